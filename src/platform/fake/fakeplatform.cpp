@@ -1,0 +1,184 @@
+#include "fakeplatform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace tavik {
+
+bool FakePlatform::has(const std::string& prefix) const
+{
+    return count(prefix) > 0;
+}
+
+int FakePlatform::count(const std::string& prefix) const
+{
+    int n = 0;
+    for (const auto& c : calls)
+        if (c.rfind(prefix, 0) == 0)
+            ++n;
+    return n;
+}
+
+bool FakePlatform::openTarget(const std::string& pathOrAddress, const std::string& workingDir)
+{
+    calls.push_back("openTarget " + pathOrAddress + " in " + workingDir);
+    return openSucceeds;
+}
+
+Pixels FakePlatform::shellIcon(const std::string& path)
+{
+    calls.push_back("shellIcon " + path);
+    auto it = icons.find(path);
+    if (it != icons.end())
+        return it->second;
+    return {};
+}
+
+Pixels FakePlatform::stockIcon(int index)
+{
+    if (index < 0 || index >= static_cast<int>(stock.size()))
+        return {};
+    return stock[static_cast<std::size_t>(index)];
+}
+
+void FakePlatform::setTopmost(NativeWindow window, bool on)
+{
+    calls.push_back(std::string("setTopmost ") + (on ? "on" : "off"));
+    topmost[window] = on;
+}
+
+void FakePlatform::setWindowAlpha(NativeWindow window, std::uint8_t a)
+{
+    calls.push_back("setWindowAlpha " + std::to_string(a));
+    alpha[window] = a;
+}
+
+bool FakePlatform::registerHotKey(NativeWindow, std::function<void()> onPressed)
+{
+    calls.push_back("registerHotKey");
+    if (!hotKeyFree)
+        return false;
+    hotKeyCallback = std::move(onPressed);
+    return true;
+}
+
+void FakePlatform::unregisterHotKey()
+{
+    calls.push_back("unregisterHotKey");
+    hotKeyCallback = nullptr;
+}
+
+void FakePlatform::bringToFront(NativeWindow)
+{
+    calls.push_back("bringToFront");
+}
+
+Rect FakePlatform::windowRect(NativeWindow window)
+{
+    auto it = rects.find(window);
+    return it == rects.end() ? Rect{} : it->second;
+}
+
+void FakePlatform::moveWindow(NativeWindow window, const Rect& r, bool)
+{
+    calls.push_back("moveWindow " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
+                    std::to_string(r.width) + " " + std::to_string(r.height));
+    rects[window] = r;
+}
+
+std::optional<std::string> FakePlatform::readSetting(const std::string&, const std::string& section,
+                                                     const std::string& key)
+{
+    auto it = settings.find(section + "/" + key);
+    if (it == settings.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool FakePlatform::writeSetting(const std::string&, const std::string& section, const std::string& key,
+                                const std::string& value)
+{
+    calls.push_back("writeSetting " + key + "=" + value);
+    settings[section + "/" + key] = value;
+    return true;
+}
+
+bool FakePlatform::flushSettings(std::string* error)
+{
+    calls.push_back("flushSettings");
+    if (!settingsError.empty()) {
+        if (error)
+            *error = settingsError;
+        return false;
+    }
+    return true;
+}
+
+bool FakePlatform::readSystemValue(SystemRoot, const std::string& key, const std::string& valueName,
+                                   std::string& value)
+{
+    calls.push_back("readSystemValue " + key + " " + valueName);
+    value.clear();
+    return false;
+}
+
+bool FakePlatform::startSystemInformation()
+{
+    calls.push_back("startSystemInformation");
+    return systemInfoAvailable;
+}
+
+bool FakePlatform::pathExists(const std::string& path)
+{
+    if (existing.count(path))
+        return true;
+    return filesystemBacked && !path.empty() && QFileInfo::exists(QString::fromStdString(path));
+}
+
+bool FakePlatform::deleteFile(const std::string& path)
+{
+    calls.push_back("deleteFile " + path);
+    existing.erase(path);
+    if (filesystemBacked)
+        return QFile::remove(QString::fromStdString(path));
+    return true;
+}
+
+bool FakePlatform::createLink(const LinkSpec& link, std::string*)
+{
+    calls.push_back("createLink " + link.name);
+    links.push_back(link);
+    existing.insert(linkPath(link));
+    return true;
+}
+
+bool FakePlatform::runProgram(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& workingDir)
+{
+    std::string line = "runProgram " + program;
+    for (const auto& a : args)
+        line += " " + a;
+    calls.push_back(line + " in " + workingDir);
+    return true;
+}
+
+std::optional<std::string> FakePlatform::encodeAnsi(const std::string& utf8)
+{
+    QStringEncoder enc("windows-1251");
+    const QByteArray out = enc.encode(QString::fromStdString(utf8));
+    if (enc.hasError())
+        return std::nullopt;
+    return out.toStdString();
+}
+
+std::string FakePlatform::decodeAnsi(const std::string& bytes)
+{
+    QStringDecoder dec("windows-1251");
+    const QString s = dec.decode(QByteArray::fromStdString(bytes));
+    return s.toStdString();
+}
+
+}  // namespace tavik

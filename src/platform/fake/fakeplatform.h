@@ -1,0 +1,79 @@
+// A recording test double of the platform layer: every call is logged as a
+// line of text, and the answers are fields that a test sets.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tavik {
+
+class FakePlatform : public Platform {
+public:
+    // What was asked of the platform, one line per call ("openTarget /a/b").
+    std::vector<std::string> calls;
+    bool has(const std::string& prefix) const;
+    int count(const std::string& prefix) const;
+
+    // Answers.
+    std::map<std::string, Pixels> icons;       // shellIcon by path
+    std::vector<Pixels> stock;                 // stockIcon by index
+    std::map<std::string, std::string> settings;  // "section/key" -> value
+    std::set<std::string> existing;            // pathExists; filesystemBacked also asks the disk
+    bool filesystemBacked = true;
+    bool hotKeyFree = true;
+    bool otherInstance = false;
+    bool openSucceeds = true;
+    bool systemInfoAvailable = false;
+    std::string user = "tester";
+    std::string startup = "/fake/autostart";
+    Point cursor;
+    std::map<NativeWindow, Rect> rects;
+    bool leftDown = false;
+    std::map<NativeWindow, int> alpha;
+    std::map<NativeWindow, bool> topmost;
+    std::function<void()> hotKeyCallback;
+    std::string settingsError;  // non-empty: flushSettings fails with it
+
+    void pressHotKey() { if (hotKeyCallback) hotKeyCallback(); }
+
+    bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) override;
+    Pixels shellIcon(const std::string& path) override;
+    Pixels stockIcon(int index) override;
+    void setTopmost(NativeWindow window, bool on) override;
+    void setWindowAlpha(NativeWindow window, std::uint8_t a) override;
+    bool registerHotKey(NativeWindow window, std::function<void()> onPressed) override;
+    void unregisterHotKey() override;
+    bool dispatchNativeMessage(void*) override { return false; }
+    void bringToFront(NativeWindow window) override;
+    Point cursorPos() override { return cursor; }
+    Rect windowRect(NativeWindow window) override;
+    void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
+    bool leftButtonDown() override { return leftDown; }
+    std::optional<std::string> readSetting(const std::string& app, const std::string& section,
+                                           const std::string& key) override;
+    bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
+                      const std::string& value) override;
+    bool flushSettings(std::string* error) override;
+    bool readSystemValue(SystemRoot, const std::string& key, const std::string& valueName,
+                         std::string& value) override;
+    bool startSystemInformation() override;
+    bool pathExists(const std::string& path) override;
+    bool deleteFile(const std::string& path) override;
+    std::string startupFolder() override { return startup; }
+    std::string linkPath(const LinkSpec& link) override { return startup + "/" + link.name + ".desktop"; }
+    bool createLink(const LinkSpec& link, std::string* error) override;
+    bool anotherInstanceRunning() override { calls.push_back("anotherInstanceRunning"); return otherInstance; }
+    std::string userName() override { return user; }
+    bool runProgram(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& workingDir) override;
+    std::optional<std::string> encodeAnsi(const std::string& utf8) override;
+    std::string decodeAnsi(const std::string& bytes) override;
+
+    std::vector<LinkSpec> links;  // every createLink
+};
+
+}  // namespace tavik

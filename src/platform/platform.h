@@ -1,0 +1,150 @@
+// The desktop services the bar relies on, behind one interface.
+//
+// This header is plain C++: no Qt, no X11, no Win32. Texts and paths are
+// UTF-8 std::string; windows are opaque native handles (an X11 window id,
+// an HWND). The Linux/X11 back end lives in x11/, the Windows back end in
+// win/, and a recording double for tests in fake/.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavik {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// A rectangle in screen pixels: left, top, width, height.
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// An icon or picture as 32-bit pixels, row by row from the top left,
+// each 0xAARRGGBB and not premultiplied. Empty (0 x 0) means "no icon".
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+    bool isNull() const { return width <= 0 || height <= 0; }
+};
+
+using NativeWindow = std::uintptr_t;
+
+// The fields of the start-up entry (a shell shortcut on Windows, an
+// autostart desktop entry on the freedesktop desktops).
+struct LinkSpec {
+    int dest = 3;                   // 3: the user's start-up folder
+    std::string name;               // file name without extension; also the description
+    std::string path;               // what the entry starts
+    std::string hotKey;             // shell notation, empty for none
+    std::string icon;               // icon file, a comma and an index ("...,0")
+    std::string workingDirectory;
+    std::string subFolder;          // below the base folder, empty for none
+    int winStyle = 1;               // 1: a normal window
+};
+
+// Roots for system value reads (the registry on Windows).
+enum class SystemRoot { LocalMachine, CurrentUser };
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // --- Shell ---------------------------------------------------------
+    // Opens a file, folder or address the way the desktop's "Open" does:
+    // documents and folders with their associated program, application
+    // entries and executable programs by starting them. Never through a
+    // shell command line. workingDir may be empty. False when nothing
+    // could be started.
+    virtual bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) = 0;
+
+    // The large (32 x 32) icon of a path as the file manager shows it;
+    // null for a path that names nothing.
+    virtual Pixels shellIcon(const std::string& path) = 0;
+
+    // Stock icon number i of the system's icon set (numbered from 0, in a
+    // stable order); null past the last.
+    virtual Pixels stockIcon(int index) = 0;
+
+    // --- Window manager ------------------------------------------------
+    virtual void setTopmost(NativeWindow window, bool on) = 0;
+    // A constant alpha for the whole window, 0 transparent .. 255 opaque.
+    virtual void setWindowAlpha(NativeWindow window, std::uint8_t alpha) = 0;
+    // The system-wide hot key Alt+X. onPressed runs on the UI thread each
+    // time the key is pressed, whichever application has the focus.
+    // False when the key is held by another client.
+    virtual bool registerHotKey(NativeWindow window, std::function<void()> onPressed) = 0;
+    virtual void unregisterHotKey() = 0;
+    // Native messages reach the back end through this (MSG* on Windows,
+    // xcb_generic_event_t* on X11). True when the back end consumed it.
+    virtual bool dispatchNativeMessage(void* message) = 0;
+    // Brings the window to the front and gives it the input focus.
+    virtual void bringToFront(NativeWindow window) = 0;
+
+    virtual Point cursorPos() = 0;
+    // The outer rectangle (frame included) in screen pixels.
+    virtual Rect windowRect(NativeWindow window) = 0;
+    // Moves and sizes the window; outer is the frame rectangle in pixels.
+    virtual void moveWindow(NativeWindow window, const Rect& outer, bool repaint) = 0;
+    // The primary mouse button's state, read from the display server (it
+    // must be right while the window manager drags a border).
+    virtual bool leftButtonDown() = 0;
+
+    // --- Settings and system values ------------------------------------
+    virtual std::optional<std::string> readSetting(const std::string& app, const std::string& section,
+                                                   const std::string& key) = 0;
+    virtual bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
+                              const std::string& value) = 0;
+    // Writes what writeSetting buffered; false with a reason when the store
+    // could not be written.
+    virtual bool flushSettings(std::string* error) = 0;
+    // A text value of the system's configuration (the registry on Windows);
+    // false when it could not be read.
+    virtual bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
+                                 std::string& value) = 0;
+    // Starts the system's information tool; false when there is none or it
+    // could not be started.
+    virtual bool startSystemInformation() = 0;
+
+    // --- Files ---------------------------------------------------------
+    // True when a file or folder exists at the path.
+    virtual bool pathExists(const std::string& path) = 0;
+    virtual bool deleteFile(const std::string& path) = 0;
+
+    // --- Start-up entry ------------------------------------------------
+    // The user's start-up folder (XDG autostart on Linux, Startup on
+    // Windows); empty when unknown.
+    virtual std::string startupFolder() = 0;
+    // The full path of the start-up entry that createLink writes for this
+    // name (".desktop" or ".lnk" appended).
+    virtual std::string linkPath(const LinkSpec& link) = 0;
+    // Writes the entry, replacing one of the same name. False with a
+    // reason on failure.
+    virtual bool createLink(const LinkSpec& link, std::string* error) = 0;
+
+    // --- Process -------------------------------------------------------
+    // True when another process of this program runs for this user.
+    virtual bool anotherInstanceRunning() = 0;
+    // USERNAME, or the login name when that is empty or unset.
+    virtual std::string userName() = 0;
+    virtual bool runProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& workingDir) = 0;
+
+    // --- Text ----------------------------------------------------------
+    // The data files' single-byte code page (Windows-1251). encodeAnsi
+    // gives nothing when a character cannot be represented.
+    virtual std::optional<std::string> encodeAnsi(const std::string& utf8) = 0;
+    virtual std::string decodeAnsi(const std::string& bytes) = 0;
+};
+
+}  // namespace tavik

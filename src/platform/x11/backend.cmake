@@ -1,0 +1,6 @@
+# The Linux/X11 back end. Every .cpp in this folder belongs to it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+file(GLOB TAVIK_X11_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+add_library(tavik_platform_x11 STATIC ${TAVIK_X11_SOURCES})
+target_link_libraries(tavik_platform_x11 PUBLIC tavik_core Qt6::Gui PRIVATE PkgConfig::XCB)

@@ -1,0 +1,61 @@
+// The Linux back end of the platform layer: X11 (through Qt's xcb
+// connection) for the window manager, the freedesktop icon theme, MIME
+// database and autostart folder for the shell, QSettings for the store.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <memory>
+
+namespace tavik {
+
+class X11Platform : public Platform {
+public:
+    X11Platform();
+    ~X11Platform() override;
+
+    bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) override;
+    Pixels shellIcon(const std::string& path) override;
+    Pixels stockIcon(int index) override;                       // x11_stockicons.cpp
+
+    void setTopmost(NativeWindow window, bool on) override;
+    void setWindowAlpha(NativeWindow window, std::uint8_t alpha) override;
+    bool registerHotKey(NativeWindow window, std::function<void()> onPressed) override;
+    void unregisterHotKey() override;
+    bool dispatchNativeMessage(void* message) override;
+    void bringToFront(NativeWindow window) override;
+    Point cursorPos() override;
+    Rect windowRect(NativeWindow window) override;
+    void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
+    bool leftButtonDown() override;
+
+    std::optional<std::string> readSetting(const std::string& app, const std::string& section,
+                                           const std::string& key) override;
+    bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
+                      const std::string& value) override;
+    bool flushSettings(std::string* error) override;
+    bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
+                         std::string& value) override;
+    bool startSystemInformation() override;                     // x11_sysinfo.cpp
+
+    bool pathExists(const std::string& path) override;
+    bool deleteFile(const std::string& path) override;
+
+    std::string startupFolder() override;                       // x11_autostart.cpp
+    std::string linkPath(const LinkSpec& link) override;        // x11_autostart.cpp
+    bool createLink(const LinkSpec& link, std::string* error) override;  // x11_autostart.cpp
+
+    bool anotherInstanceRunning() override;
+    std::string userName() override;
+    bool runProgram(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& workingDir) override;
+
+    std::optional<std::string> encodeAnsi(const std::string& utf8) override;
+    std::string decodeAnsi(const std::string& bytes) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace tavik
