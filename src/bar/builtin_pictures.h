@@ -1,0 +1,12 @@
+// The five built-in pictures, drawn by code. Picture 1 (100 x 70, a
+// turquoise patterned tile) is the default skin: the backdrop tile and the
+// face of every empty button. 2: 100 x 70, 3: 91 x 70, 4 and 5: 130 x 70.
+#pragma once
+
+#include <QImage>
+
+namespace tavik {
+
+QImage builtinPicture(int number);  // 1..5; a null image otherwise
+
+}  // namespace tavik
