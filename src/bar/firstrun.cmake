@@ -1,0 +1,3 @@
+target_sources(tavik_image PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/builtin_pictures.cpp
+)
