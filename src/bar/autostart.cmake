@@ -1,0 +1,3 @@
+target_sources(tavik_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/autostart.cpp
+)

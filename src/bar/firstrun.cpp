@@ -1,0 +1,154 @@
+#include "bar/firstrun.h"
+
+#include "bar/autostart.h"
+#include "bar/builtin_pictures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <utility>
+#include <vector>
+
+namespace tavik {
+namespace {
+
+// The icon canvas: the icons are drawn at 0, 0 in 32 x 32 and the last two
+// columns and rows keep the key colour.
+constexpr int kCanvasSize = 34;
+constexpr int kIconSize = 32;
+const QRgb kKeyColour = qRgb(252, 255, 255);
+// A stock icon set is a few hundred icons at most; the bound only stops an
+// icon source that never ends.
+constexpr int kMaxStockIcons = 10000;
+
+QImage imageOf(const Pixels& px)
+{
+    if (px.isNull() || px.argb.size() != static_cast<std::size_t>(px.width) * static_cast<std::size_t>(px.height))
+        return {};
+    QImage img(px.width, px.height, QImage::Format_ARGB32);
+    for (int y = 0; y < px.height; ++y)
+        std::copy_n(px.argb.data() + static_cast<std::size_t>(y) * px.width, px.width,
+                    reinterpret_cast<QRgb*>(img.scanLine(y)));
+    return img;
+}
+
+// Writes the picture as an uncompressed 24-bit BMP. The file appears only
+// when it is complete. The picture is encoded in memory first: the BMP
+// writer does not report a short write to a file.
+bool saveBmp(const QImage& image, const QString& path)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+            return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString cannotCreateFolder(const QString& path)
+{
+    return QStringLiteral("Не удалось создать папку \"%1\".").arg(QDir::toNativeSeparators(path));
+}
+
+QString cannotWriteFile(const QString& path)
+{
+    return QStringLiteral("Не удалось записать файл \"%1\".").arg(QDir::toNativeSeparators(path));
+}
+
+// Creates the folder; nothing when it could not be made.
+bool makeFolder(const QString& path)
+{
+    return QDir().mkdir(path);
+}
+
+// A folder that could not be filled is taken away again, so that the next
+// start finds it missing and exports it anew instead of keeping it half full.
+void discard(const QString& folder, const std::vector<QString>& written)
+{
+    for (const QString& f : written)
+        QFile::remove(f);
+    QDir().rmdir(folder);
+}
+
+}  // namespace
+
+ExportResult exportSkinFolder(Platform& platform, const QString& programFolder, const QImage& skinTile)
+{
+    ExportResult result;
+    const QString folder = QDir(programFolder).filePath(QStringLiteral("Skin"));
+    if (folderExists(platform, folder))
+        return result;
+    if (!makeFolder(folder)) {
+        result.ok = false;
+        result.error = cannotCreateFolder(folder);
+        return result;
+    }
+    // 1.bmp is the skin tile the bar holds now; the others are built in.
+    const std::pair<int, QImage> files[] = {
+        {1, skinTile.isNull() ? builtinPicture(1) : skinTile},
+        {3, builtinPicture(3)},
+        {4, builtinPicture(4)},
+        {5, builtinPicture(5)},
+        {2, builtinPicture(2)},
+    };
+    std::vector<QString> written;
+    for (const auto& [number, image] : files) {
+        const QString path = QDir(folder).filePath(QString::number(number) + QStringLiteral(".bmp"));
+        if (!saveBmp(image, path)) {
+            result.ok = false;
+            result.error = cannotWriteFile(path);
+            discard(folder, written);
+            return result;
+        }
+        written.push_back(path);
+    }
+    return result;
+}
+
+ExportResult exportIconFolder(Platform& platform, const QString& programFolder)
+{
+    ExportResult result;
+    const QString folder = QDir(programFolder).filePath(QStringLiteral("Icon"));
+    if (folderExists(platform, folder))
+        return result;
+    if (!makeFolder(folder)) {
+        result.ok = false;
+        result.error = cannotCreateFolder(folder);
+        return result;
+    }
+    QImage canvas(kCanvasSize, kCanvasSize, QImage::Format_RGB32);
+    std::vector<QString> written;
+    for (int i = 0; i < kMaxStockIcons; ++i) {
+        const QImage icon = imageOf(platform.stockIcon(i));
+        if (icon.isNull())
+            break;
+        canvas.fill(kKeyColour);
+        {
+            QPainter p(&canvas);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRect(0, 0, kIconSize, kIconSize), icon);
+        }
+        const QString path = QDir(folder).filePath(QString::number(i) + QStringLiteral(".ico"));
+        if (!saveBmp(canvas, path)) {
+            result.ok = false;
+            result.error = cannotWriteFile(path);
+            discard(folder, written);
+            return result;
+        }
+        written.push_back(path);
+    }
+    return result;
+}
+
+}  // namespace tavik

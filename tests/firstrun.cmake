@@ -1,0 +1,3 @@
+tavik_add_qtest(NAME firstrun_test GUI
+  SOURCES ${TAVIK_TEST_SOURCE_DIR}/firstrun_test.cpp
+  LIBS tavik_image tavik_platform_fake)

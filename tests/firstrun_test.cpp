@@ -1,0 +1,327 @@
+#include "bar/builtin_pictures.h"
+#include "bar/firstrun.h"
+#include "platform/fake/fakeplatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace tavik;
+
+namespace {
+
+struct BmpInfo {
+    bool valid = false;
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    quint32 compression = 0xffffffff;
+};
+
+BmpInfo readBmpHeader(const QString& path)
+{
+    QFile f(path);
+    BmpInfo info;
+    if (!f.open(QIODevice::ReadOnly))
+        return info;
+    const QByteArray h = f.read(54);
+    if (h.size() < 54 || !h.startsWith("BM"))
+        return info;
+    const auto* d = reinterpret_cast<const uchar*>(h.constData());
+    info.width = qFromLittleEndian<qint32>(d + 18);
+    info.height = std::abs(qFromLittleEndian<qint32>(d + 22));
+    info.bitsPerPixel = qFromLittleEndian<quint16>(d + 28);
+    info.compression = qFromLittleEndian<quint32>(d + 30);
+    info.valid = true;
+    return info;
+}
+
+Pixels solid(int w, int h, quint32 argb)
+{
+    Pixels p;
+    p.width = w;
+    p.height = h;
+    p.argb.assign(static_cast<std::size_t>(w) * h, argb);
+    return p;
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+constexpr QRgb kKey = 0xfffcffff;  // RGB (252, 255, 255)
+
+// Limits the size of files this process may write, so that writes fail
+// with EFBIG (SIGXFSZ ignored) even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+}  // namespace
+
+class FirstRunTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp_;
+    QString program_;
+    FakePlatform platform_;
+
+    QString skinDir() const { return program_ + "/Skin"; }
+    QString iconDir() const { return program_ + "/Icon"; }
+
+private slots:
+    void init()
+    {
+        QVERIFY(tmp_.isValid());
+        program_ = tmp_.filePath(QString("prog %1").arg(QTest::currentDataTag() ? QTest::currentDataTag() : ""));
+        QDir(program_).removeRecursively();
+        QVERIFY(QDir().mkpath(program_));
+        platform_ = FakePlatform();
+        platform_.stock = {solid(32, 32, 0xffff0000), solid(32, 32, 0x800000ff), solid(16, 16, 0xff00ff00)};
+    }
+
+    void builtinPicturesHaveTheirSizes_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1") << 1 << QSize(100, 70);
+        QTest::newRow("2") << 2 << QSize(100, 70);
+        QTest::newRow("3") << 3 << QSize(91, 70);
+        QTest::newRow("4") << 4 << QSize(130, 70);
+        QTest::newRow("5") << 5 << QSize(130, 70);
+    }
+    void builtinPicturesHaveTheirSizes()
+    {
+        QFETCH(int, number);
+        QFETCH(QSize, size);
+        const QImage img = builtinPicture(number);
+        QCOMPARE(img.size(), size);
+        QVERIFY(!img.hasAlphaChannel());
+        // Drawn, not blank: a pattern has many colours.
+        QSet<QRgb> colours;
+        for (int y = 0; y < img.height(); y += 3)
+            for (int x = 0; x < img.width(); x += 3)
+                colours.insert(img.pixel(x, y));
+        QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+        QCOMPARE(builtinPicture(number), img);  // the same at every call
+    }
+
+    void pictureOneIsTurquoise()
+    {
+        const QImage img = builtinPicture(1);
+        double r = 0, g = 0, b = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                r += qRed(c);
+                g += qGreen(c);
+                b += qBlue(c);
+            }
+        QVERIFY(g > 1.5 * r && b > 1.5 * r);
+        QVERIFY(std::abs(g - b) < 0.25 * g);
+    }
+
+    void builtinPictureOutOfRange()
+    {
+        QVERIFY(builtinPicture(0).isNull());
+        QVERIFY(builtinPicture(6).isNull());
+    }
+
+    void skinExportWritesUncompressedBmps_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("picture");
+        QTest::newRow("1.bmp") << "1.bmp" << QSize(100, 70) << 1;
+        QTest::newRow("2.bmp") << "2.bmp" << QSize(100, 70) << 2;
+        QTest::newRow("3.bmp") << "3.bmp" << QSize(91, 70) << 3;
+        QTest::newRow("4.bmp") << "4.bmp" << QSize(130, 70) << 4;
+        QTest::newRow("5.bmp") << "5.bmp" << QSize(130, 70) << 5;
+    }
+    void skinExportWritesUncompressedBmps()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        QFETCH(int, picture);
+        const ExportResult r = exportSkinFolder(platform_, program_, builtinPicture(1));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(entries(skinDir()), (QStringList{"1.bmp", "2.bmp", "3.bmp", "4.bmp", "5.bmp"}));
+
+        const BmpInfo info = readBmpHeader(skinDir() + "/" + file);
+        QVERIFY(info.valid);
+        QCOMPARE(QSize(info.width, info.height), size);
+        QCOMPARE(info.compression, quint32(0));  // BI_RGB
+        QVERIFY(info.bitsPerPixel == 24 || info.bitsPerPixel == 32);
+        const QImage back(skinDir() + "/" + file, "BMP");
+        QCOMPARE(back.convertToFormat(QImage::Format_RGB32),
+                 builtinPicture(picture).convertToFormat(QImage::Format_RGB32));
+    }
+
+    void loadedSkinLandsInFirstFile()
+    {
+        QImage skin(40, 30, QImage::Format_RGB32);
+        skin.fill(qRgb(10, 20, 30));
+        skin.setPixel(3, 4, qRgb(200, 100, 50));
+        QVERIFY(exportSkinFolder(platform_, program_, skin).ok);
+        const QImage back(skinDir() + "/1.bmp", "BMP");
+        QCOMPARE(back.convertToFormat(QImage::Format_RGB32), skin);
+        QCOMPARE(QImage(skinDir() + "/2.bmp").size(), QSize(100, 70));
+    }
+
+    void nullSkinTileGivesBuiltinPicture()
+    {
+        QVERIFY(exportSkinFolder(platform_, program_, QImage()).ok);
+        QCOMPARE(QImage(skinDir() + "/1.bmp").convertToFormat(QImage::Format_RGB32), builtinPicture(1));
+    }
+
+    void iconExportWritesOneCanvasPerStockIcon()
+    {
+        const ExportResult r = exportIconFolder(platform_, program_);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(entries(iconDir()), (QStringList{"0.ico", "1.ico", "2.ico"}));
+        for (const QString& name : entries(iconDir())) {
+            const QString path = iconDir() + "/" + name;
+            const BmpInfo info = readBmpHeader(path);
+            QVERIFY2(info.valid, qPrintable(name));
+            QCOMPARE(QSize(info.width, info.height), QSize(34, 34));
+            QCOMPARE(info.compression, quint32(0));
+            const QImage img(path, "BMP");
+            QCOMPARE(img.size(), QSize(34, 34));
+            for (int k = 0; k < 34; ++k)
+                for (int edge : {32, 33}) {
+                    QCOMPARE(img.pixel(edge, k), kKey);
+                    QCOMPARE(img.pixel(k, edge), kKey);
+                }
+        }
+        const QImage red(iconDir() + "/0.ico");
+        QCOMPARE(red.pixel(0, 0), qRgb(255, 0, 0));
+        QCOMPARE(red.pixel(31, 31), qRgb(255, 0, 0));
+        // Half-transparent blue over the key colour.
+        const QRgb half = QImage(iconDir() + "/1.ico").pixel(10, 10);
+        QVERIFY(std::abs(qRed(half) - 126) <= 2 && std::abs(qGreen(half) - 127) <= 2 && qBlue(half) == 255);
+        // A small icon is drawn in 32 x 32 all the same.
+        const QImage green(iconDir() + "/2.ico");
+        QCOMPARE(green.pixel(31, 31), qRgb(0, 255, 0));
+    }
+
+    void noStockIconsGivesEmptyFolder()
+    {
+        platform_.stock.clear();
+        QVERIFY(exportIconFolder(platform_, program_).ok);
+        QVERIFY(QFileInfo(iconDir()).isDir());
+        QVERIFY(entries(iconDir()).isEmpty());
+    }
+
+    // An existing folder, even an empty one, or a plain file of that name,
+    // is never touched; only the missing one is filled.
+    void existingFolderIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<bool>("plainFile");
+        QTest::newRow("Skin folder") << "Skin" << false;
+        QTest::newRow("Icon folder") << "Icon" << false;
+        QTest::newRow("Skin file") << "Skin" << true;
+        QTest::newRow("Icon file") << "Icon" << true;
+    }
+    void existingFolderIsLeftAlone()
+    {
+        QFETCH(QString, existing);
+        QFETCH(bool, plainFile);
+        const QString path = program_ + "/" + existing;
+        if (plainFile) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+        const ExportResult skin = exportSkinFolder(platform_, program_, QImage());
+        const ExportResult icon = exportIconFolder(platform_, program_);
+        QVERIFY(skin.ok);
+        QVERIFY(icon.ok);
+        if (plainFile)
+            QVERIFY(QFileInfo(path).isFile() && QFileInfo(path).size() == 0);
+        else
+            QVERIFY(entries(path).isEmpty());
+        const QString other = program_ + (existing == "Skin" ? "/Icon" : "/Skin");
+        QCOMPARE(entries(other).size(), existing == "Skin" ? 3 : 5);
+    }
+
+    void secondExportChangesNothing()
+    {
+        QVERIFY(exportSkinFolder(platform_, program_, QImage()).ok);
+        QVERIFY(exportIconFolder(platform_, program_).ok);
+        QFile::remove(skinDir() + "/3.bmp");
+        QFile::remove(iconDir() + "/0.ico");
+        QVERIFY(exportSkinFolder(platform_, program_, QImage()).ok);
+        QVERIFY(exportIconFolder(platform_, program_).ok);
+        QVERIFY(!QFile::exists(skinDir() + "/3.bmp"));
+        QVERIFY(!QFile::exists(iconDir() + "/0.ico"));
+    }
+
+    void unwritableProgramFolder()
+    {
+        // The program folder's path lies under a plain file.
+        const QString blocker = tmp_.filePath("blocker");
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString program = blocker + "/prog";
+        const ExportResult skin = exportSkinFolder(platform_, program, QImage());
+        const ExportResult icon = exportIconFolder(platform_, program);
+        QVERIFY(!skin.ok);
+        QVERIFY(!icon.ok);
+        QVERIFY(skin.error.contains("Skin"));
+        QVERIFY(icon.error.contains("Icon"));
+        QVERIFY(skin.error.startsWith(QStringLiteral("Не удалось")));
+    }
+
+    // Files that cannot be written: a failure is reported, and the half
+    // filled folder is taken away so that the next start exports it again.
+    void unwritableFiles()
+    {
+        ExportResult skin, icon;
+        {
+            FileSizeLimit limit(1000);
+            skin = exportSkinFolder(platform_, program_, QImage());
+            icon = exportIconFolder(platform_, program_);
+        }
+        QVERIFY(!skin.ok);
+        QVERIFY(!icon.ok);
+        QVERIFY2(skin.error.contains("1.bmp"), qPrintable(skin.error));
+        QVERIFY2(icon.error.contains("0.ico"), qPrintable(icon.error));
+        QVERIFY(!QFileInfo::exists(skinDir()));
+        QVERIFY(!QFileInfo::exists(iconDir()));
+
+        QVERIFY(exportSkinFolder(platform_, program_, QImage()).ok);
+        QVERIFY(exportIconFolder(platform_, program_).ok);
+        QCOMPARE(entries(skinDir()).size(), 5);
+        QCOMPARE(entries(iconDir()).size(), 3);
+    }
+};
+
+QTEST_MAIN(FirstRunTest)
+#include "firstrun_test.moc"
