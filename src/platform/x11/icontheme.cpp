@@ -1,13 +1,58 @@
 #include "platform/x11/icontheme.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 
 #include <algorithm>
 
 namespace tavik {
 
+namespace {
+
+// The icon folders of the freedesktop base directories, in their order of
+// precedence: ~/.icons, $XDG_DATA_HOME/icons, each of $XDG_DATA_DIRS/icons,
+// then /usr/share/pixmaps.
+QStringList freedesktopIconFolders()
+{
+    QStringList folders;
+    const QString home = QDir::homePath();
+    if (!home.isEmpty())
+        folders << QDir(home).filePath(QStringLiteral(".icons"));
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
+        dataHome = home.isEmpty() ? QString() : QDir(home).filePath(QStringLiteral(".local/share"));
+    if (!dataHome.isEmpty())
+        folders << QDir(dataHome).filePath(QStringLiteral("icons"));
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            folders << QDir(dir).filePath(QStringLiteral("icons"));
+    folders << QStringLiteral("/usr/share/pixmaps");
+    return folders;
+}
+
+}  // namespace
+
 void ensureIconTheme()
 {
+    // Some platform plugins (offscreen, minimal) search only Qt's resources;
+    // the theme folders of the desktop are added behind what is there,
+    // once per process.
+    static bool pathsAdded = false;
+    if (!pathsAdded) {
+        pathsAdded = true;
+        QStringList paths = QIcon::themeSearchPaths();
+        const int before = paths.size();
+        for (const QString& folder : freedesktopIconFolders())
+            if (!paths.contains(folder) && QFileInfo(folder).isDir())
+                paths << folder;
+        if (paths.size() != before)
+            QIcon::setThemeSearchPaths(paths);
+    }
+
     const QString theme = QIcon::themeName();
     if (theme.isEmpty() || theme == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));

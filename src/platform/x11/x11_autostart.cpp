@@ -102,7 +102,7 @@ bool X11Platform::createLink(const LinkSpec& link, std::string* error)
     // normal window) is what a started program gets anyway.
     std::string text = "[Desktop Entry]\n";
     text += "Type=Application\n";
-    text += "Version=1.5\n";
+    text += "Version=1.4\n";
     text += line("Name", link.name);
     text += line("Comment", link.name);
     text += line("Exec", desktopentry::quoteExecArg(link.path));

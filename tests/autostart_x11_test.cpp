@@ -1,0 +1,196 @@
+// The autostart desktop entry that the Linux back end writes, read back
+// by the Desktop Entry rules and checked with desktop-file-validate.
+#include "bar/autostart.h"
+#include "platform/x11/desktopentry.h"
+#include "platform/x11/x11platform.h"
+#include "version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavik;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class AutostartX11Test : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp_;
+    QString config_;
+    QString entryPath() const { return config_ + "/autostart/" + QString(kAppTitle) + ".desktop"; }
+
+    // desktop-file-validate's complaints; empty when the entry is valid.
+    // Its one warning that the description repeats the name is expected:
+    // the entry carries the title as both, like the shell shortcut.
+    QString validate(const QString& path)
+    {
+        const QString tool = QStandardPaths::findExecutable("desktop-file-validate");
+        if (tool.isEmpty())
+            return {};
+        QProcess p;
+        p.start(tool, {path});
+        if (!p.waitForFinished(60000))
+            return "desktop-file-validate did not finish";
+        const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QStringList complaints;
+        for (const QString& l : out.split('\n', Qt::SkipEmptyParts))
+            if (!l.contains("for key \"Comment\" in group \"Desktop Entry\" looks the same as that of key \"Name\""))
+                complaints << l;
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            complaints << QString("exit code %1").arg(p.exitCode());
+        return complaints.join('\n');
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(tmp_.isValid());
+        config_ = tmp_.filePath("config");
+        QDir(config_).removeRecursively();
+        qputenv("XDG_CONFIG_HOME", config_.toUtf8());
+    }
+
+    void startupFolderFollowsXdgConfigHome()
+    {
+        X11Platform p;
+        QCOMPARE(QString::fromStdString(p.startupFolder()), config_ + "/autostart");
+        QCOMPARE(QString::fromStdString(p.linkPath(startupLinkSpec("/opt/bar", "/opt/bar/bar"))), entryPath());
+
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", tmp_.filePath("home").toUtf8());
+        for (const QByteArray& value : {QByteArray(), QByteArray("relative/dir")}) {
+            qputenv("XDG_CONFIG_HOME", value);
+            QCOMPARE(QString::fromStdString(p.startupFolder()), tmp_.filePath("home") + "/.config/autostart");
+        }
+        qputenv("HOME", home);
+    }
+
+    void entryHasTheFields()
+    {
+        if (QStandardPaths::findExecutable("desktop-file-validate").isEmpty())
+            QSKIP("desktop-file-validate is not installed");
+        X11Platform p;
+        const QString program = tmp_.filePath("prog");
+        QString error;
+        QVERIFY2(createStartupLink(p, program, program + "/tavik-ledge", &error), qPrintable(error));
+
+        const auto keys = desktopentry::readFile(entryPath().toStdString());
+        QVERIFY(keys);
+        QCOMPARE(keys->at("Type"), std::string("Application"));
+        QCOMPARE(keys->at("Name"), std::string(kAppTitle));
+        QCOMPARE(keys->at("Comment"), std::string(kAppTitle));
+        QCOMPARE(keys->at("Path"), program.toStdString());
+        QCOMPARE(keys->at("Terminal"), std::string("false"));
+        QVERIFY(!keys->at("Icon").empty());
+        const auto exec = desktopentry::splitExec(keys->at("Exec"));
+        QVERIFY(exec);
+        QCOMPARE(*exec, std::vector<std::string>{(program + "/tavik-ledge").toStdString()});
+        QCOMPARE(validate(entryPath()), QString());
+    }
+
+    // The program path round-trips through Exec, and the file stays valid.
+    void execRoundTrip_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("spaces") << "My Programs/ALT_X _Tavik-Ledge";
+        QTest::newRow("double quotes") << "a \"quoted\" name";
+        QTest::newRow("single quote") << "it's";
+        QTest::newRow("dollar") << "$HOME and ${x}";
+        QTest::newRow("percent") << "100% %f %%";
+        QTest::newRow("backslash") << "back\\slash\\";
+        QTest::newRow("backtick and others") << "`a` ; & | < > * ? # ( ) ~";
+        QTest::newRow("cyrillic") << "Программы";
+        QTest::newRow("everything") << " lead \"q\" 'a' $v %u \\ `c`";
+    }
+    void execRoundTrip()
+    {
+        QFETCH(QString, folder);
+        X11Platform p;
+        const QString program = tmp_.filePath(folder);
+        const QString exe = program + "/tavik ledge $%\\\"";
+        QString error;
+        QVERIFY2(createStartupLink(p, program, exe, &error), qPrintable(error));
+        const auto keys = desktopentry::readFile(entryPath().toStdString());
+        QVERIFY(keys);
+        // readFile has undone the string escapes; splitExec undoes the quoting.
+        const auto exec = desktopentry::splitExec(keys->at("Exec"));
+        QVERIFY(exec);
+        QCOMPARE(*exec, std::vector<std::string>{exe.toStdString()});
+        QCOMPARE(keys->at("Path"), program.toStdString());
+        if (!QStandardPaths::findExecutable("desktop-file-validate").isEmpty())
+            QCOMPARE(validate(entryPath()), QString());
+    }
+
+    void everyLoadWritesTheSameEntry()
+    {
+        X11Platform p;
+        const QString program = tmp_.filePath("prog");
+        QVERIFY(createStartupLink(p, program, program + "/bar", nullptr));
+        const QByteArray first = readAll(entryPath());
+        QVERIFY(!first.isEmpty());
+        QVERIFY(createStartupLink(p, program, program + "/bar", nullptr));
+        X11Platform again;
+        QVERIFY(createStartupLink(again, program, program + "/bar", nullptr));
+        QCOMPARE(readAll(entryPath()), first);
+        QCOMPARE(QDir(config_ + "/autostart").entryList(QDir::Files | QDir::Hidden), QStringList{QString(kAppTitle) + ".desktop"});
+    }
+
+    void removeDeletesTheEntry()
+    {
+        X11Platform p;
+        QVERIFY(createStartupLink(p, "/opt/bar", "/opt/bar/bar", nullptr));
+        QVERIFY(QFile::exists(entryPath()));
+        removeStartupLink(p, "/opt/bar", "/opt/bar/bar");
+        QVERIFY(!QFile::exists(entryPath()));
+        removeStartupLink(p, "/opt/bar", "/opt/bar/bar");  // already gone: no error
+        QVERIFY(!QFile::exists(entryPath()));
+    }
+
+    void unwritableAutostartFolder()
+    {
+        const QString blocker = tmp_.filePath("blocker");
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        qputenv("XDG_CONFIG_HOME", blocker.toUtf8());
+        X11Platform p;
+        QString error;
+        QVERIFY(!createStartupLink(p, "/opt/bar", "/opt/bar/bar", &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void otherBaseFolderIsRefused()
+    {
+        X11Platform p;
+        LinkSpec link = startupLinkSpec("/opt/bar", "/opt/bar/bar");
+        link.dest = 2;
+        std::string error;
+        QVERIFY(!p.createLink(link, &error));
+        QVERIFY(!error.empty());
+        QVERIFY(p.linkPath(link).empty());
+    }
+
+    void subFolderIsCreated()
+    {
+        X11Platform p;
+        LinkSpec link = startupLinkSpec("/opt/bar", "/opt/bar/bar");
+        link.subFolder = "sub";
+        QVERIFY(p.createLink(link, nullptr));
+        QVERIFY(QFile::exists(config_ + "/autostart/sub/" + QString(kAppTitle) + ".desktop"));
+    }
+};
+
+QTEST_MAIN(AutostartX11Test)
+#include "autostart_x11_test.moc"
