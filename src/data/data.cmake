@@ -1,3 +1,8 @@
 target_sources(tavik_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/linecodec.cpp
 )
+target_sources(tavik_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/datafiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/programfolder.cpp
+)

@@ -1,0 +1,106 @@
+#include "appcontroller.h"
+
+#include "bar/barwindow.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace tavik {
+
+AppController::AppController(Platform& platform, AppPaths paths, QObject* parent)
+    : QObject(parent), m_platform(platform), m_paths(std::move(paths))
+{
+    m_message = [](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+        QMessageBox box(icon, caption, text, QMessageBox::Ok);
+        box.exec();
+    };
+}
+
+AppController::~AppController()
+{
+    delete m_bar;
+}
+
+void AppController::message(QMessageBox::Icon icon, const QString& caption, const QString& text)
+{
+    if (m_message)
+        m_message(icon, caption, text);
+}
+
+BarWindow* AppController::createBar()
+{
+    auto* bar = new BarWindow(*this);
+    connect(bar, &BarWindow::closed, this, [this] {
+        if (m_bar)
+            m_bar->hide();
+        QTimer::singleShot(0, this, &AppController::quitWhenNoWindows);
+    });
+    return bar;
+}
+
+bool AppController::start()
+{
+    m_bar = createBar();
+    if (!m_bar->load()) {
+        delete m_bar;
+        m_bar = nullptr;
+        return false;
+    }
+    m_bar->show();
+    m_bar->activateWindow();
+    emit barLoaded(m_bar);
+    return true;
+}
+
+void AppController::reloadBar()
+{
+    if (m_shuttingDown)
+        return;
+    if (m_bar) {
+        m_bar->unload();
+        m_bar->hide();
+        delete m_bar;
+        m_bar = nullptr;
+    }
+    m_bar = createBar();
+    if (!m_bar->load()) {
+        delete m_bar;
+        m_bar = nullptr;
+        quitWhenNoWindows();
+        return;
+    }
+    m_bar->show();
+    m_bar->activateWindow();
+    emit barLoaded(m_bar);
+}
+
+void AppController::shutdown()
+{
+    if (m_shuttingDown)
+        return;
+    m_shuttingDown = true;
+    if (m_bar)
+        m_bar->unload();
+    QCoreApplication::quit();
+}
+
+void AppController::trackWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    m_windows << QPointer<QWidget>(window);
+    connect(window, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, &AppController::quitWhenNoWindows); });
+}
+
+void AppController::quitWhenNoWindows()
+{
+    m_windows.removeAll(QPointer<QWidget>());
+    const bool barLoaded = m_bar && !m_bar->unloaded();
+    if (!barLoaded && m_windows.isEmpty()) {
+        m_shuttingDown = true;
+        QCoreApplication::quit();
+    }
+}
+
+}  // namespace tavik

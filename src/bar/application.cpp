@@ -1,0 +1,101 @@
+#include "bar/application.h"
+
+#include "bar/appcontroller.h"
+#include "bar/barwindow.h"
+#include "bar/windows.h"
+#include "data/programfolder.h"
+#include "version.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#ifdef _WIN32
+#include "platform/win/winplatform.h"
+using NativePlatform = tavik::WinPlatform;
+#else
+#include "platform/x11/x11platform.h"
+using NativePlatform = tavik::X11Platform;
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace tavik {
+
+namespace {
+
+#ifndef _WIN32
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP (the end of a session) run the bar's own
+// shut-down, so the settings are saved as when the bar is closed.
+void watchSignals(AppController& controller)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &controller);
+    QObject::connect(notifier, &QSocketNotifier::activated, &controller, [&controller, notifier] {
+        char c;
+        [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
+        notifier->setEnabled(false);
+        controller.shutdown();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+#endif
+
+}  // namespace
+
+int runApplication(int argc, char** argv)
+{
+#ifndef _WIN32
+    // Placing its own window, grabbing a key and reading the pointer need
+    // X11: in a Wayland session the bar runs on XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+#endif
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
+    QApplication::setApplicationVersion(
+        QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionPatch));
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The window fonts by their usual names, drawn with metric-compatible ones.
+    for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Arial"})
+        QFont::insertSubstitutions(QString::fromLatin1(name),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                    QStringLiteral("DejaVu Sans")});
+
+    NativePlatform platform;
+    AppPaths paths;
+    paths.executablePath = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
+    paths.programFolder = chooseProgramFolder(QCoreApplication::applicationDirPath());
+    AppController controller(platform, paths);
+    installWindows(controller);
+
+#ifndef _WIN32
+    watchSignals(controller);
+#endif
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller,
+                     [&controller](QSessionManager&) { controller.shutdown(); });
+
+    if (!controller.start())
+        return 0;
+    return app.exec();
+}
+
+}  // namespace tavik

@@ -1,0 +1,6 @@
+target_sources(tavik_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp)
+target_sources(tavik_widgets PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/barwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/appcontroller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windows.cpp
+)

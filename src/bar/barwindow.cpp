@@ -1,0 +1,754 @@
+#include "barwindow.h"
+
+#include "bar/appcontroller.h"
+#include "bar/autostart.h"
+#include "bar/builtin_pictures.h"
+#include "bar/firstrun.h"
+#include "bar/geometry.h"
+#include "buttons/faces.h"
+#include "buttons/launchbutton.h"
+#include "buttons/layout.h"
+#include "groups/tabstrip.h"
+#include "version.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+
+namespace tavik {
+
+namespace {
+
+const char* const kHelpText =
+    "ALT-X  пользуйтесь этими кнопками что бы показать окно\n"
+    "на переднем плане.\n"
+    "Для назначения кнопки действия перетащите значок файла на нее.\n"
+    "Все настройки по клику правой кнопкой мышки, в появляющимся меню\n";
+
+QImage loadPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+}  // namespace
+
+// --- Backdrop ----------------------------------------------------------------
+
+Backdrop::Backdrop(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Picture6"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Backdrop::paintTiles(const QPixmap& tile)
+{
+    m_tile = tile;
+    update();
+}
+
+void Backdrop::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    // Whole tiles from the top left corner; a tile of no size tiles nothing.
+    const int tw = m_tile.width();
+    const int th = m_tile.height();
+    if (tw <= 0 || th <= 0) {
+        p.fillRect(event->rect(), QColor(192, 192, 192));
+        return;
+    }
+    const QRect area = event->rect();
+    const int x0 = (area.left() / tw) * tw;
+    const int y0 = (area.top() / th) * th;
+    for (int x = x0; x <= area.right() && x <= width(); x += tw)
+        for (int y = y0; y <= area.bottom() && y <= height(); y += th)
+            p.drawPixmap(x, y, m_tile);
+}
+
+void Backdrop::mousePressEvent(QMouseEvent* event)
+{
+    emit pressed(event->button(), event->globalPosition().toPoint());
+}
+
+void Backdrop::mouseMoveEvent(QMouseEvent*)
+{
+    emit moved();
+}
+
+namespace {
+
+// Label2: the hover caption; moving over it keeps the bar opaque.
+class HoverCaption : public QLabel {
+public:
+    explicit HoverCaption(QWidget* parent, std::function<void()> onMove)
+        : QLabel(parent), m_onMove(std::move(onMove))
+    {
+        setMouseTracking(true);
+    }
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (m_onMove)
+            m_onMove();
+        QLabel::mouseMoveEvent(e);
+    }
+private:
+    std::function<void()> m_onMove;
+};
+
+}  // namespace
+
+// --- BarWindow ---------------------------------------------------------------
+
+BarWindow::BarWindow(AppController& app, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_app(app),
+      m_files(app.paths().programFolder)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(kAppTitle));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(pal);
+    // The designed outer size 2160 x 1425 twips at 11250, 8550.
+    resize(twipsToPixels(2160), twipsToPixels(1425));
+    move(twipsToPixels(11250), twipsToPixels(8550));
+
+    m_backdrop = new Backdrop(this);
+    m_backdrop->move(0, 0);
+    connect(m_backdrop, &Backdrop::pressed, this, [this](Qt::MouseButton b, QPoint global) {
+        if (b == Qt::RightButton)
+            openMenu(global);
+    });
+    connect(m_backdrop, &Backdrop::moved, this, [this] { startHover(); });
+
+    m_caption = new HoverCaption(m_backdrop, [this] { startHover(); });
+    m_caption->setObjectName(QStringLiteral("Label2"));
+    m_caption->move(0, 0);
+    m_caption->setAutoFillBackground(true);
+    QPalette cp = m_caption->palette();
+    cp.setColor(QPalette::Window, Qt::black);
+    cp.setColor(QPalette::WindowText, QColor(255, 255, 0));
+    m_caption->setPalette(cp);
+    QFont captionFont(QStringLiteral("Arial"));
+    captionFont.setPointSizeF(9.75);
+    m_caption->setFont(captionFont);
+
+    TabStrip::Hooks hooks;
+    hooks.refreshFaces = [this] { refreshButtonFaces(); };
+    hooks.setCurrentGroup = [this](int g) { state().currentGroup = g; };
+    hooks.pointerOverTab = [this] {
+        m_caption->clear();
+        m_caption->adjustSize();
+        startHover();
+    };
+    m_tabs = new TabStrip(this, std::move(hooks));
+
+    m_stripScroll = new QScrollBar(Qt::Horizontal, this);
+    m_stripScroll->setObjectName(QStringLiteral("HScroll1"));
+    m_stripScroll->setRange(-6000, 0);
+    m_stripScroll->resize(twipsToPixels(285), twipsToPixels(270));
+    m_tabs->setScrollBar(m_stripScroll);
+
+    // Command1(0): the template; the others are made at load.
+    m_buttons[0] = new LaunchButton(0, this);
+    m_buttons[0]->setPosTwips(kFirstButtonLeft, kFirstButtonTop);
+
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
+    m_timer1.setInterval(10);
+    m_timer2.setObjectName(QStringLiteral("Timer2"));
+    m_timer2.setInterval(10);
+    m_timer3.setObjectName(QStringLiteral("Timer3"));
+    m_timer3.setInterval(1000);
+    m_timer3.setSingleShot(true);
+    connect(&m_timer1, &QTimer::timeout, this, &BarWindow::onTimer1);
+    connect(&m_timer2, &QTimer::timeout, this, &BarWindow::onTimer2);
+    connect(&m_timer3, &QTimer::timeout, this, &BarWindow::onTimer3);
+
+    buildMenu();
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BarWindow::onFocusWindowChanged);
+}
+
+BarWindow::~BarWindow()
+{
+    if (m_loaded && !m_unloaded)
+        m_app.platform().unregisterHotKey();
+}
+
+Platform& BarWindow::platform()
+{
+    return m_app.platform();
+}
+
+SettingsState& BarWindow::state()
+{
+    return m_app.state();
+}
+
+int BarWindow::selectedButton() const
+{
+    return m_app.selectedButton;
+}
+
+void BarWindow::setSelectedButton(int i)
+{
+    m_app.selectedButton = i;
+}
+
+NativeWindow BarWindow::nativeWindow()
+{
+    return static_cast<NativeWindow>(winId());
+}
+
+int BarWindow::slotIndex(int button) const
+{
+    return m_app.state().currentGroup * kSlotsPerGroup + button;
+}
+
+double BarWindow::buttonWidthTw() const
+{
+    return m_buttons[0]->sizeTwips();
+}
+
+bool BarWindow::isEmptyFace(int i) const
+{
+    return m_buttons[static_cast<std::size_t>(i)]->face().cacheKey() == m_emptyPixmap.cacheKey();
+}
+
+bool BarWindow::load()
+{
+    Platform& pf = platform();
+    SettingsState& st = state();
+
+    // 1. The backdrop covers the whole screen, whatever the window's size.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_backdrop->resize(screen->size());
+
+    // 2. One bar per user.
+    if (pf.anotherInstanceRunning()) {
+        m_app.message(QMessageBox::Information, QString::fromUtf8(kAppTitle),
+                      QStringLiteral("Программа уже запущена! Нажми   ALT - X   и она будет видна"));
+        return false;
+    }
+
+    // 4. FirstSelectDone and GridSnapped start false with every new window.
+    m_gridSnapped = false;
+
+    // 5. The hot key.
+    const bool grabbed = pf.registerHotKey(nativeWindow(), [this] { showBar(); });
+    if (!grabbed)
+        m_app.message(QMessageBox::Critical, QStringLiteral("Error"),
+                      QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
+
+    // 6. and 7. The settings.
+    SettingsStore store(pf, SettingsStore::sectionFor(pf));
+    WindowSettings ws;
+    store.readAll(st, ws);
+    m_loadedLeftTw = ws.left;
+    m_loadedTopTw = ws.top;
+    move(twipsToPixels(ws.left), twipsToPixels(ws.top));
+    m_buttons[0]->setSizeTwips(ws.buttonWidth);
+
+    // 8. The skin: "s" loads nothing; a picture that does not load keeps
+    // the built-in tile.
+    m_skinTile = builtinPicture(1);
+    if (st.skin != QLatin1String("s")) {
+        const QImage skin = loadPicture(st.skin);
+        if (!skin.isNull())
+            m_skinTile = skin;
+    }
+    m_emptyPixmap = QPixmap::fromImage(m_skinTile);
+
+    // 9. Topmost.
+    if (st.onTop == 1)
+        pf.setTopmost(nativeWindow(), true);
+
+    QStringList problems;
+    // 10. The start-up entry.
+    if (st.autoStart == 1) {
+        QString why;
+        if (!createStartupLink(pf, m_app.paths().programFolder, m_app.paths().executablePath, &why))
+            problems << why;
+    }
+    // 11. and 12. The picture folders of the first run.
+    const ExportResult skins = exportSkinFolder(pf, m_app.paths().programFolder, m_skinTile);
+    if (!skins.ok)
+        problems << skins.error;
+    const ExportResult icons = exportIconFolder(pf, m_app.paths().programFolder);
+    if (!icons.ok)
+        problems << icons.error;
+
+    // 13. The frame is measured once the window manager has framed the
+    // window (see measureFrame).
+
+    // 14. The data files.
+    QString dataError;
+    if (!m_files.loadDataFiles(m_targets, m_icons, m_groups, &dataError))
+        problems << dataError;
+
+    // 15. and 16.
+    m_tabs->rebuildTabs(m_groups, st.lastGroup);
+    m_tabs->selectTab(0);
+
+    // 17. Buttons 1 to 29 as copies of button 0, hidden.
+    for (int i = 1; i < kButtonCount; ++i) {
+        auto* b = new LaunchButton(i, this);
+        b->setSizeTwips(m_buttons[0]->sizeTwips());
+        b->hide();
+        m_buttons[static_cast<std::size_t>(i)] = b;
+    }
+    for (LaunchButton* b : m_buttons) {
+        connect(b, &LaunchButton::pressedWith, this, &BarWindow::onButtonPressed);
+        connect(b, &LaunchButton::hovered, this, &BarWindow::onButtonHovered);
+        connect(b, &LaunchButton::filesDropped, this, &BarWindow::dropFiles);
+        connect(b, &LaunchButton::clicked, this, [this, b] { launch(b->index()); });
+    }
+
+    // 18.–20.
+    layoutButtons();
+    applyOpacity(1);
+    refreshButtonFaces();
+
+    m_loaded = true;
+    if (!problems.isEmpty())
+        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+                      QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n')));
+    return true;
+}
+
+bool BarWindow::unload()
+{
+    if (m_unloaded)
+        return true;
+    m_unloaded = true;
+    m_timer1.stop();
+    m_timer2.stop();
+    m_timer3.stop();
+    platform().unregisterHotKey();
+    if (!m_loaded)
+        return true;
+    // A minimised or maximised bar saves nothing.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        return true;
+    WindowSettings ws;
+    const QRect frame = frameGeometry();
+    ws.left = frame.x() * kTwipsPerPixel;
+    ws.top = frame.y() * kTwipsPerPixel;
+    ws.buttonWidth = m_buttons[0]->sizeTwips();
+    SettingsStore store(platform(), SettingsStore::sectionFor(platform()));
+    QString why;
+    if (!store.writeAll(state(), ws, &why)) {
+        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+                      QStringLiteral("Настройки не сохранены.\n") + why);
+        return false;
+    }
+    return true;
+}
+
+// --- Layout and faces ----------------------------------------------------------
+
+void BarWindow::layoutButtons()
+{
+    const SettingsState& st = state();
+    const double w = m_buttons[0]->sizeTwips();
+    const ButtonGrid grid = tavik::layoutButtons(w, st.buttonsPerRow, st.buttonCount, m_buttons[0]->leftTwips(),
+                                                 m_buttons[0]->topTwips());
+    for (int i = 0; i < kButtonCount; ++i) {
+        LaunchButton* b = m_buttons[static_cast<std::size_t>(i)];
+        if (!b)
+            continue;
+        const ButtonPlace& place = grid[static_cast<std::size_t>(i)];
+        if (i > 0)
+            b->setPosTwips(place.left, place.top);
+        if (place.visible) {
+            b->raise();
+            b->show();
+        } else if (i > 0) {
+            b->hide();
+        }
+    }
+}
+
+void BarWindow::setButtonFace(int i, const QPixmap& face, const QString& tooltip)
+{
+    LaunchButton* b = m_buttons[static_cast<std::size_t>(i)];
+    b->setFace(face);
+    b->setToolTip(tooltip);
+}
+
+void BarWindow::refreshButtonFaces()
+{
+    const double w = m_buttons[0]->sizeTwips();
+    for (int b = 0; b < kButtonCount; ++b) {
+        if (!m_buttons[static_cast<std::size_t>(b)])
+            continue;
+        const int k = slotIndex(b);
+        const Face face = buildFace(platform(), entryAt(m_targets, k), entryAt(m_icons, k), m_skinTile, w, w);
+        setButtonFace(b, face.empty ? m_emptyPixmap : QPixmap::fromImage(face.image), face.tooltip);
+    }
+}
+
+void BarWindow::applyOpacity(std::uint8_t alpha)
+{
+    platform().setWindowAlpha(nativeWindow(), alpha);
+}
+
+void BarWindow::paintBackdrop()
+{
+    m_backdrop->paintTiles(QPixmap::fromImage(m_skinTile));
+}
+
+// --- Events ---------------------------------------------------------------------
+
+void BarWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Should the window manager never activate the bar, it still leaves
+    // its building alpha a second after it is shown.
+    if (!m_activatedOnce && !m_timer3.isActive())
+        m_timer3.start();
+}
+
+void BarWindow::onFocusWindowChanged(QWindow* window)
+{
+    QWindow* previous = m_lastFocusWindow;
+    m_lastFocusWindow = window;
+    if (!window || window != windowHandle() || m_unloaded || !m_loaded)
+        return;
+    // An activation is the first one after a load, or the focus coming back
+    // from another window of this program; not the bar being brought
+    // forward from another application.
+    if (!m_activatedOnce || previous)
+        onActivate();
+}
+
+void BarWindow::onActivate()
+{
+    m_activatedOnce = true;
+    m_tabs->layoutTabs(state().lastGroup);
+    m_tabs->selectTab(static_cast<std::int16_t>(state().currentGroup));
+    m_timer3.start();
+    paintBackdrop();
+    emit activated();
+}
+
+void BarWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_timer1.start();
+    measureFrame();
+    m_stripScroll->move(width() - m_stripScroll->width(), 0);
+    m_tabs->applyBarGeometry(state().lastGroup, width() * kTwipsPerPixel, frameGeometry().width() * kTwipsPerPixel,
+                             m_nonClientWidth);
+}
+
+void BarWindow::measureFrame()
+{
+    if (m_frameMeasured || !isVisible())
+        return;
+    // The frame's size, in twips, once the window manager has put one around
+    // the window; measured once per load.
+    const Rect outer = platform().windowRect(nativeWindow());
+    const int dw = outer.width - width();
+    const int dh = outer.height - height();
+    if (outer.width <= 0 || dw < 0 || dh < 0)
+        return;
+    m_nonClientWidth = static_cast<int>(roundHalfEven(dw * kTwipsPerPixel));
+    m_nonClientHeight = static_cast<int>(roundHalfEven(dh * kTwipsPerPixel));
+    m_frameMeasured = dw > 0 || dh > 0;
+}
+
+void BarWindow::onTimer1()
+{
+    SettingsState& st = state();
+    if (platform().leftButtonDown()) {
+        if (m_gridSnapped) {
+            m_caption->hide();
+            st.buttonsPerRow =
+                static_cast<std::uint8_t>(columnsForWidth(width() * kTwipsPerPixel, m_buttons[0]->sizeTwips()));
+            startHover();
+        }
+        if (st.buttonsPerRow <= 1)
+            st.buttonsPerRow = 1;
+        layoutButtons();
+        return;
+    }
+    measureFrame();
+    const double w = m_buttons[0]->sizeTwips();
+    const int last = std::clamp<int>(st.buttonCount, 1, kButtonCount) - 1;
+    const double lastTop = m_buttons[static_cast<std::size_t>(last)]->topTwips();
+    // Until the first snap the window manager may not have placed the frame
+    // where the settings say (the frame's size is unknown before it is
+    // mapped), so the first snap puts it there.
+    double left = m_loadedLeftTw;
+    double top = m_loadedTopTw;
+    if (m_gridSnapped) {
+        const Rect outer = platform().windowRect(nativeWindow());
+        left = outer.x * kTwipsPerPixel;
+        top = outer.y * kTwipsPerPixel;
+    }
+    const Rect target =
+        snapRect(left, top, st.buttonsPerRow, w, w, lastTop, m_nonClientWidth, m_nonClientHeight);
+    platform().moveWindow(nativeWindow(), target, true);
+    m_caption->show();
+    m_gridSnapped = true;
+    m_timer1.stop();
+}
+
+void BarWindow::onTimer2()
+{
+    const Rect outer = platform().windowRect(nativeWindow());
+    const Point p = platform().cursorPos();
+    if (pointerNear(p, outer.x, outer.y, outer.width * kTwipsPerPixel, outer.height * kTwipsPerPixel)) {
+        applyOpacity(255);
+    } else {
+        applyOpacity(state().opacity);
+        m_timer2.stop();
+    }
+}
+
+void BarWindow::onTimer3()
+{
+    applyOpacity(state().opacity);
+    m_timer3.stop();
+}
+
+void BarWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        openMenu(event->globalPosition().toPoint());
+}
+
+void BarWindow::mouseMoveEvent(QMouseEvent*)
+{
+    m_caption->clear();
+    m_caption->adjustSize();
+    startHover();
+}
+
+void BarWindow::closeEvent(QCloseEvent* event)
+{
+    // The close box unloads the bar; it is never cancelled.
+    unload();
+    event->accept();
+    emit closed();
+}
+
+bool BarWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // On Windows the hot key arrives as a message of this window.
+    if (eventType == "windows_generic_MSG" && platform().dispatchNativeMessage(message)) {
+        *result = 0;
+        return true;
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+void BarWindow::showBar()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    platform().bringToFront(nativeWindow());
+}
+
+// --- Buttons ---------------------------------------------------------------------
+
+void BarWindow::onButtonPressed(int index, Qt::MouseButtons buttons)
+{
+    setSelectedButton(index);
+    if (buttons & Qt::RightButton)
+        openMenu(QCursor::pos());
+}
+
+void BarWindow::onButtonHovered(int index)
+{
+    m_caption->setText(m_buttons[static_cast<std::size_t>(index)]->toolTip());
+    m_caption->adjustSize();
+    startHover();
+}
+
+void BarWindow::launch(int index)
+{
+    const QString target = entryAt(m_targets, slotIndex(index));
+    // A slot that names nothing opens nothing; its text is never handed on.
+    if (target.isEmpty() || !QDir::isAbsolutePath(target) || !QFileInfo::exists(target))
+        return;
+    platform().openTarget(target.toStdString(), std::string());
+}
+
+void BarWindow::reportDataError(const QString& what)
+{
+    m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), what);
+}
+
+bool BarWindow::saveList(DataFile file)
+{
+    const QStringList& list = file == DataFile::Targets ? m_targets : file == DataFile::Icons ? m_icons : m_groups;
+    QString why;
+    if (DataFiles::rewriteDataFile(list, m_files.path(file), &why))
+        return true;
+    reportDataError(QStringLiteral("Не удалось сохранить изменения.\n") + why);
+    return false;
+}
+
+void BarWindow::dropFiles(int index, const QStringList& localFiles)
+{
+    // An assigned button takes a drop only while replacing is allowed.
+    if (state().replaceOnDrop == 0 && !isEmptyFace(index))
+        return;
+    // Only local files and folders assign a button; dragged text or a web
+    // address changes nothing.
+    if (localFiles.isEmpty())
+        return;
+    const QString path = QDir::toNativeSeparators(localFiles.last());
+    if (!DataFiles::storable(path)) {
+        reportDataError(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") + path);
+        return;
+    }
+    const int k = slotIndex(index);
+    const QStringList oldTargets = m_targets;
+    const QStringList oldIcons = m_icons;
+    QString why;
+    replaceEntry(m_targets, k, path);
+    if (!DataFiles::rewriteDataFile(m_targets, m_files.path(DataFile::Targets), &why)) {
+        m_targets = oldTargets;
+        reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
+        return;
+    }
+    replaceEntry(m_icons, k, path);
+    if (!DataFiles::rewriteDataFile(m_icons, m_files.path(DataFile::Icons), &why)) {
+        // Put the target file back as it was, so both files agree.
+        m_targets = oldTargets;
+        m_icons = oldIcons;
+        DataFiles::rewriteDataFile(m_targets, m_files.path(DataFile::Targets));
+        reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
+        return;
+    }
+    // The lists hold exactly what the files hold.
+    QStringList reread;
+    if (DataFiles::readDataFile(m_files.path(DataFile::Targets), reread))
+        m_targets = reread;
+    reread.clear();
+    if (DataFiles::readDataFile(m_files.path(DataFile::Icons), reread))
+        m_icons = reread;
+    refreshButtonFaces();
+}
+
+void BarWindow::clearButton()
+{
+    const int sel = selectedButton();
+    const int k = slotIndex(sel);
+    const QString t = DataFiles::emptySlotText(k);
+    LaunchButton* b = m_buttons[static_cast<std::size_t>(sel)];
+    const QStringList oldTargets = m_targets;
+    replaceEntry(m_targets, k, t);
+    if (!saveList(DataFile::Targets)) {
+        m_targets = oldTargets;
+        return;
+    }
+    b->setFace(m_emptyPixmap);
+    const QStringList oldIcons = m_icons;
+    replaceEntry(m_icons, k, t);
+    if (!saveList(DataFile::Icons)) {
+        m_icons = oldIcons;
+        m_targets = oldTargets;
+        DataFiles::rewriteDataFile(m_targets, m_files.path(DataFile::Targets));
+        refreshButtonFaces();
+        return;
+    }
+    b->setFace(m_emptyPixmap);
+    b->setToolTip(QString());
+}
+
+bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath)
+{
+    const int sel = selectedButton();
+    const int k = slotIndex(sel);
+    if (!DataFiles::storable(picturePath)) {
+        reportDataError(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") + picturePath);
+        return false;
+    }
+    const QStringList old = m_icons;
+    replaceEntry(m_icons, k, picturePath);
+    if (!saveList(DataFile::Icons)) {
+        m_icons = old;
+        return false;
+    }
+    m_buttons[static_cast<std::size_t>(sel)]->setFace(thumbnail);
+    return true;
+}
+
+bool BarWindow::applySkin(const QString& picturePath)
+{
+    const QImage skin = loadPicture(picturePath);
+    if (skin.isNull())
+        return false;
+    state().skin = picturePath;
+    m_skinTile = skin;
+    m_emptyPixmap = QPixmap::fromImage(m_skinTile);
+    return true;
+}
+
+// --- Menu -------------------------------------------------------------------
+
+void BarWindow::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("Menu"));
+    auto add = [this](const char* name, const QString& text, auto handler) {
+        QAction* a = m_menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+    };
+    add("sMicon", QStringLiteral("Сменить иконку"), [this] {
+        if (m_buttons[static_cast<std::size_t>(selectedButton())]->toolTip().isEmpty())
+            return;
+        if (m_app.showChooser)
+            m_app.showChooser(QStringLiteral("Icon"));
+    });
+    add("ww", QStringLiteral("Очистить кнопку"), [this] {
+        clearButton();
+        paintBackdrop();
+    });
+    add("Npr", QStringLiteral("Настройки"), [this] {
+        if (m_app.showSettings)
+            m_app.showSettings();
+    });
+    add("Skin", QStringLiteral("Сменить обложку"), [this] {
+        if (m_app.showChooser)
+            m_app.showChooser(QStringLiteral("Skin"));
+    });
+    add("Help", QStringLiteral("Справка"), [this] { showHelp(); });
+    add("oProg", QStringLiteral("О программе"), [this] {
+        if (m_app.showAbout)
+            m_app.showAbout();
+    });
+}
+
+void BarWindow::openMenu(QPoint globalPos)
+{
+    m_menu->popup(globalPos);
+}
+
+void BarWindow::showHelp()
+{
+    m_app.message(QMessageBox::NoIcon, QStringLiteral("Справка"), QString::fromUtf8(kHelpText));
+}
+
+}  // namespace tavik

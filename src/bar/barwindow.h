@@ -1,0 +1,166 @@
+// The bar window: the tool window with the tab strip, the grid of thirty
+// launch buttons over a tiled backdrop, its timers and its context menu.
+#pragma once
+
+#include "data/datafiles.h"
+#include "data/settings.h"
+#include "platform/platform.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+class QMenu;
+class QScrollBar;
+
+namespace tavik {
+
+class AppController;
+class LaunchButton;
+class TabStrip;
+
+// Picture6: the backdrop behind the buttons and the tab strip. It keeps
+// the tile it was last painted with, so repaints show the same picture.
+class Backdrop : public QWidget {
+    Q_OBJECT
+public:
+    explicit Backdrop(QWidget* parent);
+    void paintTiles(const QPixmap& tile);  // the backdrop painting
+    const QPixmap& tile() const { return m_tile; }
+signals:
+    void pressed(Qt::MouseButton button, QPoint globalPos);
+    void moved();
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+private:
+    QPixmap m_tile;
+};
+
+class BarWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit BarWindow(AppController& app, QWidget* parent = nullptr);
+    ~BarWindow() override;
+
+    // The start-up sequence. False when another bar already runs.
+    bool load();
+    // The shut-down: saves the settings unless minimised or maximised.
+    // Returns false when the store could not be written (the message has
+    // been shown).
+    bool unload();
+    bool unloaded() const { return m_unloaded; }
+
+    // --- Shared operations ---------------------------------------------
+    void layoutButtons();        // LayoutButtons
+    void refreshButtonFaces();   // RefreshButtonFaces
+    void applyOpacity(std::uint8_t alpha);  // ApplyOpacity
+    void paintBackdrop();        // the backdrop painting
+    void clearButton();          // ClearButton
+    void startSnap() { m_timer1.start(); }  // Timer1
+    void startHover() { m_timer2.start(); } // Timer2
+    void showHelp();
+
+    // Assigns a dropped file to button i of the current group.
+    void dropFiles(int index, const QStringList& localFiles);
+    // Opens the target of button i.
+    void launch(int index);
+    // The icon choice: gives button SelectedButton the picture now and
+    // stores its path as the slot's picture source.
+    bool applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath);
+    // The skin choice: the picture becomes the skin tile. False when it
+    // cannot be loaded.
+    bool applySkin(const QString& picturePath);
+
+    // --- State and parts for the other windows -----------------------
+    Platform& platform();
+    SettingsState& state();
+    AppController& app() { return m_app; }
+    QStringList& targets() { return m_targets; }
+    QStringList& icons() { return m_icons; }
+    QStringList& groupNames() { return m_groups; }
+    const DataFiles& dataFiles() const { return m_files; }
+    LaunchButton* button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
+    TabStrip* tabStrip() const { return m_tabs; }
+    QLabel* hoverCaption() const { return m_caption; }
+    const QPixmap& emptyPixmap() const { return m_emptyPixmap; }
+    const QImage& skinTile() const { return m_skinTile; }
+    bool isEmptyFace(int i) const;
+    int selectedButton() const;
+    void setSelectedButton(int i);
+    int slotIndex(int button) const;
+    double buttonWidthTw() const;
+    int nonClientWidthTw() const { return m_nonClientWidth; }
+    int nonClientHeightTw() const { return m_nonClientHeight; }
+    bool gridSnapped() const { return m_gridSnapped; }
+    QTimer& timer1() { return m_timer1; }
+    QTimer& timer2() { return m_timer2; }
+    QTimer& timer3() { return m_timer3; }
+    QMenu* contextMenu() const { return m_menu; }
+    NativeWindow nativeWindow();
+    // Brings the bar forward and makes it the active window (Form1.Show).
+    void showBar();
+
+    // Rewrites one data file from its list; on failure shows what could not
+    // be saved and returns false.
+    bool saveList(DataFile file);
+
+signals:
+    void activated();  // the bar's activation steps ran
+    void closed();     // closed by its close box
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    void onActivate();
+    void onTimer1();
+    void onTimer2();
+    void onTimer3();
+    void onButtonPressed(int index, Qt::MouseButtons buttons);
+    void onButtonHovered(int index);
+    void openMenu(QPoint globalPos);
+    void buildMenu();
+    void measureFrame();
+    void onFocusWindowChanged(QWindow* window);
+    void setButtonFace(int i, const QPixmap& face, const QString& tooltip);
+    void reportDataError(const QString& what);
+
+    AppController& m_app;
+    DataFiles m_files;
+    QStringList m_targets, m_icons, m_groups;
+
+    Backdrop* m_backdrop = nullptr;
+    QLabel* m_caption = nullptr;  // Label2
+    TabStrip* m_tabs = nullptr;
+    QScrollBar* m_stripScroll = nullptr;  // HScroll1
+    std::array<LaunchButton*, 30> m_buttons{};
+    QMenu* m_menu = nullptr;
+    QTimer m_timer1, m_timer2, m_timer3;
+
+    QImage m_skinTile;       // Picture3
+    QPixmap m_emptyPixmap;   // the empty-button picture as shown on buttons
+
+    int m_nonClientWidth = 0;
+    int m_nonClientHeight = 0;
+    bool m_frameMeasured = false;
+    double m_loadedLeftTw = 0;
+    double m_loadedTopTw = 0;
+    bool m_gridSnapped = false;
+    bool m_loaded = false;
+    bool m_unloaded = false;
+    bool m_activatedOnce = false;
+    QWindow* m_lastFocusWindow = nullptr;
+};
+
+}  // namespace tavik

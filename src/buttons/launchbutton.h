@@ -1,0 +1,52 @@
+// One launch button: a square push button that shows a picture face
+// centred on a white background and accepts dropped files.
+#pragma once
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+namespace tavik {
+
+class LaunchButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    LaunchButton(int index, QWidget* parent);
+
+    int index() const { return m_index; }
+    void setFace(const QPixmap& face);
+    const QPixmap& face() const { return m_face; }
+
+    // The button's size in twips (it is square).
+    double sizeTwips() const { return m_sizeTw; }
+    void setSizeTwips(double twips);
+
+    // The button's place in twips in the bar's client area; kept exactly,
+    // since pixels round.
+    void setPosTwips(double left, double top);
+    double leftTwips() const { return m_leftTw; }
+    double topTwips() const { return m_topTw; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void pressedWith(int index, Qt::MouseButtons buttons);
+    void hovered(int index);
+    void filesDropped(int index, const QStringList& localFiles);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    int m_index;
+    double m_sizeTw = 500;
+    double m_leftTw = 0;
+    double m_topTw = 0;
+    QPixmap m_face;
+};
+
+}  // namespace tavik

@@ -1,0 +1,614 @@
+#include "x11platform.h"
+
+#include "platform/x11/desktopentry.h"
+#include "platform/x11/icontheme.h"
+#include "version.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLockFile>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QUrl>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tavik {
+
+namespace {
+
+constexpr std::uint32_t kKeysymX = 0x0078;       // XK_x
+constexpr std::uint32_t kKeysymNumLock = 0xff7f; // XK_Num_Lock
+
+xcb_connection_t* connection()
+{
+    if (!qGuiApp)
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+    return it.rem ? it.data->root : XCB_NONE;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    if (!reply)
+        return XCB_NONE;
+    const xcb_atom_t a = reply->atom;
+    std::free(reply);
+    return a;
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+bool isExecutableProgram(const QFileInfo& info)
+{
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    QFile f(info.filePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(4);
+    return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
+}
+
+bool hasScheme(const QString& s)
+{
+    // "mailto:x", "http://x"; a Windows-like "C:\x" or a path is no address.
+    const QUrl url(s, QUrl::StrictMode);
+    return url.isValid() && url.scheme().size() > 1 && !s.startsWith(QLatin1Char('/'));
+}
+
+}  // namespace
+
+struct X11Platform::Impl : public QAbstractNativeEventFilter {
+    X11Platform* owner = nullptr;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<QLockFile> lock;
+    bool lockHeld = false;
+
+    // Hot key.
+    std::function<void()> onHotKey;
+    xcb_keycode_t hotKeycode = 0;
+    std::vector<uint16_t> grabbedModifiers;
+    bool filterInstalled = false;
+
+    QSettings& store()
+    {
+        if (!settings) {
+            settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                   QString::fromUtf8(kAppTitle), QString::fromUtf8(kAppTitle));
+        }
+        return *settings;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        return owner->dispatchNativeMessage(message);
+    }
+};
+
+X11Platform::X11Platform() : d(std::make_unique<Impl>())
+{
+    d->owner = this;
+}
+
+X11Platform::~X11Platform()
+{
+    unregisterHotKey();
+    if (d->filterInstalled && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(d.get());
+}
+
+// --- Shell ---------------------------------------------------------------
+
+bool X11Platform::openTarget(const std::string& pathOrAddress, const std::string& workingDir)
+{
+    const QString target = q(pathOrAddress);
+    if (target.isEmpty())
+        return false;
+    if (hasScheme(target))
+        return QProcess::startDetached(QStringLiteral("xdg-open"), {target}, q(workingDir));
+
+    const QFileInfo info(target);
+    // Only a path that names something is opened: texts of unassigned
+    // slots are never handed on.
+    if (!info.isAbsolute() || !info.exists())
+        return false;
+    const QString dir = workingDir.empty() ? (info.isDir() ? info.absoluteFilePath() : info.absolutePath())
+                                           : q(workingDir);
+
+    if (info.isFile() && info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) {
+        if (auto entry = desktopentry::readFile(pathOrAddress)) {
+            const auto type = entry->count("Type") ? entry->at("Type") : std::string();
+            if (type == "Application" && entry->count("Exec")) {
+                auto args = desktopentry::splitExec(entry->at("Exec"));
+                if (!args || args->empty())
+                    return false;
+                const std::string program = args->front();
+                args->erase(args->begin());
+                std::string cwd = entry->count("Path") && !entry->at("Path").empty() ? entry->at("Path")
+                                                                                         : dir.toStdString();
+                return runProgram(program, *args, cwd);
+            }
+            if (type == "Link" && entry->count("URL"))
+                return QProcess::startDetached(QStringLiteral("xdg-open"), {q(entry->at("URL"))}, dir);
+        }
+        // An entry that describes nothing we can start is opened as a file.
+    }
+    if (isExecutableProgram(info))
+        return QProcess::startDetached(info.absoluteFilePath(), {}, dir);
+    // xdg-open takes the path as one argument; no shell is involved here.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {info.absoluteFilePath()}, dir);
+}
+
+Pixels X11Platform::shellIcon(const std::string& path)
+{
+    const QString p = q(path);
+    if (p.isEmpty())
+        return {};
+    const QFileInfo info(p);
+    if (!info.isAbsolute() || !info.exists())
+        return {};
+    ensureIconTheme();
+    QIcon icon;
+    if (info.isDir()) {
+        icon = QIcon::fromTheme(QStringLiteral("folder"));
+    } else if (info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) {
+        if (auto entry = desktopentry::readFile(path); entry && entry->count("Icon")) {
+            const QString name = q(entry->at("Icon"));
+            icon = QDir::isAbsolutePath(name) ? QIcon(name) : QIcon::fromTheme(name);
+        }
+        if (icon.isNull())
+            icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+    }
+    if (icon.isNull()) {
+        static QMimeDatabase db;
+        const QMimeType mime = db.mimeTypeForFile(info);
+        icon = QIcon::fromTheme(mime.iconName());
+        if (icon.isNull())
+            icon = QIcon::fromTheme(mime.genericIconName());
+        if (icon.isNull() && isExecutableProgram(info))
+            icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+        if (icon.isNull())
+            icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+    }
+    if (icon.isNull())
+        return {};
+    const QImage image = icon.pixmap(QSize(32, 32), 1.0).toImage();
+    if (image.isNull())
+        return {};
+    // Always the large icon size: a theme may give a smaller pixmap.
+    if (image.size() != QSize(32, 32)) {
+        QImage canvas(32, 32, QImage::Format_ARGB32);
+        canvas.fill(Qt::transparent);
+        const QImage scaled = image.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        for (int y = 0; y < scaled.height(); ++y)
+            for (int x = 0; x < scaled.width(); ++x)
+                canvas.setPixel(x + (32 - scaled.width()) / 2, y + (32 - scaled.height()) / 2,
+                                scaled.pixel(x, y));
+        return pixelsFromImage(canvas);
+    }
+    return pixelsFromImage(image);
+}
+
+// --- Window manager --------------------------------------------------------
+
+void X11Platform::setTopmost(NativeWindow window, bool on)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const auto win = static_cast<xcb_window_t>(window);
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t above = atom(c, "_NET_WM_STATE_ABOVE");
+
+    bool mapped = false;
+    if (auto* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, win), nullptr)) {
+        mapped = attrs->map_state != XCB_MAP_STATE_UNMAPPED;
+        std::free(attrs);
+    }
+    if (mapped) {
+        // A mapped window asks the window manager.
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = win;
+        ev.type = state;
+        ev.data.data32[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+        ev.data.data32[1] = above;
+        ev.data.data32[2] = 0;
+        ev.data.data32[3] = 1;  // a normal application
+        xcb_send_event(c, 0, rootOf(c),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+    } else {
+        // A window not yet shown carries the state in its property; Qt
+        // keeps what it finds there when it maps the window.
+        std::vector<xcb_atom_t> atoms;
+        auto cookie = xcb_get_property(c, 0, win, state, XCB_ATOM_ATOM, 0, 64);
+        if (auto* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+            if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+                const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+                atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
+            }
+            std::free(reply);
+        }
+        std::erase(atoms, above);
+        if (on)
+            atoms.push_back(above);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, state, XCB_ATOM_ATOM, 32,
+                            static_cast<uint32_t>(atoms.size()), atoms.data());
+    }
+    xcb_flush(c);
+}
+
+void X11Platform::setWindowAlpha(NativeWindow window, std::uint8_t alpha)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const uint32_t value = static_cast<uint32_t>(alpha) * 0x01010101u;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
+                        atom(c, "_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 32, 1, &value);
+    // Without a flush the request can wait in the buffer until the next event.
+    xcb_flush(c);
+}
+
+bool X11Platform::registerHotKey(NativeWindow, std::function<void()> onPressed)
+{
+    unregisterHotKey();
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+
+    // The keycode of "x" and the modifier bit of NumLock, as this server maps them.
+    const uint8_t minKey = setup->min_keycode;
+    const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    xcb_keycode_t keycode = 0;
+    xcb_keycode_t numLockKeycode = 0;
+    if (auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, minKey, count), nullptr)) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        const int per = map->keysyms_per_keycode;
+        for (int i = 0; i < count; ++i) {
+            for (int j = 0; j < per; ++j) {
+                const xcb_keysym_t s = syms[i * per + j];
+                if (s == kKeysymX && !keycode)
+                    keycode = static_cast<xcb_keycode_t>(minKey + i);
+                if (s == kKeysymNumLock && !numLockKeycode)
+                    numLockKeycode = static_cast<xcb_keycode_t>(minKey + i);
+            }
+        }
+        std::free(map);
+    }
+    if (!keycode)
+        return false;
+    uint16_t numLockMask = 0;
+    if (auto* mods = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr)) {
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods);
+        const int per = mods->keycodes_per_modifier;
+        for (int m = 0; m < 8 && numLockKeycode; ++m)
+            for (int k = 0; k < per; ++k)
+                if (codes[m * per + k] == numLockKeycode)
+                    numLockMask = static_cast<uint16_t>(1u << m);
+        std::free(mods);
+    }
+
+    // Alt+X with and without CapsLock and NumLock.
+    std::vector<uint16_t> variants = {XCB_MOD_MASK_1, XCB_MOD_MASK_1 | XCB_MOD_MASK_LOCK};
+    if (numLockMask) {
+        variants.push_back(static_cast<uint16_t>(XCB_MOD_MASK_1 | numLockMask));
+        variants.push_back(static_cast<uint16_t>(XCB_MOD_MASK_1 | XCB_MOD_MASK_LOCK | numLockMask));
+    }
+    const xcb_window_t root = rootOf(c);
+    std::vector<xcb_void_cookie_t> cookies;
+    for (uint16_t mods : variants)
+        cookies.push_back(xcb_grab_key_checked(c, 1, root, mods, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    bool ok = true;
+    std::vector<uint16_t> granted;
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        if (xcb_generic_error_t* err = xcb_request_check(c, cookies[i])) {
+            ok = false;  // BadAccess: another client holds the key
+            std::free(err);
+        } else {
+            granted.push_back(variants[i]);
+        }
+    }
+    if (!ok) {
+        for (uint16_t mods : granted)
+            xcb_ungrab_key(c, keycode, root, mods);
+        xcb_flush(c);
+        return false;
+    }
+    d->hotKeycode = keycode;
+    d->grabbedModifiers = variants;
+    d->onHotKey = std::move(onPressed);
+    if (!d->filterInstalled && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installNativeEventFilter(d.get());
+        d->filterInstalled = true;
+    }
+    return true;
+}
+
+void X11Platform::unregisterHotKey()
+{
+    xcb_connection_t* c = connection();
+    if (c && d->hotKeycode) {
+        const xcb_window_t root = rootOf(c);
+        for (uint16_t mods : d->grabbedModifiers)
+            xcb_ungrab_key(c, d->hotKeycode, root, mods);
+        xcb_flush(c);
+    }
+    d->hotKeycode = 0;
+    d->grabbedModifiers.clear();
+    d->onHotKey = nullptr;
+}
+
+bool X11Platform::dispatchNativeMessage(void* message)
+{
+    auto* ev = static_cast<xcb_generic_event_t*>(message);
+    if (!ev || !d->hotKeycode)
+        return false;
+    const uint8_t type = ev->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return false;
+    auto* key = reinterpret_cast<xcb_key_press_event_t*>(ev);
+    if (key->detail != d->hotKeycode || !(key->state & XCB_MOD_MASK_1))
+        return false;
+    const xcb_connection_t* c = connection();
+    if (c && key->event != rootOf(const_cast<xcb_connection_t*>(c)))
+        return false;  // a key of our own window, not the grab
+    if (type == XCB_KEY_PRESS && d->onHotKey) {
+        auto callback = d->onHotKey;  // it may re-register
+        callback();
+    }
+    return true;
+}
+
+void X11Platform::bringToFront(NativeWindow window)
+{
+    QWidget* w = QWidget::find(static_cast<WId>(window));
+    if (!w)
+        return;
+    if (w->isMinimized())
+        w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    if (xcb_connection_t* c = connection())
+        xcb_flush(c);
+}
+
+Point X11Platform::cursorPos()
+{
+    xcb_connection_t* c = connection();
+    if (!c) {
+        const QPoint p = QCursor::pos();
+        return {p.x(), p.y()};
+    }
+    Point p;
+    if (auto* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, rootOf(c)), nullptr)) {
+        p = {r->root_x, r->root_y};
+        std::free(r);
+    }
+    return p;
+}
+
+bool X11Platform::leftButtonDown()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return QGuiApplication::mouseButtons() & Qt::LeftButton;
+    bool down = false;
+    // Asked of the server: while the window manager drags a border it
+    // holds the pointer and the bar sees no mouse events.
+    if (auto* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, rootOf(c)), nullptr)) {
+        down = r->mask & XCB_KEY_BUT_MASK_BUTTON_1;
+        std::free(r);
+    }
+    return down;
+}
+
+Rect X11Platform::windowRect(NativeWindow window)
+{
+    xcb_connection_t* c = connection();
+    if (!c) {
+        if (QWidget* w = QWidget::find(static_cast<WId>(window))) {
+            const QRect r = w->frameGeometry();
+            return {r.x(), r.y(), r.width(), r.height()};
+        }
+        return {};
+    }
+    const auto win = static_cast<xcb_window_t>(window);
+    Rect r;
+    if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr)) {
+        r.width = g->width;
+        r.height = g->height;
+        std::free(g);
+    }
+    if (auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, rootOf(c), 0, 0), nullptr)) {
+        r.x = t->dst_x;
+        r.y = t->dst_y;
+        std::free(t);
+    }
+    // The frame the window manager put around it.
+    auto cookie = xcb_get_property(c, 0, win, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
+    if (auto* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+            const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            r.x -= static_cast<int>(e[0]);
+            r.y -= static_cast<int>(e[2]);
+            r.width += static_cast<int>(e[0] + e[1]);
+            r.height += static_cast<int>(e[2] + e[3]);
+        }
+        std::free(reply);
+    }
+    return r;
+}
+
+void X11Platform::moveWindow(NativeWindow window, const Rect& outer, bool repaint)
+{
+    QWidget* w = QWidget::find(static_cast<WId>(window));
+    if (!w)
+        return;
+    const QRect frame = w->frameGeometry();
+    const QRect inner = w->geometry();
+    const int extraW = frame.width() - inner.width();
+    const int extraH = frame.height() - inner.height();
+    // A top-level's position is that of its frame; its size is the inner one.
+    w->move(outer.x, outer.y);
+    w->resize(std::max(1, outer.width - extraW), std::max(1, outer.height - extraH));
+    if (repaint)
+        w->update();
+    if (xcb_connection_t* c = connection())
+        xcb_flush(c);
+}
+
+// --- Settings --------------------------------------------------------------
+
+std::optional<std::string> X11Platform::readSetting(const std::string&, const std::string& section,
+                                                    const std::string& key)
+{
+    QSettings& s = d->store();
+    s.beginGroup(q(section));
+    const QVariant v = s.value(q(key));
+    s.endGroup();
+    if (!v.isValid())
+        return std::nullopt;
+    // An edited file can hold a list ("a, b"); it is still one text.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", ")).toStdString();
+    return v.toString().toStdString();
+}
+
+bool X11Platform::writeSetting(const std::string&, const std::string& section, const std::string& key,
+                               const std::string& value)
+{
+    QSettings& s = d->store();
+    s.beginGroup(q(section));
+    s.setValue(q(key), q(value));
+    s.endGroup();
+    return s.isWritable();
+}
+
+bool X11Platform::flushSettings(std::string* error)
+{
+    QSettings& s = d->store();
+    s.sync();
+    if (s.status() == QSettings::NoError)
+        return true;
+    if (error) {
+        *error = QStringLiteral("Не удалось записать настройки в %1")
+                     .arg(QDir::toNativeSeparators(s.fileName()))
+                     .toStdString();
+    }
+    return false;
+}
+
+bool X11Platform::readSystemValue(SystemRoot, const std::string&, const std::string&, std::string& value)
+{
+    // There is no registry here.
+    value.clear();
+    return false;
+}
+
+// --- Files -----------------------------------------------------------------
+
+bool X11Platform::pathExists(const std::string& path)
+{
+    return !path.empty() && QFileInfo::exists(q(path));
+}
+
+bool X11Platform::deleteFile(const std::string& path)
+{
+    return QFile::remove(q(path));
+}
+
+// --- Process ---------------------------------------------------------------
+
+bool X11Platform::anotherInstanceRunning()
+{
+    if (d->lockHeld)
+        return false;
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    const QString name = QStringLiteral("%1-%2.lock").arg(QString::fromUtf8(kAppTitle)).arg(geteuid());
+    d->lock = std::make_unique<QLockFile>(dir + QLatin1Char('/') + name);
+    d->lock->setStaleLockTime(0);  // only a dead owner makes it stale
+    if (d->lock->tryLock(0)) {
+        d->lockHeld = true;
+        return false;
+    }
+    // A lock we could not even create (an unwritable folder) is no sign of
+    // another bar; go on without one.
+    return d->lock->error() == QLockFile::LockFailedError;
+}
+
+std::string X11Platform::userName()
+{
+    if (const char* u = std::getenv("USERNAME"); u && *u)
+        return u;
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
+        return pw->pw_name;
+    for (const char* var : {"LOGNAME", "USER"})
+        if (const char* u = std::getenv(var); u && *u)
+            return u;
+    return "user";
+}
+
+bool X11Platform::runProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& workingDir)
+{
+    QStringList list;
+    for (const auto& a : args)
+        list << q(a);
+    return QProcess::startDetached(q(program), list, q(workingDir));
+}
+
+// --- Text ------------------------------------------------------------------
+
+std::optional<std::string> X11Platform::encodeAnsi(const std::string& utf8)
+{
+    QStringEncoder enc("windows-1251");
+    const QByteArray out = enc.encode(q(utf8));
+    if (enc.hasError())
+        return std::nullopt;
+    return out.toStdString();
+}
+
+std::string X11Platform::decodeAnsi(const std::string& bytes)
+{
+    QStringDecoder dec("windows-1251");
+    const QString s = dec.decode(QByteArray::fromStdString(bytes));
+    return s.toStdString();
+}
+
+}  // namespace tavik
