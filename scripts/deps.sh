@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian/Ubuntu packages that are missing, with apt-get.
+#   scripts/deps.sh run    what building and running the bar needs
+#   scripts/deps.sh test   that, and what the tests and benchmarks need
+set -euo pipefail
+
+run_packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev libqt6svg6 libxcb1-dev
+  adwaita-icon-theme hicolor-icon-theme shared-mime-info
+  fonts-liberation fonts-dejavu-core
+  xdg-utils file
+  xvfb openbox x11-utils xauth
+)
+test_packages=(
+  xdotool desktop-file-utils python3 libbenchmark-dev time
+)
+
+wanted=("${run_packages[@]}")
+if [ "${1:-run}" = test ]; then
+  wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
