@@ -1,0 +1,317 @@
+// The About box window on the recording platform double.
+#include "dialogs/aboutbox.h"
+#include "dialogs/aboutlogic.h"
+#include "platform/fake/fakeplatform.h"
+#include "version.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using tavik::AboutBox;
+using tavik::FakePlatform;
+
+namespace {
+
+// Records the order in which the watched widgets are shown.
+class ShowRecorder : public QObject {
+public:
+    QStringList shown;
+    void watch(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            shown << o->objectName();
+        return false;
+    }
+};
+
+QMessageBox* openMessageBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+}  // namespace
+
+class AboutBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loadState();
+    void topmostOnceShown();
+    void shipAnimates();
+    void uncoveringSequence();
+    void links_data();
+    void links();
+    void photographClick();
+    void systemInformation_data();
+    void systemInformation();
+    void closing_data();
+    void closing();
+    void destroyedMidSequence();
+
+private:
+    template <typename T>
+    T* child(const char* name)
+    {
+        T* w = box->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    void showBox()
+    {
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+    }
+
+    FakePlatform fake;
+    QPointer<AboutBox> box;
+};
+
+void AboutBoxTest::init()
+{
+    fake = FakePlatform();
+    box = new AboutBox(fake);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void AboutBoxTest::cleanup()
+{
+    while (QMessageBox* m = openMessageBox())
+        delete m;
+    delete box.data();
+}
+
+void AboutBoxTest::loadState()
+{
+    QCOMPARE(box->objectName(), QStringLiteral("oProge"));
+    QVERIFY(!box->isModal());
+    QVERIFY(box->windowFlags().testFlag(Qt::Tool));  // kept out of the task bar
+    QCOMPARE(box->size(), QSize(403, 345));
+    QCOMPARE(box->minimumSize(), box->maximumSize());
+
+    const QString title = QString::fromUtf8(tavik::kAppTitle);
+    QCOMPARE(box->windowTitle(), title);
+    QCOMPARE(child<QLabel>("lblTitle")->text(), title);
+    QCOMPARE(child<QLabel>("lblVersion")->text(),
+             QStringLiteral("Version %1.%2.%3").arg(tavik::kVersionMajor).arg(tavik::kVersionMinor).arg(tavik::kVersionPatch));
+
+    auto* ship = child<QTimer>("Timer1");
+    auto* home = child<QTimer>("Timer2");
+    auto* email = child<QTimer>("Timer3");
+    QVERIFY(ship->isActive());
+    QCOMPARE(ship->interval(), 150);
+    QVERIFY(home->isActive());
+    QCOMPARE(home->interval(), 10);
+    QVERIFY(!email->isActive());
+    QCOMPARE(email->interval(), 10);
+
+    // Eight frames stacked on one place, all hidden, frame 7 on top.
+    const QPoint place = child<QLabel>("Picture1_0")->pos();
+    int lastIndex = -1;
+    for (int i = 0; i < 8; ++i) {
+        auto* frame = child<QLabel>(qPrintable(QStringLiteral("Picture1_%1").arg(i)));
+        QCOMPARE(frame->pos(), place);
+        QVERIFY(frame->isHidden());
+        const int index = static_cast<int>(box->children().indexOf(frame));
+        QVERIFY(index > lastIndex);
+        lastIndex = index;
+    }
+    QCOMPARE(place, QPoint(tavik::about::unitsToPixelsX(3872), tavik::about::unitsToPixelsY(165)));
+
+    // The cover hides the home page line; the rest appears later.
+    auto* cover = child<QLabel>("Picture2");
+    const int coverZ = static_cast<int>(box->children().indexOf(cover));
+    for (const char* name : {"Label4", "Label1"}) {
+        auto* label = child<QLabel>(name);
+        // From the cover's left edge on (the caption starts two pixels
+        // further left, at its design place) and within the window.
+        QRect shown = label->geometry() & box->rect();
+        shown.setLeft(std::max(shown.left(), cover->x()));
+        QVERIFY2(cover->geometry().contains(shown), name);
+        QVERIFY2(static_cast<int>(box->children().indexOf(label)) < coverZ, name);
+    }
+    for (const char* name : {"Label5", "Label2", "Line1_2", "Line1_0", "cmdSysInfo", "cmdOK"})
+        QVERIFY2(box->findChild<QWidget*>(QString::fromLatin1(name))->isHidden(), name);
+    QCOMPARE(child<QPushButton>("cmdSysInfo")->text(), QStringLiteral("&System Info..."));
+    QCOMPARE(child<QPushButton>("cmdOK")->text(), QStringLiteral("OK"));
+    QVERIFY(child<QPushButton>("cmdOK")->isDefault());
+}
+
+void AboutBoxTest::topmostOnceShown()
+{
+    QCOMPARE(fake.count("setTopmost"), 0);
+    showBox();
+    QCOMPARE(fake.calls, std::vector<std::string>{"setTopmost on"});
+    QCOMPARE(fake.topmost[static_cast<tavik::NativeWindow>(box->winId())], true);
+    // Bringing it forward again does not repeat it.
+    box->hide();
+    box->show();
+    box->raise();
+    QCOMPARE(fake.count("setTopmost"), 1);
+}
+
+void AboutBoxTest::shipAnimates()
+{
+    showBox();
+    // The first tick shows frame 3, the next frame 4; one frame at a time.
+    QTRY_VERIFY(child<QLabel>("Picture1_3")->isVisible());
+    QTRY_VERIFY(child<QLabel>("Picture1_4")->isVisible());
+    int visible = 0;
+    for (int i = 0; i < 8; ++i)
+        visible += box->findChild<QLabel*>(QStringLiteral("Picture1_%1").arg(i))->isVisible() ? 1 : 0;
+    QCOMPARE(visible, 1);
+}
+
+void AboutBoxTest::uncoveringSequence()
+{
+    ShowRecorder recorder;
+    for (const char* name : {"Line1_2", "Label5", "Label2", "Line1_0", "cmdSysInfo", "cmdOK"})
+        recorder.watch(box->findChild<QWidget*>(QString::fromLatin1(name)));
+    showBox();
+
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("cmdOK")->isVisible(), 30000);
+    QCOMPARE(recorder.shown,
+             (QStringList{"Line1_2", "Label5", "Label2", "Line1_0", "cmdSysInfo", "cmdOK"}));
+    QVERIFY(child<QPushButton>("cmdSysInfo")->isVisible());
+    QVERIFY(!child<QTimer>("Timer2")->isActive());
+    QVERIFY(!child<QTimer>("Timer3")->isActive());
+    QVERIFY(child<QTimer>("Timer1")->isActive());
+
+    // The cover has left both lines of text uncovered and stays at the
+    // right end of the e-mail line.
+    auto* cover = child<QLabel>("Picture2");
+    for (const char* name : {"Label4", "Label1", "Label5", "Label2"}) {
+        auto* label = child<QLabel>(name);
+        QVERIFY2(label->isVisible(), name);
+        QVERIFY2(!cover->geometry().intersects(label->geometry() & box->rect()), name);
+    }
+    auto* link = child<QLabel>("Label2");
+    QVERIFY(cover->x() >= link->geometry().right());
+    QVERIFY(cover->y() < link->geometry().bottom() && cover->geometry().bottom() > link->y());
+}
+
+void AboutBoxTest::links_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("home page") << "Label1" << "openTarget http://tavik.example.org/ in ";
+    QTest::newRow("e-mail") << "Label2" << "openTarget mailto:tavik@example.org?Subject=Тема in ";
+}
+
+void AboutBoxTest::links()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, call);
+    auto* link = box->findChild<QLabel*>(label);
+    QVERIFY(link);
+    QCOMPARE(link->text().at(0), QLatin1Char(' '));
+    QVERIFY(link->text().size() > 1);
+
+    QTest::mouseClick(link, Qt::RightButton);
+    QCOMPARE(fake.count("openTarget"), 0);
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(fake.calls, std::vector<std::string>{call.toStdString()});
+    QVERIFY(!fake.has("setTopmost"));
+}
+
+void AboutBoxTest::photographClick()
+{
+    showBox();
+    fake.calls.clear();
+    QTest::mouseClick(child<QWidget>("Image2"), Qt::LeftButton);
+    QCOMPARE(fake.calls, std::vector<std::string>{"setTopmost off"});
+    QCOMPARE(fake.topmost[static_cast<tavik::NativeWindow>(box->winId())], false);
+
+    QTRY_VERIFY(openMessageBox());
+    QMessageBox* m = openMessageBox();
+    QCOMPARE(m->text(), QStringLiteral("Не стучи по мне...."));
+    QCOMPARE(m->windowTitle(), QStringLiteral("Критическая ошибка"));
+    QCOMPARE(m->icon(), QMessageBox::Critical);
+    QCOMPARE(m->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(m->windowModality(), Qt::ApplicationModal);
+    m->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!openMessageBox());
+    QVERIFY(box);  // only the message went away
+}
+
+void AboutBoxTest::systemInformation_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::newRow("tool started") << true;
+    QTest::newRow("no tool") << false;
+}
+
+void AboutBoxTest::systemInformation()
+{
+    QFETCH(bool, available);
+    fake.systemInfoAvailable = available;
+    showBox();
+    fake.calls.clear();
+    child<QPushButton>("cmdSysInfo")->click();
+    QCOMPARE(fake.calls, std::vector<std::string>{"startSystemInformation"});
+    if (available) {
+        QVERIFY(!openMessageBox());
+        return;
+    }
+    QTRY_VERIFY(openMessageBox());
+    QMessageBox* m = openMessageBox();
+    QCOMPARE(m->text(), QStringLiteral("System Information Is Unavailable At This Time"));
+    QCOMPARE(m->windowTitle(), QString::fromUtf8(tavik::kAppTitle));
+    QCOMPARE(m->icon(), QMessageBox::NoIcon);
+    QCOMPARE(m->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void AboutBoxTest::closing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK") << "OK";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("close box") << "close";
+}
+
+void AboutBoxTest::closing()
+{
+    QFETCH(QString, how);
+    showBox();
+    if (how == QLatin1String("OK"))
+        QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
+    else if (how == QLatin1String("Escape"))
+        QTest::keyClick(box, Qt::Key_Escape);
+    else
+        box->close();
+    QTRY_VERIFY(box.isNull());
+}
+
+void AboutBoxTest::destroyedMidSequence()
+{
+    // Gone between the lower line and the two buttons: the pending steps
+    // must go with it.
+    showBox();
+    QTRY_VERIFY_WITH_TIMEOUT(child<QFrame>("Line1_0")->isVisible(), 30000);
+    QVERIFY(!child<QPushButton>("cmdSysInfo")->isVisible());
+    delete box.data();
+    bool pastTheButtons = false;
+    QTimer::singleShot(1200, [&] { pastTheButtons = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(pastTheButtons, 10000);
+
+    // And a new one starts the sequence afresh.
+    box = new AboutBox(fake);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QVERIFY(child<QTimer>("Timer2")->isActive());
+    QVERIFY(child<QLabel>("Label5")->isHidden());
+}
+
+QTEST_MAIN(AboutBoxTest)
+#include "about_box_test.moc"
