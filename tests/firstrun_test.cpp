@@ -130,6 +130,42 @@ private slots:
         QCOMPARE(builtinPicture(number), img);  // the same at every call
     }
 
+    // Every picture is a backdrop tile: the step from the last column to
+    // the first (and the last row to the first) is no larger than the
+    // largest step between neighbouring columns (rows) inside the picture.
+    void builtinPicturesTileWithoutSeam_data() { builtinPicturesHaveTheirSizes_data(); }
+    void builtinPicturesTileWithoutSeam()
+    {
+        QFETCH(int, number);
+        const QImage img = builtinPicture(number);
+        const int w = img.width(), h = img.height();
+        auto diff = [&](int x1, int y1, int x2, int y2) {
+            const QRgb p = img.pixel(x1, y1), q = img.pixel(x2, y2);
+            return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        };
+        auto columnStep = [&](int a, int b) {
+            double sum = 0;
+            for (int y = 0; y < h; ++y)
+                sum += diff(a, y, b, y);
+            return sum / h;
+        };
+        auto rowStep = [&](int a, int b) {
+            double sum = 0;
+            for (int x = 0; x < w; ++x)
+                sum += diff(x, a, x, b);
+            return sum / w;
+        };
+        double maxColumns = 0, maxRows = 0;
+        for (int x = 0; x + 1 < w; ++x)
+            maxColumns = std::max(maxColumns, columnStep(x, x + 1));
+        for (int y = 0; y + 1 < h; ++y)
+            maxRows = std::max(maxRows, rowStep(y, y + 1));
+        const double edgeColumns = columnStep(w - 1, 0);
+        const double edgeRows = rowStep(h - 1, 0);
+        QVERIFY2(edgeColumns <= 1.1 * maxColumns + 2, qPrintable(QString("%1 vs %2").arg(edgeColumns).arg(maxColumns)));
+        QVERIFY2(edgeRows <= 1.1 * maxRows + 2, qPrintable(QString("%1 vs %2").arg(edgeRows).arg(maxRows)));
+    }
+
     void pictureOneIsTurquoise()
     {
         const QImage img = builtinPicture(1);

@@ -83,24 +83,19 @@ QImage turquoiseTile()
     });
 }
 
-// 2: deep blue water ripples from two centres.
-QImage blueRipples()
+// 2: deep blue water with light caustics: three crossing waves of whole
+// periods, bright where their sum passes a level.
+QImage blueWater()
 {
-    const Rgb dark{22, 44, 110};
-    const Rgb bright{90, 150, 225};
+    const Rgb dark{20, 40, 104};
+    const Rgb mid{44, 92, 178};
+    const Rgb bright{170, 210, 250};
     return paint(100, 70, [&](int x, int y, double u, double v) {
-        auto ring = [&](double cu, double cv) {
-            // Distance on the torus so that the rings wrap round the edges.
-            double du = std::abs(u - cu);
-            du = std::min(du, 1 - du) * 100;
-            double dv = std::abs(v - cv);
-            dv = std::min(dv, 1 - dv) * 70;
-            return std::cos(std::sqrt(du * du + dv * dv) * 0.42);
-        };
-        double r = ring(0.25, 0.3) + ring(0.75, 0.8);
-        r = std::clamp(r, -1.2, 1.2) / 2.4 + 0.5;
-        const double soft = 0.5 + 0.5 * std::sin(kTwoPi * (u + v));
-        Rgb c = mix(dark, bright, r * 0.8 + 0.15 * soft);
+        const double w = (std::cos(kTwoPi * (2 * u + v)) + std::cos(kTwoPi * (-u + 2 * v)) +
+                          std::cos(kTwoPi * (3 * u - v))) / 3.0;  // -1 .. 1
+        const double ridge = std::exp(-std::pow((w - 0.25) / 0.1, 2.0));
+        Rgb c = mix(dark, mid, 0.5 + 0.5 * w);
+        c = mix(c, bright, 0.7 * ridge);
         const double g = grain(x, y, 23) * 5;
         return Rgb{c.r + g, c.g + g, c.b + g};
     });
@@ -122,21 +117,30 @@ QImage sandStripes()
     });
 }
 
-// 4: green woven basket: two sets of bands over and under each other.
+// 4: green woven basket: pairs of strands that go over and under each
+// other by turns. 10 x 4 cells of 13 x 17.5 pixels, an even number each
+// way, so the over-and-under order continues across the edges.
 QImage greenWeave()
 {
-    const Rgb dark{34, 96, 44};
-    const Rgb leaf{96, 170, 84};
-    const Rgb pale{176, 220, 140};
-    return paint(130, 70, [&](int x, int y, double u, double v) {
-        const double hu = std::sin(kTwoPi * 13 * u / 2);  // 6.5 periods: 13 half-waves across
-        const double hv = std::sin(kTwoPi * 7 * v / 2);
-        const int cellX = static_cast<int>(x / 10);
-        const int cellY = static_cast<int>(y / 10);
+    const Rgb dark{30, 88, 40};
+    const Rgb leaf{92, 166, 80};
+    const Rgb pale{180, 224, 144};
+    return paint(130, 70, [&](int x, int y, double, double) {
+        const double cx = x + 0.5;
+        const double cy = y + 0.5;
+        const int cellX = static_cast<int>(cx / 13.0);
+        const int cellY = static_cast<int>(cy / 17.5);
         const bool horizontalOnTop = ((cellX + cellY) % 2) == 0;
-        const double band = horizontalOnTop ? std::abs(hv) : std::abs(hu);
-        Rgb c = mix(dark, leaf, band);
-        c = mix(c, pale, smooth(0.8, 1.0, band) * 0.5);
+        // Two strands per cell: a rounded profile, dark at the strand edges.
+        const double strand = horizontalOnTop ? std::abs(std::sin(kTwoPi * cy / 17.5))
+                                              : std::abs(std::sin(kTwoPi * cx / 13.0));
+        // The strands dip into the shadow near the cell edges.
+        const double fx = std::fmod(cx, 13.0) / 13.0;
+        const double fy = std::fmod(cy, 17.5) / 17.5;
+        const double along = horizontalOnTop ? fx : fy;
+        const double dip = 0.75 + 0.25 * std::sin(kTwoPi * along / 2);
+        Rgb c = mix(dark, leaf, std::sqrt(strand) * dip);
+        c = mix(c, pale, smooth(0.85, 1.0, strand) * 0.45 * dip);
         const double g = grain(x, y, 41) * 8;
         return Rgb{c.r + g, c.g + g, c.b + g};
     });
@@ -152,12 +156,14 @@ QImage silverStuds()
         // Brushing: a per-row grain that changes slowly along x.
         const double brush = grain(0, y, 53) * 18 + grain(x / 4, y, 59) * 6;
         Rgb c{base.r + brush, base.g + brush, base.b + brush};
-        // Studs every 26 x 14 pixels (periods that divide 130 x 70), the
-        // rows shifted by half a step.
-        const int row = y / 14;
+        // Studs in 4 rows of 17.5 pixels and 5 columns of 26, every other
+        // row shifted by half a column; an even number of rows keeps the
+        // shift in step across the edges.
+        const double py = y + 0.5;
+        const int row = static_cast<int>(py / 17.5);
         const double cx = (row % 2 == 0) ? 13.0 : 0.0;
-        double dx = std::fmod(x - cx + 130.0, 26.0) - 13.0;
-        double dy = std::fmod(static_cast<double>(y), 14.0) - 7.0;
+        const double dx = std::fmod(x + 0.5 - cx + 130.0, 26.0) - 13.0;
+        const double dy = std::fmod(py, 17.5) - 8.75;
         const double r = std::sqrt(dx * dx + dy * dy);
         if (r < 4.5) {
             const double light = std::clamp((-dx - dy) / 6.0, -1.0, 1.0);  // lit from the top left
@@ -175,7 +181,7 @@ QImage builtinPicture(int number)
 {
     switch (number) {
     case 1: return turquoiseTile();
-    case 2: return blueRipples();
+    case 2: return blueWater();
     case 3: return sandStripes();
     case 4: return greenWeave();
     case 5: return silverStuds();
