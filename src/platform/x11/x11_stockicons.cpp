@@ -15,7 +15,7 @@
 namespace tavik {
 namespace {
 
-// Icon Naming Specification names, in the order of the numbering.
+// Standard freedesktop icon names, in the order of the numbering.
 const char* const kStockIconNames[] = {
     // Places
     "folder", "folder-open", "user-home", "user-desktop", "folder-documents", "folder-download",
