@@ -143,5 +143,6 @@ void SysInfoTest::startSystemInformation()
     QCOMPARE(QDir(markDir).entryList(QDir::Files), QStringList{started});
 }
 
-QTEST_GUILESS_MAIN(SysInfoTest)
+// A GUI application: the back end talks to the display server through it.
+QTEST_MAIN(SysInfoTest)
 #include "sysinfo_test.moc"

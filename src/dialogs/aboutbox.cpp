@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tavik {
 
 namespace {
@@ -304,7 +306,6 @@ void AboutBox::applyCoverGeometry()
     const int right = about::unitsToPixelsX(m_coverState.left + m_coverState.width);
     const int top = about::unitsToPixelsY(m_coverState.top);
     m_cover->setGeometry(left, top, std::max(0, right - left), twipsToPixels(435));
-    g_coverStep = m_coverState.step;
 }
 
 void AboutBox::homePageTick()
@@ -314,7 +315,9 @@ void AboutBox::homePageTick()
     email.linkLeft = about::twipsToUnitsX(m_emailLink->x() * about::kTwipsPerPixel);
     email.linkWidth = about::twipsToUnitsX(m_emailLink->width() * about::kTwipsPerPixel);
     email.linkTop = about::twipsToUnitsY(m_emailLink->y() * about::kTwipsPerPixel);
-    if (about::homePageTick(m_coverState, email) == about::CoverEvent::MovedToEmailLine) {
+    const about::CoverEvent event = about::homePageTick(m_coverState, email);
+    g_coverStep = m_coverState.step;
+    if (event == about::CoverEvent::MovedToEmailLine) {
         m_homePageTimer->stop();
         m_upperLine->show();
         m_emailTimer->start();
@@ -326,7 +329,9 @@ void AboutBox::emailTick()
 {
     m_emailCaption->show();
     m_emailLink->show();
-    if (about::emailTick(m_coverState) == about::CoverEvent::Finished)
+    const about::CoverEvent event = about::emailTick(m_coverState);
+    g_coverStep = m_coverState.step;
+    if (event == about::CoverEvent::Finished)
         finishSequence();
     applyCoverGeometry();
 }
