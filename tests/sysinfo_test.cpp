@@ -21,7 +21,7 @@ private:
     // "home/x.desktop" or "system/sub/x.desktop" with its extra lines; the
     // Exec line starts the fake tool with the entry's base name, unless the
     // extra lines give their own.
-    void writeEntry(const QString& spec);
+    void writeEntry(const QString& entry);
 
     std::unique_ptr<QTemporaryDir> root;
     QString toolPath;
@@ -60,11 +60,11 @@ void SysInfoTest::cleanup()
     root.reset();
 }
 
-void SysInfoTest::writeEntry(const QString& spec)
+void SysInfoTest::writeEntry(const QString& entry)
 {
-    const int colon = spec.indexOf(QLatin1Char(':'));
-    const QString rel = spec.left(colon);
-    QString extra = spec.mid(colon + 1);
+    const int colon = entry.indexOf(QLatin1Char(':'));
+    const QString rel = entry.left(colon);
+    QString extra = entry.mid(colon + 1);
     const QString where = rel.section(QLatin1Char('/'), 0, 0);
     const QString file = rel.section(QLatin1Char('/'), 1);
     const QString name = QFileInfo(file).completeBaseName();
