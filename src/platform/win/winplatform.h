@@ -1,0 +1,99 @@
+// The Windows back end of the platform layer: plain Win32 (wide-character
+// APIs), no Qt inside. The registry holds the settings, the shell gives
+// icons, opens targets and writes the start-up shortcut, and the window
+// manager calls work on the HWND that NativeWindow carries.
+//
+// Sources by area: winplatform.cpp (window manager, hot key, files,
+// process), win_registry.cpp (settings and system values), win_shell.cpp
+// (icons, open, start-up shortcut), win_text.cpp (Windows-1251).
+//
+// Every method is meant for the thread that created the object (the
+// user-interface thread); the object initialises COM for that thread.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <functional>
+#include <string>
+
+namespace tavik {
+
+class WinPlatform : public Platform {
+public:
+    WinPlatform();
+    ~WinPlatform() override;
+    WinPlatform(const WinPlatform&) = delete;
+    WinPlatform& operator=(const WinPlatform&) = delete;
+
+    bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) override;
+    Pixels shellIcon(const std::string& path) override;
+    Pixels stockIcon(int index) override;
+
+    void setTopmost(NativeWindow window, bool on) override;
+    void setWindowAlpha(NativeWindow window, std::uint8_t alpha) override;
+    bool registerHotKey(NativeWindow window, std::function<void()> onPressed) override;
+    void unregisterHotKey() override;
+    bool dispatchNativeMessage(void* message) override;
+    void bringToFront(NativeWindow window) override;
+    Point cursorPos() override;
+    Rect windowRect(NativeWindow window) override;
+    void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
+    bool leftButtonDown() override;
+
+    std::optional<std::string> readSetting(const std::string& app, const std::string& section,
+                                           const std::string& key) override;
+    bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
+                      const std::string& value) override;
+    bool flushSettings(std::string* error) override;
+    bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
+                         std::string& value) override;
+    bool startSystemInformation() override;
+
+    bool pathExists(const std::string& path) override;
+    bool deleteFile(const std::string& path) override;
+
+    std::string startupFolder() override;
+    std::string linkPath(const LinkSpec& link) override;
+    bool createLink(const LinkSpec& link, std::string* error) override;
+
+    bool anotherInstanceRunning() override;
+    std::string userName() override;
+    bool runProgram(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& workingDir) override;
+
+    std::optional<std::string> encodeAnsi(const std::string& utf8) override;
+    std::string decodeAnsi(const std::string& bytes) override;
+
+    // Reads the value valueName of the key keyName under root (read access
+    // only). True when the value was read: a text value (REG_SZ) gives its
+    // text, a 32-bit number (REG_DWORD) its decimal text, and a value of any
+    // other type counts as read with an empty text. False, with an empty
+    // text, when the key or the value is missing or cannot be read.
+    bool GetKeyValue(SystemRoot root, const std::string& keyName, const std::string& valueName,
+                     std::string& keyVal);
+    // Starts the system information tool that the registry names (the
+    // "PATH" of HKLM "SOFTWARE\Microsoft\Shared Tools\MSINFO", else
+    // MSINFO32.EXE in the folder "MSINFO" of "SOFTWARE\Microsoft\Shared
+    // Tools Location"). False when there is none or it would not start; the
+    // caller then shows its "unavailable" message.
+    bool StartSysInfo();
+
+    // The identifier under which registerHotKey registers Alt+X.
+    static constexpr int kHotKeyId = 0x7458;
+
+private:
+    bool comInitialized_ = false;
+
+    // Previous-instance test: the mutex this process holds once it has
+    // found no other instance.
+    void* instanceMutex_ = nullptr;
+
+    NativeWindow hotKeyWindow_ = 0;
+    bool hotKeyRegistered_ = false;
+    std::function<void()> onHotKey_;
+
+    // The first failure of writeSetting since the last flushSettings.
+    std::string settingsError_;
+};
+
+}  // namespace tavik
