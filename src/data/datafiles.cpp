@@ -23,7 +23,9 @@ QString describe(const QString& file, const QString& reason)
 bool writeAtomically(const QString& file, const QByteArray& bytes, QString* error)
 {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write (a full disk) shows in write()'s
+    // count; a buffered write can lose that error on the way to commit().
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = describe(file, out.errorString());
         return false;

@@ -20,8 +20,8 @@ std::string escapeValue(const std::string& value);
 std::string unescapeValue(const std::string& value);
 
 // One Exec argument quoted by the Desktop Entry rules: plain when it holds
-// no reserved character, otherwise in double quotes with ", `, $ and \
-// escaped by a backslash. A literal % is always doubled. The result still
+// no reserved character, otherwise in double quotes with the double quote, backtick,
+// dollar and backslash escaped by a backslash. A literal % is always doubled. The result still
 // needs escapeValue when written into a file.
 std::string quoteExecArg(const std::string& arg);
 // An Exec value (already unescaped) split into its arguments, quotes

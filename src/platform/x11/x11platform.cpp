@@ -39,9 +39,10 @@ constexpr std::uint32_t kKeysymNumLock = 0xff7f; // XK_Num_Lock
 
 xcb_connection_t* connection()
 {
-    if (!qGuiApp)
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
         return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 

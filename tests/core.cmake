@@ -1,0 +1,5 @@
+# The display-free logic: data files, settings, layout and geometry.
+tavik_add_qtest(NAME data_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/data_test.cpp LIBS tavik_core)
+target_compile_definitions(data_test PRIVATE TAVIK_FIXTURE_DIR="${TAVIK_TEST_SOURCE_DIR}/fixtures/datafiles")
+tavik_add_qtest(NAME settings_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/settings_test.cpp LIBS tavik_core tavik_platform_fake)
+tavik_add_qtest(NAME layout_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/layout_test.cpp LIBS tavik_core)

@@ -1,0 +1,189 @@
+// The settings store: stored texts against what the bar applies, and the
+// twelve keys a close writes.
+#include "data/settings.h"
+#include "platform/fake/fakeplatform.h"
+
+#include <QtTest>
+
+using namespace tavik;
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void conversions_data();
+    void conversions();
+    void storedTextsApplied_data();
+    void storedTextsApplied();
+    void emptyStoreDefaultsThenTwelveKeys();
+    void roundTripKeepsValues();
+    void failedFlushReported();
+    void halvesToEven_data();
+    void halvesToEven();
+};
+
+void SettingsTest::conversions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("byte");  // -1: does not convert
+    QTest::newRow("plain") << "5" << 5;
+    QTest::newRow("2.5 halves down to even") << "2.5" << 2;
+    QTest::newRow("3.5 halves up to even") << "3.5" << 4;
+    QTest::newRow("spaces") << " 7 " << 7;
+    QTest::newRow("letters") << "abc" << -1;
+    QTest::newRow("300 is no byte") << "300" << -1;
+    QTest::newRow("negative is no byte") << "-1" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("255") << "255" << 255;
+    QTest::newRow("nan") << "nan" << -1;
+    QTest::newRow("inf") << "inf" << -1;
+}
+
+void SettingsTest::conversions()
+{
+    QFETCH(QString, text);
+    QFETCH(int, byte);
+    const auto v = SettingsStore::toByte(text);
+    if (byte < 0)
+        QVERIFY(!v.has_value());
+    else
+        QCOMPARE(int(*v), byte);
+}
+
+void SettingsTest::storedTextsApplied_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("per row default on garbage") << "kolWstroke" << "abc" << "perRow" << 5.0;
+    QTest::newRow("per row 2.5") << "kolWstroke" << "2.5" << "perRow" << 2.0;
+    QTest::newRow("per row 3.5") << "kolWstroke" << "3.5" << "perRow" << 4.0;
+    QTest::newRow("per row 0 brought to 1") << "kolWstroke" << "0" << "perRow" << 1.0;
+    QTest::newRow("count 300 is no byte: default") << "KolButonov" << "300" << "count" << 10.0;
+    QTest::newRow("count 0 brought to 1") << "KolButonov" << "0" << "count" << 1.0;
+    QTest::newRow("count 31 brought to 30") << "KolButonov" << "31" << "count" << 30.0;
+    QTest::newRow("negative group") << "TabIndex" << "-3" << "group" << 0.0;
+    QTest::newRow("group past the last") << "TabIndex" << "4" << "group" << 0.0;
+    QTest::newRow("last group 12 brought to 9") << "\u2116TabStrip" << "12" << "lastGroup" << 9.0;
+    QTest::newRow("opacity") << "Scl2" << "128" << "opacity" << 128.0;
+    QTest::newRow("opacity garbage") << "Scl2" << "x" << "opacity" << 50.0;
+    QTest::newRow("left negative kept") << "Left" << "-450" << "left" << -450.0;
+    QTest::newRow("left garbage") << "Left" << "1e" << "left" << 1000.0;
+    QTest::newRow("width decimal") << "Width" << "525.5" << "width" << 525.5;
+    QTest::newRow("width zero brought to a pixel") << "Width" << "0" << "width" << 15.0;
+    QTest::newRow("flag 7 is on") << "Chk1" << "7" << "onTop" << 1.0;
+}
+
+void SettingsTest::storedTextsApplied()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, field);
+    QFETCH(double, expected);
+    FakePlatform pf;
+    pf.settings["me/" + key.toStdString()] = stored.toStdString();
+    SettingsStore store(pf, "me");
+    SettingsState s;
+    WindowSettings w;
+    store.readAll(s, w);
+    const QMap<QString, double> got{{"perRow", s.buttonsPerRow}, {"count", s.buttonCount},
+                                    {"group", s.currentGroup},   {"lastGroup", s.lastGroup},
+                                    {"opacity", s.opacity},      {"left", w.left},
+                                    {"width", w.buttonWidth},    {"onTop", s.onTop}};
+    QCOMPARE(got.value(field), expected);
+}
+
+void SettingsTest::emptyStoreDefaultsThenTwelveKeys()
+{
+    FakePlatform pf;
+    SettingsStore store(pf, "me");
+    SettingsState s;
+    WindowSettings w;
+    store.readAll(s, w);
+    QCOMPARE(w.left, 1000.0);
+    QCOMPARE(w.top, 1000.0);
+    QCOMPARE(w.buttonWidth, 500.0);
+    QCOMPARE(int(s.buttonsPerRow), 5);
+    QCOMPARE(int(s.buttonCount), 10);
+    QCOMPARE(s.currentGroup, 0);
+    QCOMPARE(int(s.lastGroup), 0);
+    QCOMPARE(int(s.opacity), 50);
+    QCOMPARE(s.skin, QStringLiteral("S"));
+    QCOMPARE(int(s.onTop + s.autoStart + s.replaceOnDrop), 0);
+
+    QVERIFY(store.writeAll(s, w, nullptr));
+    QStringList written;
+    for (const auto& c : pf.calls)
+        if (c.rfind("writeSetting ", 0) == 0)
+            written << QString::fromStdString(c.substr(13));
+    QCOMPARE(written, (QStringList{"Left=1000", "Top=1000", "Width=500", "kolWstroke=5", "KolButonov=10",
+                                   "TabIndex=0", "\u2116TabStrip=0", "Chk1=0", "Chk2=0", "Chk3=0", "SkinY=S",
+                                   "Scl2=50"}));
+    QCOMPARE(pf.settings.size(), std::size_t(12));
+    QVERIFY(pf.has("flushSettings"));
+}
+
+void SettingsTest::roundTripKeepsValues()
+{
+    FakePlatform pf;
+    SettingsStore store(pf, "Пользователь");
+    SettingsState s;
+    s.currentGroup = 3;
+    s.lastGroup = 4;
+    s.buttonsPerRow = 7;
+    s.buttonCount = 21;
+    s.opacity = 200;
+    s.skin = "/home/u/Skin/3.bmp";
+    s.onTop = 1;
+    s.replaceOnDrop = 1;
+    WindowSettings w{-300, 11250, 720};
+    QVERIFY(store.writeAll(s, w, nullptr));
+    SettingsState r;
+    WindowSettings rw;
+    store.readAll(r, rw);
+    QCOMPARE(r.currentGroup, 3);
+    QCOMPARE(int(r.lastGroup), 4);
+    QCOMPARE(int(r.buttonsPerRow), 7);
+    QCOMPARE(int(r.buttonCount), 21);
+    QCOMPARE(int(r.opacity), 200);
+    QCOMPARE(r.skin, s.skin);
+    QCOMPARE(int(r.onTop), 1);
+    QCOMPARE(int(r.autoStart), 0);
+    QCOMPARE(int(r.replaceOnDrop), 1);
+    QCOMPARE(rw.left, -300.0);
+    QCOMPARE(rw.top, 11250.0);
+    QCOMPARE(rw.buttonWidth, 720.0);
+}
+
+void SettingsTest::failedFlushReported()
+{
+    FakePlatform pf;
+    pf.settingsError = "disk full";
+    SettingsStore store(pf, "me");
+    QString why;
+    QVERIFY(!store.writeAll(SettingsState{}, WindowSettings{}, &why));
+    QCOMPARE(why, QStringLiteral("disk full"));
+}
+
+void SettingsTest::halvesToEven_data()
+{
+    QTest::addColumn<double>("in");
+    QTest::addColumn<double>("out");
+    QTest::newRow("0.5") << 0.5 << 0.0;
+    QTest::newRow("1.5") << 1.5 << 2.0;
+    QTest::newRow("-0.5") << -0.5 << 0.0;
+    QTest::newRow("-1.5") << -1.5 << -2.0;
+    QTest::newRow("33.33") << 500.0 / 15 << 33.0;
+    QTest::newRow("2.6") << 2.6 << 3.0;
+}
+
+void SettingsTest::halvesToEven()
+{
+    QFETCH(double, in);
+    QFETCH(double, out);
+    QCOMPARE(roundHalfEven(in), out);
+}
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "settings_test.moc"
