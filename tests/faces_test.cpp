@@ -1,0 +1,200 @@
+// Button faces pixel by pixel, and the tooltip names.
+#include "buttons/faces.h"
+#include "platform/fake/fakeplatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavik;
+
+namespace {
+
+const QRgb kTeal = qRgb(0, 128, 128);
+const QRgb kTopRow = qRgb(255, 255, 0);
+const QRgb kRed = qRgb(255, 0, 0);
+
+// An empty-button picture: teal with a yellow top row.
+QImage emptyPicture()
+{
+    QImage img(100, 70, QImage::Format_RGB32);
+    img.fill(kTeal);
+    for (int x = 0; x < img.width(); ++x)
+        img.setPixel(x, 0, kTopRow);
+    return img;
+}
+
+// A 32 x 32 icon: the left half red, the right half transparent, and an
+// 8 x 8 block of exactly the key colour inside the red half.
+QImage halfIcon()
+{
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x)
+            img.setPixel(x, y, kRed | 0xff000000);
+    for (int y = 12; y < 20; ++y)
+        for (int x = 4; x < 12; ++x)
+            img.setPixel(x, y, kKeyColour | 0xff000000);
+    return img;
+}
+
+Pixels toPixels(const QImage& in)
+{
+    const QImage img = in.convertToFormat(QImage::Format_ARGB32);
+    Pixels p;
+    p.width = img.width();
+    p.height = img.height();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            p.argb.push_back(img.pixel(x, y));
+    return p;
+}
+
+QRgb rgb(const QImage& img, int x, int y)
+{
+    return img.pixel(x, y) & 0x00ffffff;
+}
+
+}  // namespace
+
+class FacesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void colorKeyBlitRule();
+    void composedFace();
+    void faceSizeFollowsButton_data();
+    void faceSizeFollowsButton();
+    void tooltips_data();
+    void tooltips();
+    void buildFaceCases();
+};
+
+void FacesTest::colorKeyBlitRule()
+{
+    QImage dst(4, 1, QImage::Format_RGB32);
+    dst.fill(kTeal);
+    QImage src(4, 1, QImage::Format_RGB32);
+    src.setPixel(0, 0, kKeyColour);
+    src.setPixel(1, 0, kRed);
+    src.setPixel(2, 0, qRgb(252, 255, 254));  // one off the key: copied
+    src.setPixel(3, 0, kKeyColour);
+    colorKeyBlit(dst, src, 0, 0, 4, 1, kKeyColour);
+    QCOMPARE(rgb(dst, 0, 0), kTeal & 0xffffff);
+    QCOMPARE(rgb(dst, 1, 0), kRed & 0xffffff);
+    QCOMPARE(rgb(dst, 2, 0), qRgb(252, 255, 254) & 0xffffff);
+    QCOMPARE(rgb(dst, 3, 0), kTeal & 0xffffff);
+    // Outside the destination nothing is written and nothing breaks.
+    colorKeyBlit(dst, src, 3, 0, 4, 1, kKeyColour);
+    QCOMPARE(rgb(dst, 3, 0), kTeal & 0xffffff);
+}
+
+void FacesTest::composedFace()
+{
+    const QImage face = composeButtonFace(iconBox(halfIcon()), emptyPicture(), 500, 500);
+    // 90 % of a 500-twip button: 450 twips, 30 pixels.
+    QCOMPARE(face.size(), QSize(30, 30));
+    // The top row keeps the empty picture: the scaled copy starts one pixel down.
+    for (int x = 0; x < 30; ++x)
+        QCOMPARE(rgb(face, x, 0), kTopRow & 0xffffff);
+    // The icon's opaque half shows, scaled from 32 to 30.
+    QCOMPARE(rgb(face, 1, 5), kRed & 0xffffff);
+    QCOMPARE(rgb(face, 13, 28), kRed & 0xffffff);
+    // Its transparent half lets the empty picture show through.
+    QCOMPARE(rgb(face, 20, 15), kTeal & 0xffffff);
+    QCOMPARE(rgb(face, 29, 29), kTeal & 0xffffff);
+    // A picture pixel of exactly the key colour is transparent as well.
+    QCOMPARE(rgb(face, 7, 16), kTeal & 0xffffff);
+}
+
+void FacesTest::faceSizeFollowsButton_data()
+{
+    QTest::addColumn<double>("button");
+    QTest::addColumn<int>("side");
+    QTest::newRow("360") << 360.0 << 22;  // 324 twips: 21.6
+    QTest::newRow("500") << 500.0 << 30;
+    QTest::newRow("960") << 960.0 << 58;  // 864 twips: 57.6
+}
+
+void FacesTest::faceSizeFollowsButton()
+{
+    QFETCH(double, button);
+    QFETCH(int, side);
+    const QImage face = composeButtonFace(iconBox(halfIcon()), emptyPicture(), button, button);
+    QCOMPARE(face.size(), QSize(side, side));
+}
+
+void FacesTest::tooltips_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("file with extension") << "Документы/план на год.odt" << "план на год.odt";
+    QTest::newRow("folder") << "Документы" << "Документы";
+    QTest::newRow("odd characters") << "a;b $(c) 'd\".txt" << "a;b $(c) 'd\".txt";
+    QTest::newRow("hidden file") << ".profile" << "";
+    QTest::newRow("missing") << "nothing-here.txt" << "";
+}
+
+void FacesTest::tooltips()
+{
+    QFETCH(QString, relative);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Документы");
+    for (const char* f : {"Документы/план на год.odt", "a;b $(c) 'd\".txt", ".profile"}) {
+        QFile file(dir.filePath(QString::fromUtf8(f)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(targetName(dir.filePath(relative)), name);
+    // Texts of unassigned slots name nothing, wherever the bar was started.
+    QCOMPARE(targetName(" 5 "), QString());
+    QCOMPARE(targetName(""), QString());
+}
+
+void FacesTest::buildFaceCases()
+{
+    QTemporaryDir dir;
+    const QString doc = dir.filePath("doc.txt");
+    QFile(doc).open(QIODevice::WriteOnly);
+    FakePlatform pf;
+    pf.icons[doc.toStdString()] = toPixels(halfIcon());
+
+    // The target's own icon.
+    Face own = buildFace(pf, doc, doc, emptyPicture(), 500, 500);
+    QVERIFY(!own.empty);
+    QCOMPARE(own.tooltip, QStringLiteral("doc.txt"));
+    QCOMPARE(rgb(own.image, 1, 5), kRed & 0xffffff);
+
+    // No icon: the empty face, no name.
+    Face none = buildFace(pf, " 7 ", " 7 ", emptyPicture(), 500, 500);
+    QVERIFY(none.empty);
+    QVERIFY(none.tooltip.isEmpty());
+
+    // A chosen picture, whatever its size.
+    const QString picture = dir.filePath("pic.bmp");
+    QImage big(130, 70, QImage::Format_RGB32);
+    big.fill(qRgb(0, 0, 255));
+    QVERIFY(big.save(picture, "BMP"));
+    Face chosen = buildFace(pf, doc, picture, emptyPicture(), 500, 500);
+    QVERIFY(!chosen.empty);
+    QCOMPARE(chosen.image.size(), QSize(30, 30));
+    QCOMPARE(rgb(chosen.image, 15, 15), qRgb(0, 0, 255) & 0xffffff);
+
+    // A chosen picture that cannot be loaded: the empty face, the name kept.
+    const QString broken = dir.filePath("broken.ico");
+    QFile b(broken);
+    QVERIFY(b.open(QIODevice::WriteOnly));
+    b.write("not a picture");
+    b.close();
+    Face bad = buildFace(pf, doc, broken, emptyPicture(), 500, 500);
+    QVERIFY(bad.empty);
+    QCOMPARE(bad.tooltip, QStringLiteral("doc.txt"));
+    // A recreated icon file (entries differ, no picture there): the same.
+    Face gone = buildFace(pf, doc, " 12 ", emptyPicture(), 500, 500);
+    QVERIFY(gone.empty);
+    QCOMPARE(gone.tooltip, QStringLiteral("doc.txt"));
+}
+
+QTEST_MAIN(FacesTest)
+#include "faces_test.moc"
