@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QLockFile>
 #include <QMimeDatabase>
+#include <QPainter>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -29,6 +30,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace tavik {
 
@@ -97,6 +99,8 @@ struct X11Platform::Impl : public QAbstractNativeEventFilter {
     xcb_keycode_t hotKeycode = 0;
     std::vector<uint16_t> grabbedModifiers;
     bool filterInstalled = false;
+
+    std::map<QString, Pixels> iconCache;
 
     QSettings& store()
     {
@@ -178,45 +182,70 @@ Pixels X11Platform::shellIcon(const std::string& path)
     if (!info.isAbsolute() || !info.exists())
         return {};
     ensureIconTheme();
-    QIcon icon;
+
+    // Which icon the file manager would show: the folder icon, a desktop
+    // entry's own Icon, or the icon of the file's MIME type. Theme lookups
+    // are slow (every miss walks the theme's folders), so the pixels of each
+    // kind are kept once found.
+    QString key;
+    QStringList names;
+    QString iconFile;
     if (info.isDir()) {
-        icon = QIcon::fromTheme(QStringLiteral("folder"));
-    } else if (info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) {
-        if (auto entry = desktopentry::readFile(path); entry && entry->count("Icon")) {
-            const QString name = q(entry->at("Icon"));
-            icon = QDir::isAbsolutePath(name) ? QIcon(name) : QIcon::fromTheme(name);
+        key = QStringLiteral("folder");
+        names << QStringLiteral("folder");
+    } else {
+        const bool desktopEntry = info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
+        if (desktopEntry) {
+            if (auto entry = desktopentry::readFile(path); entry && entry->count("Icon")) {
+                const QString name = q(entry->at("Icon"));
+                if (QDir::isAbsolutePath(name))
+                    iconFile = name;
+                else if (!name.isEmpty())
+                    names << name;
+            }
+            names << QStringLiteral("application-x-executable");
+            key = QStringLiteral("entry:") + (iconFile.isEmpty() ? names.first() : iconFile);
+        } else {
+            static QMimeDatabase db;
+            const QMimeType mime = db.mimeTypeForFile(info);
+            const bool program = isExecutableProgram(info);
+            key = QStringLiteral("mime:") + mime.name() + (program ? QStringLiteral("+x") : QString());
+            names << mime.iconName() << mime.genericIconName();
+            if (program)
+                names << QStringLiteral("application-x-executable");
+            names << QStringLiteral("text-x-generic");
         }
-        if (icon.isNull())
-            icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
     }
-    if (icon.isNull()) {
-        static QMimeDatabase db;
-        const QMimeType mime = db.mimeTypeForFile(info);
-        icon = QIcon::fromTheme(mime.iconName());
-        if (icon.isNull())
-            icon = QIcon::fromTheme(mime.genericIconName());
-        if (icon.isNull() && isExecutableProgram(info))
-            icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-        if (icon.isNull())
-            icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
+    if (auto it = d->iconCache.find(key); it != d->iconCache.end())
+        return it->second;
+
+    QIcon icon;
+    if (!iconFile.isEmpty())
+        icon = QIcon(iconFile);
+    for (const QString& name : names) {
+        if (!icon.isNull())
+            break;
+        icon = QIcon::fromTheme(name);
     }
-    if (icon.isNull())
-        return {};
-    const QImage image = icon.pixmap(QSize(32, 32), 1.0).toImage();
-    if (image.isNull())
-        return {};
-    // Always the large icon size: a theme may give a smaller pixmap.
-    if (image.size() != QSize(32, 32)) {
-        QImage canvas(32, 32, QImage::Format_ARGB32);
-        canvas.fill(Qt::transparent);
-        const QImage scaled = image.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        for (int y = 0; y < scaled.height(); ++y)
-            for (int x = 0; x < scaled.width(); ++x)
-                canvas.setPixel(x + (32 - scaled.width()) / 2, y + (32 - scaled.height()) / 2,
-                                scaled.pixel(x, y));
-        return pixelsFromImage(canvas);
+    Pixels result;
+    if (!icon.isNull()) {
+        const QImage image = icon.pixmap(QSize(32, 32), 1.0).toImage();
+        if (!image.isNull()) {
+            // Always the large icon size: a theme may give a smaller pixmap.
+            QImage canvas(32, 32, QImage::Format_ARGB32);
+            canvas.fill(Qt::transparent);
+            const QImage scaled = image.size() == QSize(32, 32)
+                                      ? image
+                                      : image.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QPainter painter(&canvas);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage((32 - scaled.width()) / 2, (32 - scaled.height()) / 2, scaled);
+            painter.end();
+            result = pixelsFromImage(canvas);
+        }
     }
-    return pixelsFromImage(image);
+    d->iconCache.emplace(key, result);
+    return result;
 }
 
 // --- Window manager --------------------------------------------------------
