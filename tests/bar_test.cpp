@@ -99,6 +99,7 @@ private slots:
     void snapMovesWindow();
     void restLeavesNoTimerRunning();
     void menuItems();
+    void skinOfNoSizeTilesNothing();
 };
 
 void BarTest::startUpSequence()
@@ -411,6 +412,20 @@ void BarTest::menuItems()
     QCOMPARE(f.messages.last().caption, QStringLiteral("Справка"));
     QCOMPARE(f.messages.last().text.count('\n'), 4);
     QVERIFY(f.messages.last().text.startsWith("ALT-X  пользуйтесь этими кнопками что бы показать окно\n"));
+}
+
+void BarTest::skinOfNoSizeTilesNothing()
+{
+    Fixture f;
+    QVERIFY(f.start());
+    auto* backdrop = f.bar()->findChild<Backdrop*>(QStringLiteral("Picture6"));
+    QVERIFY(backdrop);
+    backdrop->resize(200, 200);
+    backdrop->paintTiles(QPixmap());
+    const QImage shot = backdrop->grab().toImage();
+    QCOMPARE(shot.size(), QSize(200, 200));
+    backdrop->paintTiles(QPixmap::fromImage(f.bar()->skinTile()));
+    QCOMPARE(backdrop->grab().toImage().pixel(0, 0), f.bar()->skinTile().pixel(0, 0));
 }
 
 QTEST_MAIN(BarTest)

@@ -29,7 +29,7 @@ void AppController::message(QMessageBox::Icon icon, const QString& caption, cons
 
 BarWindow* AppController::createBar()
 {
-    auto* bar = new BarWindow(*this);
+    auto* bar = new BarWindow(*this, m_platform);
     connect(bar, &BarWindow::closed, this, [this] {
         if (m_bar)
             m_bar->hide();

@@ -112,9 +112,10 @@ private:
 
 // --- BarWindow ---------------------------------------------------------------
 
-BarWindow::BarWindow(AppController& app, QWidget* parent)
+BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_app(app),
+      m_platform(platform),
       m_files(app.paths().programFolder)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -187,12 +188,12 @@ BarWindow::BarWindow(AppController& app, QWidget* parent)
 BarWindow::~BarWindow()
 {
     if (m_loaded && !m_unloaded)
-        m_app.platform().unregisterHotKey();
+        m_platform.unregisterHotKey();
 }
 
 Platform& BarWindow::platform()
 {
-    return m_app.platform();
+    return m_platform;
 }
 
 SettingsState& BarWindow::state()
@@ -433,7 +434,7 @@ void BarWindow::onFocusWindowChanged(QWindow* window)
     // An activation is the first one after a load, or the focus coming back
     // from another window of this program; not the bar being brought
     // forward from another application.
-    if (!m_activatedOnce || previous)
+    if (!m_activatedOnce || (previous && previous->type() != Qt::Popup))
         onActivate();
 }
 

@@ -45,7 +45,7 @@ private:
 class BarWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit BarWindow(AppController& app, QWidget* parent = nullptr);
+    BarWindow(AppController& app, Platform& platform, QWidget* parent = nullptr);
     ~BarWindow() override;
 
     // The start-up sequence. False when another bar already runs.
@@ -137,6 +137,7 @@ private:
     void reportDataError(const QString& what);
 
     AppController& m_app;
+    Platform& m_platform;
     DataFiles m_files;
     QStringList m_targets, m_icons, m_groups;
 
