@@ -425,7 +425,10 @@ void BarTest::skinOfNoSizeTilesNothing()
     const QImage shot = backdrop->grab().toImage();
     QCOMPARE(shot.size(), QSize(200, 200));
     backdrop->paintTiles(QPixmap::fromImage(f.bar()->skinTile()));
-    QCOMPARE(backdrop->grab().toImage().pixel(0, 0), f.bar()->skinTile().pixel(0, 0));
+    // Tiles from the top left corner (clear of the hover caption there).
+    const QImage tiled = backdrop->grab().toImage();
+    QCOMPARE(tiled.pixel(150, 150), f.bar()->skinTile().pixel(50, 10));
+    QCOMPARE(tiled.pixel(130, 90), f.bar()->skinTile().pixel(30, 20));
 }
 
 QTEST_MAIN(BarTest)
