@@ -347,9 +347,9 @@ bool BarWindow::unload()
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
         return true;
     WindowSettings ws;
-    const QRect frame = frameGeometry();
-    ws.left = frame.x() * kTwipsPerPixel;
-    ws.top = frame.y() * kTwipsPerPixel;
+    const Rect frame = platform().windowRect(nativeWindow());
+    ws.left = frame.x * kTwipsPerPixel;
+    ws.top = frame.y * kTwipsPerPixel;
     ws.buttonWidth = m_buttons[0]->sizeTwips();
     SettingsStore store(platform(), SettingsStore::sectionFor(platform()));
     QString why;

@@ -466,6 +466,44 @@ bool X11Platform::leftButtonDown()
     return down;
 }
 
+namespace {
+
+// The client area in screen pixels and the frame the window manager put
+// around it (left, right, top, bottom), read from the server.
+struct Framing {
+    Rect client;
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Framing framing(xcb_connection_t* c, xcb_window_t win)
+{
+    Framing f;
+    if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr)) {
+        f.client.width = g->width;
+        f.client.height = g->height;
+        std::free(g);
+    }
+    if (auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, rootOf(c), 0, 0), nullptr)) {
+        f.client.x = t->dst_x;
+        f.client.y = t->dst_y;
+        std::free(t);
+    }
+    auto cookie = xcb_get_property(c, 0, win, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
+    if (auto* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+            const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            f.left = static_cast<int>(e[0]);
+            f.right = static_cast<int>(e[1]);
+            f.top = static_cast<int>(e[2]);
+            f.bottom = static_cast<int>(e[3]);
+        }
+        std::free(reply);
+    }
+    return f;
+}
+
+}  // namespace
+
 Rect X11Platform::windowRect(NativeWindow window)
 {
     xcb_connection_t* c = connection();
@@ -476,31 +514,9 @@ Rect X11Platform::windowRect(NativeWindow window)
         }
         return {};
     }
-    const auto win = static_cast<xcb_window_t>(window);
-    Rect r;
-    if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr)) {
-        r.width = g->width;
-        r.height = g->height;
-        std::free(g);
-    }
-    if (auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, rootOf(c), 0, 0), nullptr)) {
-        r.x = t->dst_x;
-        r.y = t->dst_y;
-        std::free(t);
-    }
-    // The frame the window manager put around it.
-    auto cookie = xcb_get_property(c, 0, win, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
-    if (auto* reply = xcb_get_property_reply(c, cookie, nullptr)) {
-        if (reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
-            const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-            r.x -= static_cast<int>(e[0]);
-            r.y -= static_cast<int>(e[2]);
-            r.width += static_cast<int>(e[0] + e[1]);
-            r.height += static_cast<int>(e[2] + e[3]);
-        }
-        std::free(reply);
-    }
-    return r;
+    const Framing f = framing(c, static_cast<xcb_window_t>(window));
+    return {f.client.x - f.left, f.client.y - f.top, f.client.width + f.left + f.right,
+            f.client.height + f.top + f.bottom};
 }
 
 void X11Platform::moveWindow(NativeWindow window, const Rect& outer, bool repaint)
@@ -508,13 +524,24 @@ void X11Platform::moveWindow(NativeWindow window, const Rect& outer, bool repain
     QWidget* w = QWidget::find(static_cast<WId>(window));
     if (!w)
         return;
-    const QRect frame = w->frameGeometry();
-    const QRect inner = w->geometry();
-    const int extraW = frame.width() - inner.width();
-    const int extraH = frame.height() - inner.height();
-    // A top-level's position is that of its frame; its size is the inner one.
-    w->move(outer.x, outer.y);
-    w->resize(std::max(1, outer.width - extraW), std::max(1, outer.height - extraH));
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (xcb_connection_t* c = connection()) {
+        const Framing f = framing(c, static_cast<xcb_window_t>(window));
+        left = f.left;
+        right = f.right;
+        top = f.top;
+        bottom = f.bottom;
+    } else {
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        left = inner.x() - frame.x();
+        top = inner.y() - frame.y();
+        right = frame.right() - inner.right();
+        bottom = frame.bottom() - inner.bottom();
+    }
+    // The frame goes to outer's corner; the client area fills the rest.
+    w->setGeometry(outer.x + left, outer.y + top, std::max(1, outer.width - left - right),
+                   std::max(1, outer.height - top - bottom));
     if (repaint)
         w->update();
     if (xcb_connection_t* c = connection())
