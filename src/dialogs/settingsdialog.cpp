@@ -1,11 +1,434 @@
 #include "dialogs/settingsdialog.h"
 
 #include "bar/appcontroller.h"
+#include "bar/autostart.h"
+#include "bar/barwindow.h"
+#include "bar/geometry.h"
+#include "buttons/launchbutton.h"
+#include "buttons/layout.h"
+#include "dialogs/settingslogic.h"
+#include "groups/tabstrip.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
 
 namespace tavik {
 
-void openSettingsDialog(AppController&)
+namespace {
+
+using settingsdialog::Range;
+
+const QColor kDialogColour(128, 128, 128);
+const QColor kLabelText(255, 255, 0);
+
+int px(double twips)
 {
+    return twipsToPixels(twips);
+}
+
+QFont sansSerif(double points, bool bold)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(AppController& controller)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      m_controller(controller),
+      m_bar(controller.bar())
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Настройки программы"));
+    setModal(false);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kDialogColour);
+    setPalette(pal);
+    setFont(sansSerif(8.25, false));
+    if (m_bar)
+        setWindowIcon(m_bar->windowIcon());
+    m_prompt = [this](const QString& text) { return askName(this, text); };
+    buildControls();
+    fitOuterSize();
+    if (m_bar)
+        connect(m_bar, &BarWindow::closed, this, &SettingsDialog::onBarClosed);
+}
+
+SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::buildControls()
+{
+    auto label = [this](const char* name, const QString& text, double x, double y, const QFont& font) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(font);
+        QPalette lp = l->palette();
+        lp.setColor(QPalette::WindowText, kLabelText);
+        l->setPalette(lp);
+        l->move(px(x), px(y));
+        l->adjustSize();
+        return l;
+    };
+    auto scrollBar = [this](const char* name, const Range& r, double x, double y) {
+        auto* s = new QScrollBar(Qt::Horizontal, this);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(r.minimum, r.maximum);
+        s->setSingleStep(r.smallStep);
+        s->setPageStep(r.largeStep);
+        s->setValue(r.initial);
+        s->setGeometry(px(x), px(y), px(1245), px(285));
+        return s;
+    };
+    auto checkBox = [this](const char* name, double x, double y) {
+        auto* c = new QCheckBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setGeometry(px(x), px(y), px(225), px(255));
+        return c;
+    };
+    auto button = [this](const char* name, const QString& text, double x, double y, double h) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setGeometry(px(x), px(y), px(1905), px(h));
+        return b;
+    };
+
+    const QFont small = sansSerif(8.25, true);
+    const QFont big = sansSerif(18, true);
+    const QFont plain = sansSerif(8.25, false);
+
+    label("Label1_1", QStringLiteral("Размер кнопок"), 60, 120, small);
+    m_sizeBar = scrollBar("HScroll1", settingsdialog::kButtonSize, 150, 420);
+    m_sizeLabel = label("Label4", QStringLiteral("2"), 1410, 450, sansSerif(9.75, true));
+    m_sizeLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_sizeLabel->setGeometry(px(1410), px(450), px(795), px(255));
+
+    label("Label1_0", QStringLiteral("Количество кнопок"), 60, 930, small);
+    m_countBar = scrollBar("HScroll3", settingsdialog::kButtonCount, 150, 1230);
+    m_countLabel = label("Label5", QStringLiteral("5"), 1680, 1140, big);
+    m_countLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    label("Label1_2", QStringLiteral("Видимость  формы"), 60, 1680, small);
+    m_opacityBar = scrollBar("HScroll2", settingsdialog::kOpacity, 150, 1980);
+    m_opacityLabel = label("Label6", QStringLiteral("5"), 1680, 1890, big);
+
+    label("Label2", QStringLiteral("Группы"), 3360, 60, sansSerif(12, true));
+    m_groupList = new QListWidget(this);
+    m_groupList->setObjectName(QStringLiteral("List1"));
+    m_groupList->setSortingEnabled(false);
+    m_groupList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_groupList->setGeometry(px(2910), px(390), px(1905), px(1425));
+
+    m_renameButton = button("Command1_0", QStringLiteral("Переименовать группу"), 4920, 390, 375);
+    m_addButton = button("Command1_1", QStringLiteral("Добавить группу"), 4920, 960, 345);
+    m_deleteButton = button("Command1_2", QStringLiteral("Удалить группу"), 4920, 1500, 345);
+
+    label("Label3_0", QStringLiteral("Поместить в автозагрузку"), 540, 2760, plain);
+    m_autoStartBox = checkBox("Check2", 2760, 2760);
+    label("Label3_1", QStringLiteral("Назначить поверх окон"), 3510, 2760, plain);
+    m_onTopBox = checkBox("Check1", 5730, 2760);
+    QLabel* replaceCaption = label("Label3_2",
+                                   QStringLiteral("Разрешить автоматическую замену, при перетаскивании на кнопку, "
+                                                  "пути и иконки  на новые, даже если там уже место было занято."),
+                                   600, 3150, plain);
+    replaceCaption->setWordWrap(true);
+    replaceCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    replaceCaption->setGeometry(px(600), px(3150), px(4620), px(675));
+    m_replaceBox = checkBox("Check3", 5730, 3270);
+
+    connect(m_sizeBar, &QScrollBar::valueChanged, this, &SettingsDialog::onSizeChanged);
+    connect(m_countBar, &QScrollBar::valueChanged, this, &SettingsDialog::onCountChanged);
+    connect(m_opacityBar, &QScrollBar::valueChanged, this, &SettingsDialog::onOpacityChanged);
+    connect(m_onTopBox, &QCheckBox::toggled, this,
+            [this](bool on) { m_controller.state().onTop = on ? 1 : 0; });
+    connect(m_autoStartBox, &QCheckBox::toggled, this,
+            [this](bool on) { m_controller.state().autoStart = on ? 1 : 0; });
+    connect(m_replaceBox, &QCheckBox::toggled, this,
+            [this](bool on) { m_controller.state().replaceOnDrop = on ? 1 : 0; });
+    connect(m_renameButton, &QPushButton::clicked, this, &SettingsDialog::renameGroup);
+    connect(m_addButton, &QPushButton::clicked, this, &SettingsDialog::addGroup);
+    connect(m_deleteButton, &QPushButton::clicked, this, &SettingsDialog::deleteGroup);
+}
+
+// --- Size --------------------------------------------------------------------
+
+void SettingsDialog::fitOuterSize()
+{
+    // The window is designed by its outer size; the inner size follows from
+    // the frame the window manager puts around it (none until it is shown).
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    if (frame == m_frameApplied || frame.width() < 0 || frame.height() < 0)
+        return;
+    m_frameApplied = frame;
+    setFixedSize(px(kOuterWidthTw) - frame.width(), px(kOuterHeightTw) - frame.height());
+}
+
+void SettingsDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fitOuterSize();
+}
+
+void SettingsDialog::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    fitOuterSize();
+}
+
+// --- Opening -----------------------------------------------------------------
+
+BarWindow* SettingsDialog::liveBar() const
+{
+    BarWindow* bar = m_bar.data();
+    return bar && !bar->unloaded() ? bar : nullptr;
+}
+
+void SettingsDialog::load()
+{
+    // 1. Topmost, as soon as there is a native window.
+    if (!m_topmostSet) {
+        m_topmostSet = true;
+        m_controller.platform().setTopmost(static_cast<NativeWindow>(winId()), true);
+    }
+    const SettingsState& st = m_controller.state();
+    BarWindow* bar = liveBar();
+    // Each setting goes through its bar's range; a bar moved here runs the
+    // bar's change handling, one left where it is runs nothing.
+    // 2.
+    m_countBar->setValue(settingsdialog::clampToRange(settingsdialog::kButtonCount, st.buttonCount));
+    // 3.
+    if (bar)
+        m_sizeBar->setValue(settingsdialog::clampToRange(settingsdialog::kButtonSize, bar->buttonWidthTw()));
+    // 4. The group list from the group file; should the file have gone, the
+    // bar's names stand in (the next group command writes the file again).
+    QStringList names;
+    if (bar && !DataFiles::readDataFile(bar->dataFiles().path(DataFile::Groups), names))
+        names = bar->groupNames();
+    setListEntries(names, -1);
+    // 5.
+    m_onTopBox->setChecked(st.onTop == 1);
+    m_autoStartBox->setChecked(st.autoStart == 1);
+    m_replaceBox->setChecked(st.replaceOnDrop == 1);
+    // 6.
+    m_opacityBar->setValue(settingsdialog::clampToRange(settingsdialog::kOpacity, st.opacity));
+    // 7. The labels, also where a bar did not move.
+    m_sizeLabel->setText(settingsdialog::sizeText(bar ? bar->buttonWidthTw() : m_sizeBar->value()));
+    m_countLabel->setText(settingsdialog::countText(m_countBar->value()));
+    m_countLabel->adjustSize();
+    m_opacityLabel->setText(settingsdialog::percentText(m_opacityBar->value()));
+    m_opacityLabel->adjustSize();
+}
+
+// --- The bars ----------------------------------------------------------------
+
+void SettingsDialog::onSizeChanged(int value)
+{
+    BarWindow* bar = liveBar();
+    if (!bar)
+        return;
+    // The faces are painted again, at the new size, when the bar is rebuilt.
+    for (int i = 0; i < kButtonCount; ++i)
+        if (LaunchButton* b = bar->button(i))
+            b->setFace(bar->emptyPixmap());
+    bar->button(0)->setSizeTwips(value);
+    bar->layoutButtons();
+    m_sizeLabel->setText(settingsdialog::sizeText(bar->buttonWidthTw()));
+}
+
+void SettingsDialog::onCountChanged(int value)
+{
+    m_countLabel->setText(settingsdialog::countText(value));
+    m_countLabel->adjustSize();
+    m_controller.state().buttonCount = static_cast<std::uint8_t>(value);
+    BarWindow* bar = liveBar();
+    if (!bar)
+        return;
+    bar->layoutButtons();
+    bar->startSnap();
+}
+
+void SettingsDialog::onOpacityChanged(int value)
+{
+    BarWindow* bar = liveBar();
+    if (bar)
+        bar->applyOpacity(static_cast<std::uint8_t>(value));
+    m_opacityLabel->setText(settingsdialog::percentText(value));
+    m_opacityLabel->adjustSize();
+    m_controller.state().opacity = static_cast<std::uint8_t>(value);
+}
+
+void SettingsDialog::onBarClosed()
+{
+    // The bar has saved the settings and is gone until this dialog closes;
+    // what would be changed now could not reach it, so only closing is left.
+    for (QWidget* w : {static_cast<QWidget*>(m_sizeBar), static_cast<QWidget*>(m_countBar),
+                       static_cast<QWidget*>(m_opacityBar), static_cast<QWidget*>(m_groupList),
+                       static_cast<QWidget*>(m_renameButton), static_cast<QWidget*>(m_addButton),
+                       static_cast<QWidget*>(m_deleteButton), static_cast<QWidget*>(m_onTopBox),
+                       static_cast<QWidget*>(m_autoStartBox), static_cast<QWidget*>(m_replaceBox)})
+        w->setEnabled(false);
+}
+
+// --- Groups ------------------------------------------------------------------
+
+QString SettingsDialog::askName(QWidget* parent, const QString& promptText)
+{
+    QInputDialog box(parent);
+    box.setObjectName(QStringLiteral("NamePrompt"));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(groups::promptTitle());
+    box.setLabelText(promptText);
+    box.setTextValue(groups::promptDefaultText());
+    box.move(px(groups::kPromptLeftTw), px(groups::kPromptTopTw));
+    if (box.exec() != QDialog::Accepted)
+        return {};
+    return box.textValue();
+}
+
+int SettingsDialog::selectedRow() const
+{
+    const QList<QListWidgetItem*> items = m_groupList->selectedItems();
+    return items.isEmpty() ? -1 : m_groupList->row(items.first());
+}
+
+QStringList SettingsDialog::listEntries() const
+{
+    QStringList entries;
+    for (int i = 0; i < m_groupList->count(); ++i)
+        entries << m_groupList->item(i)->text();
+    return entries;
+}
+
+void SettingsDialog::setListEntries(const QStringList& entries, int selected)
+{
+    m_groupList->clear();
+    m_groupList->addItems(entries);
+    if (selected >= 0 && selected < m_groupList->count())
+        m_groupList->setCurrentRow(selected);
+    else
+        m_groupList->clearSelection();
+}
+
+void SettingsDialog::renameGroup()
+{
+    runGroupCommand(Command::Rename);
+}
+
+void SettingsDialog::addGroup()
+{
+    runGroupCommand(Command::Add);
+}
+
+void SettingsDialog::deleteGroup()
+{
+    runGroupCommand(Command::Delete);
+}
+
+void SettingsDialog::runGroupCommand(Command command)
+{
+    BarWindow* bar = liveBar();
+    if (!bar)
+        return;
+    SettingsState& st = m_controller.state();
+    groups::GroupState gs;
+    gs.dialogList = listEntries();
+    gs.selected = selectedRow();
+    gs.groupNames = bar->groupNames();
+    gs.targets = bar->targets();
+    gs.icons = bar->icons();
+    gs.lastGroup = st.lastGroup;
+    gs.currentGroup = st.currentGroup;
+    gs.selectedButton = bar->selectedButton();
+    const DataFiles files = bar->dataFiles();
+
+    groups::Result result;
+    switch (command) {
+    case Command::Rename: result = groups::renameGroup(gs, files, m_prompt); break;
+    case Command::Add: result = groups::addGroup(gs, files, m_prompt); break;
+    case Command::Delete: result = groups::deleteGroup(gs, files); break;
+    }
+    if (result.outcome == groups::Outcome::Nothing)
+        return;
+
+    // The prompt waited for the user; take the bar as it is now.
+    bar = liveBar();
+    const int previousSelection = selectedRow();
+    setListEntries(gs.dialogList, command == Command::Add ? previousSelection : gs.selected);
+    st.lastGroup = gs.lastGroup;
+    st.currentGroup = gs.currentGroup;
+    if (bar) {
+        bar->groupNames() = gs.groupNames;
+        bar->targets() = gs.targets;
+        bar->icons() = gs.icons;
+        bar->setSelectedButton(gs.selectedButton);
+    }
+    if (result.outcome != groups::Outcome::Done) {
+        m_controller.message(QMessageBox::Warning, QStringLiteral("Настройки программы"), result.message);
+        return;
+    }
+    if (!bar)
+        return;
+    if (command == Command::Add) {
+        bar->tabStrip()->rebuildTabs(bar->groupNames(), st.lastGroup);
+        bar->showBar();
+    } else {
+        bar->showBar();
+        bar->tabStrip()->rebuildTabs(bar->groupNames(), st.lastGroup);
+    }
+}
+
+// --- Closing -----------------------------------------------------------------
+
+void SettingsDialog::reject()
+{
+    close();
+}
+
+void SettingsDialog::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (m_closing)
+        return;
+    m_closing = true;
+    // A cleared "Поместить в автозагрузку" takes the start-up entry away.
+    if (!m_autoStartBox->isChecked())
+        removeStartupLink(m_controller.platform(), m_controller.paths().programFolder,
+                          m_controller.paths().executablePath);
+    // Every setting takes effect by unloading the bar (which saves them) and
+    // loading it again; also when the bar was closed meanwhile.
+    m_controller.reloadBar();
+}
+
+// --- Opening from the menu ---------------------------------------------------
+
+SettingsDialog* openSettingsDialog(AppController& controller)
+{
+    static QPointer<SettingsDialog> open;
+    if (open) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* dialog = new SettingsDialog(controller);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    controller.trackWindow(dialog);
+    open = dialog;
+    dialog->load();
+    dialog->show();
+    return dialog;
 }
 
 }  // namespace tavik

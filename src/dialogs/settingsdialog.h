@@ -1,12 +1,106 @@
 // The settings dialog (Form2): button size, button count, opacity, the
-// three flags and the group commands.
+// three flags and the group commands. It is modeless, stays on top and
+// belongs to no window: closing it unloads the bar (which saves every
+// setting) and builds the bar anew.
 #pragma once
+
+#include "groups/groupops.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
 
 namespace tavik {
 
 class AppController;
+class BarWindow;
+
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SettingsDialog(AppController& controller);
+    ~SettingsDialog() override;
+
+    // The opening steps: topmost, the values of the bars and boxes from the
+    // settings, the group list from the group file, the value labels.
+    void load();
+
+    // The prompt for a group name; the input box at 2100, 2100 twips unless
+    // replaced (tests answer it themselves).
+    void setNamePrompt(groups::NamePrompt prompt) { m_prompt = std::move(prompt); }
+    static QString askName(QWidget* parent, const QString& promptText);
+
+    // The group commands (Command1(0..2)).
+    void renameGroup();
+    void addGroup();
+    void deleteGroup();
+
+    QScrollBar* sizeBar() const { return m_sizeBar; }
+    QScrollBar* countBar() const { return m_countBar; }
+    QScrollBar* opacityBar() const { return m_opacityBar; }
+    QLabel* sizeLabel() const { return m_sizeLabel; }
+    QLabel* countLabel() const { return m_countLabel; }
+    QLabel* opacityLabel() const { return m_opacityLabel; }
+    QListWidget* groupList() const { return m_groupList; }
+    QCheckBox* onTopBox() const { return m_onTopBox; }
+    QCheckBox* autoStartBox() const { return m_autoStartBox; }
+    QCheckBox* replaceBox() const { return m_replaceBox; }
+
+    // The dialog's outer size, twips.
+    static constexpr double kOuterWidthTw = 6855;
+    static constexpr double kOuterHeightTw = 3885;
+
+public slots:
+    void reject() override;  // Escape closes the dialog like its close box
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void buildControls();
+    void fitOuterSize();
+    BarWindow* liveBar() const;
+    void onBarClosed();
+    void onSizeChanged(int value);
+    void onCountChanged(int value);
+    void onOpacityChanged(int value);
+    int selectedRow() const;
+    void setListEntries(const QStringList& entries, int selected);
+    QStringList listEntries() const;
+    enum class Command { Rename, Add, Delete };
+    void runGroupCommand(Command command);
+
+    AppController& m_controller;
+    QPointer<BarWindow> m_bar;
+    groups::NamePrompt m_prompt;
+    bool m_closing = false;
+    bool m_topmostSet = false;
+    QSize m_frameApplied{-1, -1};
+
+    QScrollBar* m_sizeBar = nullptr;     // HScroll1
+    QScrollBar* m_countBar = nullptr;    // HScroll3
+    QScrollBar* m_opacityBar = nullptr;  // HScroll2
+    QLabel* m_sizeLabel = nullptr;       // Label4
+    QLabel* m_countLabel = nullptr;      // Label5
+    QLabel* m_opacityLabel = nullptr;    // Label6
+    QListWidget* m_groupList = nullptr;  // List1
+    QPushButton* m_renameButton = nullptr;  // Command1(0)
+    QPushButton* m_addButton = nullptr;     // Command1(1)
+    QPushButton* m_deleteButton = nullptr;  // Command1(2)
+    QCheckBox* m_onTopBox = nullptr;        // Check1
+    QCheckBox* m_autoStartBox = nullptr;    // Check2
+    QCheckBox* m_replaceBox = nullptr;      // Check3
+};
 
 // "Настройки": opens the dialog, or brings it forward when it is open.
-void openSettingsDialog(AppController& controller);
+// Returns the dialog.
+SettingsDialog* openSettingsDialog(AppController& controller);
 
 }  // namespace tavik

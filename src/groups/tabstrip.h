@@ -1,11 +1,17 @@
-// The strip of group tabs along the top of the bar (Frame3 with its ten
-// tabs and the red marks of the selected one).
+// The strip of group tabs along the top of the bar: Frame3 with its ten
+// tabs (Frame2(i) holding the picture Image2(i) and the caption
+// Label1(i)) and the three red marks of the selected tab, together with
+// the handling of the strip scroll bar HScroll1 that the bar owns.
 #pragma once
+
+#include "groups/tabgeometry.h"
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
+class QLabel;
 class QScrollBar;
 
 namespace tavik {
@@ -21,11 +27,13 @@ public:
 
     TabStrip(QWidget* parent, Hooks hooks);
 
-    // RebuildTabs: group names onto tabs 0..lastGroup; tab 0 sized.
+    // RebuildTabs: group names onto tabs 0..lastGroup; tab 0 sized. A group
+    // without an entry in the list gets an empty caption.
     void rebuildTabs(const QStringList& groupNames, int lastGroup);
     // LayoutTabs: tabs 1..9 sized and placed; 1..lastGroup shown.
     void layoutTabs(int lastGroup);
-    // SelectTab(index): highlight; repaints the faces from the second call on.
+    // SelectTab(index): highlight; repaints the faces from the second call
+    // on. An index outside 0..9 highlights the nearest tab.
     void selectTab(int index);
     bool firstSelectDone() const { return m_firstSelectDone; }
 
@@ -36,10 +44,49 @@ public:
     QScrollBar* scrollBar() const { return m_scroll; }
     void setScrollBar(QScrollBar* bar);
 
+    // --- What the strip shows, for the other parts and for tests ---------
+    const tabs::TabRects& tabRects() const { return m_tabs; }  // twips, in the container
+    QString caption(int i) const;
+    tabs::Size captionSize(int i) const;  // measured, twips
+    double captionTop(int i) const;       // twips within the tab
+    int selectedTab() const { return m_selected; }
+    const tabs::Marks& marks() const { return m_marks; }
+    const tabs::Rect& containerRect() const { return m_container; }  // twips, in the bar
+    QWidget* tab(int i) const;
+    QLabel* captionLabel(int i) const;
+    QLabel* picture(int i) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    struct Tab {
+        QWidget* frame = nullptr;    // Frame2(i)
+        QLabel* picture = nullptr;   // Image2(i)
+        QLabel* caption = nullptr;   // Label1(i)
+        double captionTop = tabs::kCaptionTopNormal;
+    };
+
+    void setCaption(int i, const QString& text);
+    void placeTab(int i);
+    void placePicture(int i);
+    void placeCaption(int i);
+    void placeContainer();
+    void onScrollChanged();
+    void onCaptionPressed(int i, Qt::MouseButton button);
+    void onCaptionClicked(int i);
+    void onPictureClicked(int i);
+
     Hooks m_hooks;
     bool m_firstSelectDone = false;
     QScrollBar* m_scroll = nullptr;
+    std::array<Tab, tabs::kTabCount> m_widgets{};
+    tabs::TabRects m_tabs;
+    tabs::Marks m_marks;
+    tabs::Rect m_container;
+    int m_selected = 0;
+    int m_lastGroup = 0;
+    bool m_inScrollChange = false;
 };
 
 }  // namespace tavik
