@@ -1,0 +1,509 @@
+// The settings dialog on the offscreen platform, with the bar on the
+// platform double in a temporary program folder: its controls, the
+// opening steps and the rule that a value set by the program acts only
+// when it differs, what the bars and boxes do, the group commands, and
+// closing, which rebuilds the bar.
+#include "bar/appcontroller.h"
+#include "bar/barwindow.h"
+#include "buttons/launchbutton.h"
+#include "data/datafiles.h"
+#include "dialogs/settingsdialog.h"
+#include "groups/tabstrip.h"
+#include "platform/fake/fakeplatform.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavik;
+
+namespace {
+
+Pixels solidIcon()
+{
+    Pixels p;
+    p.width = p.height = 32;
+    p.argb.assign(32 * 32, 0xff3060c0);
+    return p;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    FakePlatform pf;
+    QStringList messages;
+    std::unique_ptr<AppController> app;
+    QPointer<SettingsDialog> dialog;
+
+    Fixture()
+    {
+        pf.user = "tester";
+        pf.startup = dir.filePath(QStringLiteral("autostart")).toStdString();
+        QDir().mkpath(QString::fromStdString(pf.startup));
+    }
+    ~Fixture()
+    {
+        delete dialog.data();
+    }
+
+    void set(const char* key, const QString& value) { pf.settings[std::string("tester/") + key] = value.toStdString(); }
+    std::string stored(const char* key) const
+    {
+        auto it = pf.settings.find(std::string("tester/") + key);
+        return it == pf.settings.end() ? std::string() : it->second;
+    }
+
+    // Button 0 of group 0 opens a real file and shows its icon.
+    void assignFirstButton()
+    {
+        const QString target = dir.filePath(QStringLiteral("document.txt"));
+        QFile f(target);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+        f.close();
+        pf.icons[target.toStdString()] = solidIcon();
+        QStringList lines = DataFiles::freshSlotList();
+        lines[0] = target;
+        QVERIFY(DataFiles::rewriteDataFile(lines, dir.filePath(QStringLiteral("Log.DTQ"))));
+        QVERIFY(DataFiles::rewriteDataFile(lines, dir.filePath(QStringLiteral("Log2.DTQ"))));
+    }
+
+    void start()
+    {
+        app = std::make_unique<AppController>(pf, AppPaths{dir.path(), dir.filePath(QStringLiteral("tavik-ledge"))});
+        app->setMessageFunction(
+            [this](QMessageBox::Icon, const QString&, const QString& text) { messages << text; });
+        QVERIFY(app->start());
+        // Nothing runs on its own from here on: every timer of the bar waits.
+        stopTimers();
+    }
+    void stopTimers()
+    {
+        bar()->timer1().stop();
+        bar()->timer2().stop();
+        bar()->timer3().stop();
+    }
+
+    BarWindow* bar() const { return app->bar(); }
+
+    SettingsDialog* open()
+    {
+        dialog = openSettingsDialog(*app);
+        return dialog;
+    }
+
+    // The platform calls made since the given count.
+    QStringList callsSince(std::size_t from) const
+    {
+        QStringList out;
+        for (std::size_t i = from; i < pf.calls.size(); ++i)
+            out << QString::fromStdString(pf.calls[i]);
+        return out;
+    }
+};
+
+template <typename T>
+T* child(QWidget* w, const char* name)
+{
+    return w->findChild<T*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class SettingsDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAndTexts();
+    void rangesAndSteps_data();
+    void rangesAndSteps();
+    void openingActsOnlyOnChangedValues_data();
+    void openingActsOnlyOnChangedValues();
+    void outOfRangeSettingsComeIntoRange();
+    void barsActOnTheBarAtOnce();
+    void checkBoxesOnlySetFlags();
+    void secondOpenBringsTheSameDialogForward();
+    void closingSavesAndRebuilds_data();
+    void closingSavesAndRebuilds();
+    void closingAfterTheBarWasClosed();
+    void groupCommandsReachTabsAndFiles();
+    void unstorableNameIsRefusedWithAMessage();
+};
+
+void SettingsDialogTest::controlsAndTexts()
+{
+    Fixture f;
+    f.start();
+    const std::size_t before = f.pf.calls.size();
+    SettingsDialog* d = f.open();
+    QCOMPARE(d->objectName(), QStringLiteral("Form2"));
+    QCOMPARE(d->windowTitle(), QStringLiteral("Настройки программы"));
+    QCOMPARE(d->palette().color(QPalette::Window), QColor(128, 128, 128));
+    QVERIFY(!d->isModal());
+    QVERIFY(!d->parentWidget());
+    QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(f.callsSince(before).contains(QStringLiteral("setTopmost on")));
+    // The outer size is fixed, whatever frame the platform draws.
+    QCOMPARE(d->frameGeometry().size(), QSize(457, 259));
+    QCOMPARE(d->minimumSize(), d->maximumSize());
+
+    const QList<std::pair<const char*, QString>> texts{
+        {"Label1_1", QStringLiteral("Размер кнопок")},
+        {"Label1_0", QStringLiteral("Количество кнопок")},
+        {"Label1_2", QStringLiteral("Видимость  формы")},
+        {"Label2", QStringLiteral("Группы")},
+        {"Label3_0", QStringLiteral("Поместить в автозагрузку")},
+        {"Label3_1", QStringLiteral("Назначить поверх окон")},
+        {"Label3_2", QStringLiteral("Разрешить автоматическую замену, при перетаскивании на кнопку, пути и иконки  на "
+                                    "новые, даже если там уже место было занято.")},
+    };
+    for (const auto& [name, text] : texts) {
+        QLabel* l = child<QLabel>(d, name);
+        QVERIFY2(l, name);
+        QCOMPARE(l->text(), text);
+        QCOMPARE(l->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    }
+    QCOMPARE(child<QPushButton>(d, "Command1_0")->text(), QStringLiteral("Переименовать группу"));
+    QCOMPARE(child<QPushButton>(d, "Command1_1")->text(), QStringLiteral("Добавить группу"));
+    QCOMPARE(child<QPushButton>(d, "Command1_2")->text(), QStringLiteral("Удалить группу"));
+    for (const char* name : {"Check1", "Check2", "Check3"})
+        QVERIFY(child<QCheckBox>(d, name)->text().isEmpty());
+    QCOMPARE(child<QLabel>(d, "Label1_1")->font().family(), QStringLiteral("MS Sans Serif"));
+    QVERIFY(child<QLabel>(d, "Label1_1")->font().bold());
+    QCOMPARE(child<QLabel>(d, "Label5")->font().pointSizeF(), 18.0);
+    // The group list holds the group file's names.
+    QListWidget* list = child<QListWidget>(d, "List1");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Группа-1"));
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(child<QScrollBar>(d, "HScroll1")->geometry(), QRect(10, 28, 83, 19));
+}
+
+void SettingsDialogTest::rangesAndSteps_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("arrowStep");
+    QTest::addColumn<int>("troughStep");
+    QTest::newRow("button size") << QStringLiteral("HScroll1") << 360 << 960 << 15 << 10;
+    QTest::newRow("button count") << QStringLiteral("HScroll3") << 5 << 30 << 1 << 1;
+    QTest::newRow("opacity") << QStringLiteral("HScroll2") << 13 << 255 << 10 << 10;
+}
+
+void SettingsDialogTest::rangesAndSteps()
+{
+    QFETCH(QString, bar);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, arrowStep);
+    QFETCH(int, troughStep);
+    Fixture f;
+    f.start();
+    QScrollBar* s = f.open()->findChild<QScrollBar*>(bar);
+    QVERIFY(s);
+    QCOMPARE(s->minimum(), minimum);
+    QCOMPARE(s->maximum(), maximum);
+    const int middle = (minimum + maximum) / 2;
+    s->setValue(middle);
+    s->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(s->value(), middle + arrowStep);
+    s->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(s->value(), middle + arrowStep - troughStep);
+    // It goes no further than its ends.
+    s->setValue(minimum - 100);
+    QCOMPARE(s->value(), minimum);
+    s->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(s->value(), minimum);
+    s->setValue(maximum + 100);
+    QCOMPARE(s->value(), maximum);
+}
+
+void SettingsDialogTest::openingActsOnlyOnChangedValues_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("opacity");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<bool>("facesBlanked");
+    QTest::addColumn<bool>("alphaApplied");
+    QTest::addColumn<QString>("sizeText");
+    QTest::addColumn<QString>("countText");
+    QTest::addColumn<QString>("percentText");
+    QTest::newRow("defaults") << QString() << QString() << QString() << true << true << QStringLiteral("33 X 33")
+                              << QStringLiteral("10") << QStringLiteral("19%");
+    QTest::newRow("size exactly 400, opacity 255")
+        << QStringLiteral("400") << QStringLiteral("255") << QStringLiteral("10") << false << false
+        << QStringLiteral("27 X 27") << QStringLiteral("10") << QStringLiteral("100%");
+    QTest::newRow("largest, lowest, twenty") << QStringLiteral("960") << QStringLiteral("13") << QStringLiteral("20")
+                                             << true << true << QStringLiteral("64 X 64") << QStringLiteral("20")
+                                             << QStringLiteral("5%");
+}
+
+void SettingsDialogTest::openingActsOnlyOnChangedValues()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, opacity);
+    QFETCH(QString, count);
+    QFETCH(bool, facesBlanked);
+    QFETCH(bool, alphaApplied);
+    QFETCH(QString, sizeText);
+    QFETCH(QString, countText);
+    QFETCH(QString, percentText);
+    Fixture f;
+    if (!width.isEmpty()) {
+        f.set("Width", width);
+        f.set("Scl2", opacity);
+        f.set("KolButonov", count);
+    }
+    f.assignFirstButton();
+    f.start();
+    QVERIFY(!f.bar()->isEmptyFace(0));
+    const std::size_t before = f.pf.calls.size();
+
+    SettingsDialog* d = f.open();
+    // The size bar moved away from 400 only when the size is not 400.
+    QCOMPARE(f.bar()->isEmptyFace(0), facesBlanked);
+    const QString alphaCall = QStringLiteral("setWindowAlpha %1").arg(opacity.isEmpty() ? QStringLiteral("50") : opacity);
+    QCOMPARE(f.callsSince(before).contains(alphaCall), alphaApplied);
+    QCOMPARE(d->sizeLabel()->text(), sizeText);
+    QCOMPARE(d->countLabel()->text(), countText);
+    QCOMPARE(d->opacityLabel()->text(), percentText);
+    QCOMPARE(d->sizeBar()->value(), width.isEmpty() ? 500 : width.toInt());
+    QCOMPARE(d->countBar()->value(), count.isEmpty() ? 10 : count.toInt());
+    // The count bar's layout shows that many buttons.
+    const int shown = count.isEmpty() ? 10 : count.toInt();
+    for (int i = 0; i < 30; ++i)
+        QCOMPARE(f.bar()->button(i)->isVisibleTo(f.bar()), i < shown);
+}
+
+void SettingsDialogTest::outOfRangeSettingsComeIntoRange()
+{
+    // Values the bars cannot hold are taken at the nearest end, and then
+    // act like a move of the bar.
+    Fixture f;
+    f.set("Width", QStringLiteral("300"));
+    f.set("KolButonov", QStringLiteral("2"));
+    f.set("Scl2", QStringLiteral("0"));
+    f.start();
+    SettingsDialog* d = f.open();
+    QCOMPARE(d->sizeBar()->value(), 360);
+    QCOMPARE(f.bar()->buttonWidthTw(), 360.0);
+    QCOMPARE(d->sizeLabel()->text(), QStringLiteral("24 X 24"));
+    QCOMPARE(d->countBar()->value(), 5);
+    QCOMPARE(int(f.app->state().buttonCount), 5);
+    QCOMPARE(d->opacityBar()->value(), 13);
+    QCOMPARE(int(f.app->state().opacity), 13);
+}
+
+void SettingsDialogTest::barsActOnTheBarAtOnce()
+{
+    Fixture f;
+    f.assignFirstButton();
+    f.set("Width", QStringLiteral("400"));
+    f.set("Scl2", QStringLiteral("255"));
+    f.start();
+    SettingsDialog* d = f.open();
+    BarWindow* bar = f.bar();
+    QVERIFY(!bar->isEmptyFace(0));
+
+    // Size: faces blanked, only button 0 resized, the grid on the new pitch.
+    d->sizeBar()->setValue(600);
+    QVERIFY(bar->isEmptyFace(0));
+    QCOMPARE(bar->button(0)->sizeTwips(), 600.0);
+    QCOMPARE(bar->button(1)->sizeTwips(), 400.0);
+    QCOMPARE(bar->button(1)->leftTwips(), 600.0);
+    QCOMPARE(d->sizeLabel()->text(), QStringLiteral("40 X 40"));
+
+    // Count: the count, the layout and the snap.
+    QVERIFY(!bar->timer1().isActive());
+    d->countBar()->setValue(7);
+    QCOMPARE(int(f.app->state().buttonCount), 7);
+    QCOMPARE(d->countLabel()->text(), QStringLiteral("7"));
+    QVERIFY(bar->button(6)->isVisibleTo(bar));
+    QVERIFY(!bar->button(7)->isVisibleTo(bar));
+    QVERIFY(bar->timer1().isActive());
+
+    // Opacity: the bar's alpha at once.
+    const std::size_t before = f.pf.calls.size();
+    d->opacityBar()->setValue(100);
+    QCOMPARE(f.callsSince(before), QStringList{QStringLiteral("setWindowAlpha 100")});
+    QCOMPARE(int(f.app->state().opacity), 100);
+    QCOMPARE(d->opacityLabel()->text(), QStringLiteral("39%"));
+}
+
+void SettingsDialogTest::checkBoxesOnlySetFlags()
+{
+    Fixture f;
+    f.start();
+    SettingsDialog* d = f.open();
+    const std::size_t before = f.pf.calls.size();
+    QTest::mouseClick(d->onTopBox(), Qt::LeftButton);
+    QTest::mouseClick(d->autoStartBox(), Qt::LeftButton);
+    QTest::mouseClick(d->replaceBox(), Qt::LeftButton);
+    QCOMPARE(int(f.app->state().onTop), 1);
+    QCOMPARE(int(f.app->state().autoStart), 1);
+    QCOMPARE(int(f.app->state().replaceOnDrop), 1);
+    // Neither topmost nor a start-up entry until the dialog closes.
+    QVERIFY(f.callsSince(before).isEmpty());
+    QTest::mouseClick(d->onTopBox(), Qt::LeftButton);
+    QCOMPARE(int(f.app->state().onTop), 0);
+}
+
+void SettingsDialogTest::secondOpenBringsTheSameDialogForward()
+{
+    Fixture f;
+    f.start();
+    SettingsDialog* d = f.open();
+    d->countBar()->setValue(12);
+    // The opening steps do not run again: the bar keeps its moved value.
+    QCOMPARE(openSettingsDialog(*f.app), d);
+    QCOMPARE(d->countBar()->value(), 12);
+}
+
+void SettingsDialogTest::closingSavesAndRebuilds_data()
+{
+    QTest::addColumn<bool>("autoStart");
+    QTest::newRow("start-up entry cleared") << false;
+    QTest::newRow("start-up entry ticked") << true;
+}
+
+void SettingsDialogTest::closingSavesAndRebuilds()
+{
+    QFETCH(bool, autoStart);
+    Fixture f;
+    f.start();
+    const QString link = QString::fromStdString(f.pf.startup) + QStringLiteral("/ALT_X _Tavik-Ledge.desktop");
+    {
+        QFile entry(link);
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+    }
+    BarWindow* oldBar = f.bar();
+    QPointer<BarWindow> oldBarAlive(oldBar);
+    SettingsDialog* d = f.open();
+    d->countBar()->setValue(17);
+    d->sizeBar()->setValue(630);
+    d->autoStartBox()->setChecked(autoStart);
+    const std::size_t before = f.pf.calls.size();
+
+    QVERIFY(d->close());
+    // The settings were saved by the bar's unload and read back by the new bar.
+    QCOMPARE(f.stored("KolButonov"), std::string("17"));
+    QCOMPARE(f.stored("Width"), std::string("630"));
+    QCOMPARE(f.stored("Chk2"), std::string(autoStart ? "1" : "0"));
+    QVERIFY(!oldBarAlive);
+    BarWindow* bar = f.bar();
+    QVERIFY(bar);
+    QVERIFY(!bar->unloaded());
+    QVERIFY(bar->isVisible());
+    for (int i = 0; i < 30; ++i) {
+        QCOMPARE(bar->button(i)->isVisibleTo(bar), i < 17);
+        QCOMPARE(bar->button(i)->sizeTwips(), 630.0);
+    }
+    // A cleared box removes the entry; a ticked one has the new bar write it.
+    QCOMPARE(QFile::exists(link), autoStart);
+    QCOMPARE(f.callsSince(before).contains(QStringLiteral("createLink ALT_X _Tavik-Ledge")), autoStart);
+    QTRY_VERIFY(!f.dialog);
+}
+
+void SettingsDialogTest::closingAfterTheBarWasClosed()
+{
+    Fixture f;
+    f.start();
+    SettingsDialog* d = f.open();
+    d->countBar()->setValue(8);
+    QVERIFY(f.bar()->close());
+    QVERIFY(f.bar()->unloaded());
+    QCOMPARE(f.stored("KolButonov"), std::string("8"));
+    // Nothing can reach the closed bar; only closing is left.
+    QVERIFY(!d->countBar()->isEnabled());
+    QVERIFY(!d->groupList()->isEnabled());
+    QVERIFY(d->isVisible());
+
+    QVERIFY(d->close());
+    BarWindow* bar = f.bar();
+    QVERIFY(bar);
+    QVERIFY(!bar->unloaded());
+    QVERIFY(bar->isVisible());
+    QCOMPARE(int(f.app->state().buttonCount), 8);
+    QTRY_VERIFY(!f.dialog);
+}
+
+void SettingsDialogTest::groupCommandsReachTabsAndFiles()
+{
+    Fixture f;
+    f.start();
+    SettingsDialog* d = f.open();
+    QString answer;
+    QStringList asked;
+    d->setNamePrompt([&](const QString& text) {
+        asked << text;
+        return answer;
+    });
+    QListWidget* list = d->groupList();
+    TabStrip* tabs = f.bar()->tabStrip();
+
+    answer = QStringLiteral("Работа");
+    std::size_t before = f.pf.calls.size();
+    QTest::mouseClick(child<QPushButton>(d, "Command1_1"), Qt::LeftButton);
+    QCOMPARE(asked, QStringList{QStringLiteral("Введите название для группы")});
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(f.bar()->groupNames(), (QStringList{QStringLiteral("Группа-1"), QStringLiteral("Работа")}));
+    QCOMPARE(int(f.app->state().lastGroup), 1);
+    QCOMPARE(tabs->caption(1), QStringLiteral("Работа"));
+    QVERIFY(f.callsSince(before).contains(QStringLiteral("bringToFront")));
+    QCOMPARE(readAll(f.dir.filePath(QStringLiteral("Log3.DTQ"))),
+             QByteArray("\xC3\xF0\xF3\xEF\xEF\xE0-1\r\n\xD0\xE0\xE1\xEE\xF2\xE0\r\n"));
+
+    // Rename group 0; the last entry is selected afterwards.
+    list->setCurrentRow(0);
+    answer = QStringLiteral("Дом");
+    QTest::mouseClick(child<QPushButton>(d, "Command1_0"), Qt::LeftButton);
+    QCOMPARE(tabs->caption(0), QStringLiteral("Дом"));
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Дом"));
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->row(list->selectedItems().first()), 1);
+
+    // Delete with the last entry still selected: group 1 goes.
+    f.app->state().currentGroup = 1;
+    QTest::mouseClick(child<QPushButton>(d, "Command1_2"), Qt::LeftButton);
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(f.bar()->groupNames(), QStringList{QStringLiteral("Дом")});
+    QCOMPARE(int(f.app->state().lastGroup), 0);
+    QCOMPARE(f.app->state().currentGroup, 0);
+    QCOMPARE(f.bar()->targets().size(), 301);
+    QCOMPARE(f.bar()->targets().at(271), QStringLiteral(" V0 "));
+    QVERIFY(f.messages.isEmpty());
+
+    // Closing keeps it: the new bar has one group named "Дом".
+    QVERIFY(d->close());
+    QCOMPARE(f.bar()->groupNames(), QStringList{QStringLiteral("Дом")});
+    QCOMPARE(f.bar()->tabStrip()->caption(0), QStringLiteral("Дом"));
+}
+
+void SettingsDialogTest::unstorableNameIsRefusedWithAMessage()
+{
+    Fixture f;
+    f.start();
+    SettingsDialog* d = f.open();
+    d->setNamePrompt([](const QString&) { return QStringLiteral("日本"); });
+    const QByteArray groupsBefore = readAll(f.dir.filePath(QStringLiteral("Log3.DTQ")));
+    d->addGroup();
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(f.messages.first().contains(QStringLiteral("日本")));
+    QCOMPARE(d->groupList()->count(), 1);
+    QCOMPARE(int(f.app->state().lastGroup), 0);
+    QCOMPARE(readAll(f.dir.filePath(QStringLiteral("Log3.DTQ"))), groupsBefore);
+}
+
+QTEST_MAIN(SettingsDialogTest)
+#include "settings_dialog_test.moc"

@@ -1,0 +1,282 @@
+// The tab strip's widgets on the offscreen platform: tabs sized from the
+// measured captions, highlighting, the order of the tab events, and the
+// strip scroll bar as the tabs grow and shrink.
+#include "bar/geometry.h"
+#include "groups/tabstrip.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace tavik;
+
+namespace {
+
+QFont captionFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(9);
+    return f;
+}
+
+double captionWidthTw(const QString& text)
+{
+    return QFontMetrics(captionFont()).horizontalAdvance(text) * kTwipsPerPixel;
+}
+
+double captionHeightTw()
+{
+    return QFontMetrics(captionFont()).height() * kTwipsPerPixel;
+}
+
+QRect pixels(const tabs::Rect& r)
+{
+    return {twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width), twipsToPixels(r.height)};
+}
+
+// A stand-in for the bar: the strip, its scroll bar as the bar makes it,
+// and a log of what the strip asked of the bar.
+struct Bar {
+    QWidget window;
+    TabStrip* strip = nullptr;
+    QScrollBar* scroll = nullptr;
+    int currentGroup = 0;
+    QStringList log;
+
+    Bar()
+    {
+        window.resize(300, 200);
+        TabStrip::Hooks hooks;
+        hooks.refreshFaces = [this] { log << QStringLiteral("refresh %1").arg(currentGroup); };
+        hooks.setCurrentGroup = [this](int g) {
+            currentGroup = g;
+            log << QStringLiteral("group %1").arg(g);
+        };
+        hooks.pointerOverTab = [this] { log << QStringLiteral("hover"); };
+        strip = new TabStrip(&window, std::move(hooks));
+        scroll = new QScrollBar(Qt::Horizontal, &window);
+        scroll->setRange(-6000, 0);
+        scroll->resize(twipsToPixels(285), twipsToPixels(270));
+        strip->setScrollBar(scroll);
+        window.show();
+    }
+
+    void load(const QStringList& names, int lastGroup)
+    {
+        strip->rebuildTabs(names, lastGroup);
+        strip->selectTab(0);
+        strip->layoutTabs(lastGroup);
+    }
+    // The bar's resize handling with a frame 90 twips wide.
+    void resize(int innerWidthPx)
+    {
+        window.resize(innerWidthPx, window.height());
+        strip->applyBarGeometry(lastGroup, innerWidthPx * kTwipsPerPixel, innerWidthPx * kTwipsPerPixel + 90, 90);
+    }
+    int lastGroup = 0;
+};
+
+}  // namespace
+
+class TabsStripTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void tabsFollowCaptions_data();
+    void tabsFollowCaptions();
+    void missingNamesGiveEmptyCaptions();
+    void selectedTabIsHighlighted();
+    void firstSelectDoesNotRepaint();
+    void clickOnPictureRepaintsTwice();
+    void pressOnCaptionSetsGroupFirst();
+    void otherButtonsAndHover();
+    void scrollBarFollowsTheTabs();
+    void scrollChangeMovesTheStrip();
+};
+
+void TabsStripTest::initTestCase()
+{
+    // As the program does: Arial drawn with a metric-compatible font.
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+}
+
+void TabsStripTest::tabsFollowCaptions_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("lastGroup");
+    QTest::newRow("one group") << QStringList{QStringLiteral("Группа-1")} << 0;
+    QTest::newRow("three groups")
+        << QStringList{QStringLiteral("Группа-1"), QStringLiteral("Работа"), QStringLiteral("Игры и прочее")} << 2;
+    QTest::newRow("ten groups, one empty name")
+        << QStringList{QStringLiteral("A"), QString(), QStringLiteral("ВВВ"), QStringLiteral("4"), QStringLiteral("5"),
+                       QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
+                       QStringLiteral("Десять")}
+        << 9;
+}
+
+void TabsStripTest::tabsFollowCaptions()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, lastGroup);
+    Bar bar;
+    bar.lastGroup = lastGroup;
+    bar.load(names, lastGroup);
+    bar.resize(300);
+
+    const tabs::TabRects& r = bar.strip->tabRects();
+    double left = 20;
+    for (int i = 0; i <= lastGroup; ++i) {
+        QCOMPARE(bar.strip->caption(i), names[i]);
+        QCOMPARE(r[i].width, captionWidthTw(names[i]) + 150);
+        QCOMPARE(r[i].height, captionHeightTw() + 70);
+        QCOMPARE(r[i].left, left);
+        QCOMPARE(r[i].top, 10.0);
+        left += r[i].width + 20;
+        // The widgets stand where the twips say, the picture covers the tab.
+        QCOMPARE(bar.strip->tab(i)->geometry(), pixels(r[i]));
+        QCOMPARE(bar.strip->picture(i)->geometry(), QRect(QPoint(0, 0), pixels(r[i]).size()));
+        QVERIFY(bar.strip->tab(i)->isVisibleTo(bar.strip));
+    }
+    for (int i = lastGroup + 1; i < 10; ++i)
+        QVERIFY(!bar.strip->tab(i)->isVisibleTo(bar.strip));
+    // The container ends 20 after the last group's tab and is as high as tab 1 + 20.
+    const tabs::Rect& c = bar.strip->containerRect();
+    QCOMPARE(c.width, r[lastGroup].right() + 20);
+    QCOMPARE(c.height, r[1].height + 20);
+    QCOMPARE(bar.strip->geometry(), pixels(c));
+    QCOMPARE(bar.strip->y(), 16);
+}
+
+void TabsStripTest::missingNamesGiveEmptyCaptions()
+{
+    // A group file shorter than the number of groups: the groups without a
+    // name get empty captions and narrow tabs, and all of them are there.
+    Bar bar;
+    bar.load({QStringLiteral("Один")}, 2);
+    QCOMPARE(bar.strip->caption(1), QString());
+    QCOMPARE(bar.strip->caption(2), QString());
+    QCOMPARE(bar.strip->tabRects()[2].width, 150.0);
+    QVERIFY(bar.strip->tab(2)->isVisibleTo(bar.strip));
+}
+
+void TabsStripTest::selectedTabIsHighlighted()
+{
+    Bar bar;
+    bar.load({QStringLiteral("A"), QStringLiteral("Б"), QStringLiteral("В")}, 2);
+    bar.strip->selectTab(1);
+    for (int i = 0; i < 3; ++i) {
+        const bool on = i == 1;
+        QCOMPARE(bar.strip->tab(i)->palette().color(QPalette::Window), on ? QColor(219, 255, 255) : QColor(248, 255, 255));
+        QCOMPARE(bar.strip->captionLabel(i)->palette().color(QPalette::WindowText),
+                 on ? QColor(255, 0, 0) : QColor(0, 0, 255));
+        // The caption rises by 50 twips.
+        QCOMPARE(bar.strip->captionTop(i), on ? 0.0 : 50.0);
+        QCOMPARE(bar.strip->captionLabel(i)->pos(), QPoint(twipsToPixels(90), twipsToPixels(on ? 0 : 50)));
+    }
+    const tabs::Rect& t = bar.strip->tabRects()[1];
+    QCOMPARE(bar.strip->marks(), (tabs::Marks{t.right(), t.left, t.left, t.right()}));
+    QCOMPARE(bar.strip->selectedTab(), 1);
+    // An index outside the strip highlights the nearest tab.
+    bar.strip->selectTab(14);
+    QCOMPARE(bar.strip->selectedTab(), 9);
+    bar.strip->selectTab(-3);
+    QCOMPARE(bar.strip->selectedTab(), 0);
+}
+
+void TabsStripTest::firstSelectDoesNotRepaint()
+{
+    Bar bar;
+    bar.strip->rebuildTabs({QStringLiteral("A")}, 0);
+    QVERIFY(!bar.strip->firstSelectDone());
+    bar.strip->selectTab(0);
+    QVERIFY(bar.strip->firstSelectDone());
+    QVERIFY(bar.log.isEmpty());
+    bar.strip->selectTab(0);
+    QCOMPARE(bar.log, QStringList{QStringLiteral("refresh 0")});
+}
+
+void TabsStripTest::clickOnPictureRepaintsTwice()
+{
+    Bar bar;
+    bar.load({QStringLiteral("A"), QStringLiteral("Б"), QStringLiteral("В")}, 2);
+    // A point of tab 2's picture away from its caption.
+    QLabel* picture = bar.strip->picture(2);
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(picture->width() - 2, picture->height() - 2));
+    QCOMPARE(bar.log, (QStringList{QStringLiteral("refresh 0"), QStringLiteral("group 2"), QStringLiteral("refresh 2")}));
+    QCOMPARE(bar.strip->selectedTab(), 2);
+}
+
+void TabsStripTest::pressOnCaptionSetsGroupFirst()
+{
+    Bar bar;
+    bar.load({QStringLiteral("A"), QStringLiteral("Длинное имя")}, 1);
+    QLabel* caption = bar.strip->captionLabel(1);
+    QTest::mouseClick(caption, Qt::LeftButton, {}, QPoint(3, 3));
+    // The press sets the group, so the click's repaint already shows it.
+    QCOMPARE(bar.log, (QStringList{QStringLiteral("group 1"), QStringLiteral("refresh 1")}));
+    QCOMPARE(bar.strip->selectedTab(), 1);
+}
+
+void TabsStripTest::otherButtonsAndHover()
+{
+    Bar bar;
+    bar.load({QStringLiteral("A"), QStringLiteral("Б")}, 1);
+    QTest::mouseClick(bar.strip->captionLabel(1), Qt::RightButton, {}, QPoint(2, 2));
+    QTest::mouseClick(bar.strip->picture(1), Qt::RightButton, {}, QPoint(1, 1));
+    QVERIFY(bar.log.isEmpty());
+    QCOMPARE(bar.strip->selectedTab(), 0);
+    QTest::mouseMove(bar.strip->picture(1), QPoint(2, 2));
+    QTRY_VERIFY(bar.log.contains(QStringLiteral("hover")));
+}
+
+void TabsStripTest::scrollBarFollowsTheTabs()
+{
+    Bar bar;
+    bar.lastGroup = 2;
+    const QString longName(60, QChar(0x0416));  // a wide Cyrillic letter
+    bar.load({QStringLiteral("A"), QStringLiteral("Б"), QStringLiteral("В")}, 2);
+    bar.resize(300);
+    QVERIFY(bar.scroll->isHidden());
+    QCOMPARE(bar.scroll->x(), 300 - bar.scroll->width());
+    QCOMPARE(bar.scroll->y(), 0);
+
+    // A long name pushes the last tab past the bar's edge.
+    bar.load({QStringLiteral("A"), longName, QStringLiteral("В")}, 2);
+    bar.resize(300);
+    QVERIFY(!bar.scroll->isHidden());
+    bar.scroll->setValue(-200);
+    QCOMPARE(bar.strip->x(), twipsToPixels(-200));
+
+    // A wider bar fits them again: hidden, back at 0, the strip at left 0.
+    bar.resize(1200);
+    QVERIFY(bar.scroll->isHidden());
+    QCOMPARE(bar.scroll->value(), 0);
+    QCOMPARE(bar.strip->x(), 0);
+    QCOMPARE(bar.scroll->x(), 1200 - bar.scroll->width());
+}
+
+void TabsStripTest::scrollChangeMovesTheStrip()
+{
+    Bar bar;
+    bar.lastGroup = 3;
+    bar.load({QStringLiteral("Один"), QStringLiteral("Два"), QStringLiteral("Три"), QStringLiteral("Четыре")}, 3);
+    bar.resize(200);
+    QCOMPARE(bar.scroll->minimum(), -6000);  // until the first change
+    bar.scroll->setValue(-45);
+    // The minimum follows the last tab's left edge; the small step is a
+    // tenth of the bar's inner width.
+    const double lastLeft = bar.strip->tabRects()[3].left;
+    QCOMPARE(bar.scroll->minimum(), -int(lastLeft));
+    QCOMPARE(bar.scroll->singleStep(), 200 * 15 / 10);
+    QCOMPARE(bar.scroll->maximum(), 0);
+    QCOMPARE(bar.strip->containerRect().left, -45.0);
+    QCOMPARE(bar.strip->x(), twipsToPixels(-45));
+    // A value beyond the new minimum is held at it.
+    bar.scroll->setValue(-5000);
+    QCOMPARE(bar.scroll->value(), -int(lastLeft));
+    QCOMPARE(bar.strip->containerRect().left, -lastLeft);
+}
+
+QTEST_MAIN(TabsStripTest)
+#include "tabs_strip_test.moc"
