@@ -291,7 +291,15 @@ QString SettingsDialog::askName(QWidget* parent, const QString& promptText)
     box.setWindowTitle(groups::promptTitle());
     box.setLabelText(promptText);
     box.setTextValue(groups::promptDefaultText());
-    box.move(px(groups::kPromptLeftTw), px(groups::kPromptTopTw));
+    // The box's outer top left corner goes there. The window manager places
+    // the inside of a new window where it is asked to; the box's frame will
+    // be like that of the window it belongs to, so the inside goes that much
+    // further in.
+    const QPoint corner(px(groups::kPromptLeftTw), px(groups::kPromptTopTw));
+    QPoint frameOffset;
+    if (parent && parent->window()->isVisible())
+        frameOffset = parent->window()->geometry().topLeft() - parent->window()->frameGeometry().topLeft();
+    box.move(corner + frameOffset);
     if (box.exec() != QDialog::Accepted)
         return {};
     return box.textValue();
