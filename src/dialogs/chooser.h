@@ -1,13 +1,189 @@
-// The picture chooser (IconFrm) and its apply confirmation (MsgBoxF).
+// The picture chooser (IconFrm): a gallery of the pictures in the program
+// folder's Icon or Skin folder, and its apply confirmation (MsgBoxF), which
+// gives the chosen picture to the button last pressed or makes it the skin.
 #pragma once
 
+#include <QImage>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
 
 namespace tavik {
 
 class AppController;
 
-// "Сменить иконку" ("Icon") and "Сменить обложку" ("Skin").
-void openPictureChooser(AppController& controller, const QString& mode);
+// A top-level window designed by its outer size in pixels: the inner size
+// follows from the frame once the window manager has put one around it.
+// A fixed inner height, once set, replaces the one that follows from the
+// outer height.
+class FixedOuterWindow : public QWidget {
+    Q_OBJECT
+public:
+    FixedOuterWindow(QSize outer, Qt::WindowFlags flags);
+    QSize outerSize() const { return m_outer; }
+    void setInnerHeight(int height);
+    // The place of the frame's top left corner; once is enough.
+    void placeAt(QPoint frameTopLeft);
+    void centreOnScreen();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitOuterSize();
+    QSize expectedOuterSize(QSize frame) const;
+
+    QSize m_outer;
+    std::optional<int> m_innerHeight;
+    std::optional<QSize> m_frameApplied;
+    bool m_centre = false;
+};
+
+// Picture3(k): one white 37 x 37 cell holding a thumbnail.
+class ThumbnailCell : public QWidget {
+    Q_OBJECT
+public:
+    ThumbnailCell(int index, QWidget* parent);
+    int index() const { return m_index; }
+    void setImage(const QImage& image);
+    const QImage& image() const { return m_image; }
+signals:
+    void clicked(int index);
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+private:
+    int m_index;
+    QImage m_image;
+    bool m_pressed = false;
+};
+
+class IconChooser : public FixedOuterWindow {
+    Q_OBJECT
+public:
+    IconChooser(AppController& controller, const QString& mode);
+    ~IconChooser() override;
+
+    // The chooser that is loaded, if any.
+    static IconChooser* current();
+
+    // The load: lists the folder and sets the caption. False when the
+    // chooser was closed while it listed; it must then not be touched.
+    bool load();
+    // Shown again as it was, with nothing listed anew.
+    void showAgain();
+
+    // The mode this chooser listed ("Icon" or "Skin").
+    const QString& mode() const { return m_mode; }
+    const QString& folder() const { return m_folder; }
+    const QStringList& pictureNames() const { return m_names; }  // PictureNames
+    bool listingActive() const { return m_listingActive; }      // ListingActive
+    int cellCount() const { return static_cast<int>(m_cells.size()); }
+    ThumbnailCell* cell(int k) const { return m_cells[static_cast<std::size_t>(k)]; }
+    QWidget* viewport() const { return m_viewport; }
+    QWidget* sheet() const { return m_sheet; }
+    QScrollBar* scrollBar() const { return m_scroll; }
+
+    // What runs after each thumbnail so that other events are handled;
+    // pending events by default.
+    void setYieldFunction(std::function<void()> fn) { m_yield = std::move(fn); }
+
+    // A click on cell k: the confirmation opens with its picture and path.
+    void chooseCell(int k);
+
+signals:
+    void thumbnailDrawn(int k);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool listFolder();
+    void setSheetHeight(int height);
+    void sheetResized();
+    ThumbnailCell* makeCell(int k);
+
+    AppController& m_controller;
+    QString m_mode;
+    QString m_folder;
+    QStringList m_names;
+    bool m_listingActive = false;
+    bool m_topmostSet = false;
+    std::function<void()> m_yield;
+
+    QWidget* m_viewport = nullptr;  // Picture1
+    QScrollBar* m_scroll = nullptr; // VScroll1
+    QWidget* m_sheet = nullptr;     // Picture2
+    std::vector<ThumbnailCell*> m_cells;  // Picture3(0..N-1)
+};
+
+class ApplyConfirmation : public FixedOuterWindow {
+    Q_OBJECT
+public:
+    explicit ApplyConfirmation(AppController& controller);
+    ~ApplyConfirmation() override;
+
+    static ApplyConfirmation* current();
+
+    // The texts of the mode current now.
+    void load();
+    // The chosen thumbnail (as drawn) and its file.
+    void setChoice(const QImage& thumbnail, const QString& path);
+    // Closes the window without returning to the chooser.
+    void dismiss();
+
+    void apply();   // "Применить"
+    void cancel();  // "Отмена"
+
+    const QImage& thumbnail() const { return m_thumbnail; }
+    const QString& path() const { return m_path; }
+    QLabel* promptLabel() const { return m_prompt; }
+    QLabel* nameLabel() const { return m_name; }
+    QLabel* pathLabel() const { return m_pathLabel; }
+    QLabel* previewLabel() const { return m_preview; }
+    QPushButton* applyButton() const { return m_applyButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QTimer& topmostTimer() { return m_topmostTimer; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void keepTopmost();
+
+    AppController& m_controller;
+    QImage m_thumbnail;
+    QString m_path;
+    bool m_skinMode = false;
+    bool m_finished = false;
+    QTimer m_topmostTimer;  // Timer1
+
+    QLabel* m_preview = nullptr;    // Picture1
+    QLabel* m_prompt = nullptr;     // Label2
+    QLabel* m_name = nullptr;       // Label3
+    QLabel* m_pathLabel = nullptr;  // Label1
+    QPushButton* m_applyButton = nullptr;   // Command1
+    QPushButton* m_cancelButton = nullptr;  // Command2
+};
+
+// "Сменить иконку" ("Icon") and "Сменить обложку" ("Skin"): sets the
+// chooser's mode and opens the chooser, or shows the one that is loaded.
+// Returns the chooser, or null when it was closed while it listed.
+IconChooser* openPictureChooser(AppController& controller, const QString& mode);
 
 }  // namespace tavik

@@ -1,0 +1,7 @@
+# The picture chooser: its logic without a display, the thumbnails, and the
+# two windows on the platform double.
+tavik_add_qtest(NAME chooser_logic_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/chooser_logic_test.cpp LIBS tavik_core)
+tavik_add_qtest(NAME chooser_thumbnails_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/chooser_thumbnails_test.cpp
+  LIBS tavik_image)
+tavik_add_qtest(NAME chooser_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/chooser_test.cpp
+  LIBS tavik_widgets tavik_platform_fake)
