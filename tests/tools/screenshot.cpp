@@ -1,5 +1,7 @@
-// Saves a picture of the whole X screen (or of one window) as PNG.
+// Saves a picture of the whole X screen (or of one window).
 //   tavik-screenshot OUT.png [WINDOW-ID]
+// The format follows the name's suffix (.png, .ppm, .bmp); PNG otherwise.
+// The tests read .ppm pictures, which need no decoder.
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -20,5 +22,12 @@ int main(int argc, char** argv)
     if (!screen)
         return 1;
     const QPixmap shot = screen->grabWindow(window);
-    return shot.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString suffix = out.section(QLatin1Char('.'), -1).toLower();
+    const char* format = "PNG";
+    if (suffix == QLatin1String("ppm"))
+        format = "PPM";
+    else if (suffix == QLatin1String("bmp"))
+        format = "BMP";
+    return shot.save(out, format) ? 0 : 1;
 }

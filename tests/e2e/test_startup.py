@@ -1,0 +1,142 @@
+"""Start-up and shut-down of the real bar: first-run files, the single
+instance, the Alt+X hot key (free and taken), saving the settings on a
+signal and bringing them back at the next start."""
+
+import os
+import signal
+import unittest
+
+import harness
+from harness import alpha_value
+
+SECOND_START_TEXT = "Программа уже запущена! Нажми   ALT - X   и она будет видна"
+
+
+class FirstRun(harness.BarTestCase):
+    def test_first_run_writes_the_data_files_and_picture_folders(self):
+        bar = self.start_bar()
+        bar.wait_rest()
+        log = bar.data_file("Log.DTQ")
+        self.assertEqual(len(log), 1997)
+        self.assertEqual(log[:5], b" 0 \r\n")
+        self.assertEqual(harness.data_lines(log), [" %d " % k for k in range(301)])
+        self.assertEqual(bar.data_file("Log2.DTQ"), log)
+        self.assertEqual(bar.data_file("Log3.DTQ"), bytes.fromhex("C3 F0 F3 EF EF E0 2D 31 0D 0A"))
+        for folder in ("Skin", "Icon"):
+            self.assertTrue(os.listdir(os.path.join(bar.folder, folder)), folder + " is empty")
+
+
+class HotKey(harness.BarTestCase):
+    def focus_drag_source(self):
+        _, source = self.session.start_dragsource()
+        self.session.activate(source)
+        self.wait_until(lambda: self.session.active_window() == source, message="the drag source to have the focus")
+        return source
+
+    def press_alt_x_until_active(self, bar):
+        self.session.key("alt+x")
+        self.wait_until(lambda: self.session.active_window() == bar.window(), message="the bar to be active")
+
+    def test_alt_x_brings_the_bar_to_the_front_from_another_window(self):
+        bar = self.start_bar()
+        bar.wait_rest()
+        self.focus_drag_source()
+        self.press_alt_x_until_active(bar)
+
+    def test_second_start_shows_its_message_and_ends_while_the_first_runs_on(self):
+        first = self.start_bar()
+        first.wait_rest()
+        log_before = first.data_file("Log.DTQ")
+        second = self.start_bar(program_folder=first.folder)
+        box = second.message_box(harness.APP_TITLE)
+        self.assertEqual(second.proc.running(), True, "the second start must wait for OK")
+        # The second process has no bar of its own: the box is its only window.
+        self.assertEqual(self.session.search(pid=second.pid), [box])
+        second.close_message_box(box)
+        self.wait_until(lambda: not second.proc.running(), message="the second start to end")
+        self.assertEqual(second.proc.returncode(), 0)
+        self.assertTrue(first.proc.running())
+        self.assertEqual(first.data_file("Log.DTQ"), log_before)
+        # The first one still owns the hot key.
+        self.focus_drag_source()
+        self.press_alt_x_until_active(first)
+
+    def test_second_start_from_another_program_folder_is_refused_too(self):
+        first = self.start_bar()
+        first.wait_rest()
+        second = self.start_bar()  # a different copy in a different folder
+        box = second.message_box(harness.APP_TITLE)
+        second.close_message_box(box)
+        self.wait_until(lambda: not second.proc.running(), message="the second start to end")
+        self.assertTrue(first.proc.running())
+        self.assertIsNone(second.data_file("Log.DTQ"), "a refused start must not write data files")
+
+    def test_taken_hot_key_gives_the_error_message_and_the_bar_starts_after_it(self):
+        self.session.start_keygrab()
+        bar = self.start_bar()
+        box = bar.message_box("Error")
+        # The bar waits for the message to be closed.
+        self.assertEqual(self.session.search(pid=bar.pid, name="^%s$" % harness.APP_TITLE), [])
+        bar.close_message_box(box)
+        bar.wait_rest()
+        self.assertTrue(bar.proc.running())
+
+
+class SaveAndRestore(harness.BarTestCase):
+    # Settings that differ from every default, as the settings dialog writes them.
+    SEEDED = {
+        "Left": "6000", "Top": "4500", "kolWstroke": "3", "KolButonov": "7", "Width": "500",
+        "TabIndex": "0", "\u2116TabStrip": "0", "Chk1": "0", "Chk2": "0", "Chk3": "1",
+        "SkinY": "S", "Scl2": "120",
+    }
+
+    def test_signals_save_exactly_the_twelve_keys(self):
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                bar = self.start_bar()
+                bar.wait_rest()
+                self.assertEqual(bar.stop(sig), 0)
+                values = self.settings.read()
+                self.assertEqual(sorted(values), sorted(harness.SETTING_KEYS))
+                self.assertEqual(list(self.settings.sections()), [self.session.user])
+                os.remove(self.settings.path)
+
+    def test_restart_brings_back_position_and_settings(self):
+        s = self.session
+        self.settings.write(self.SEEDED)
+        bar = self.start_bar()
+        bar.wait_rest(opacity=120)
+        fx, fy, _, _ = bar.frame_geometry()
+        self.assertLessEqual(abs(fx - 400), 1)
+        self.assertLessEqual(abs(fy - 300), 1)
+        # Three columns, seven buttons: three rows.
+        _, _, w, h = bar.client_geometry()
+        self.assertEqual(w, round(3 * 500 / 15))
+        self.assertEqual(h, round((540 + 2 * 500 + 500) / 15))
+
+        # The user moves the bar; a signal saves where its frame is.
+        s.run(["xdotool", "windowmove", str(bar.window()), "523", "411"])
+        self.wait_until(lambda: bar.client_geometry()[:2] == (523, 411), message="the bar to move")
+        moved = bar.frame_geometry()[:2]
+        self.assertEqual(bar.stop(signal.SIGTERM), 0)
+        saved = self.settings.read()
+        self.assertEqual(sorted(saved), sorted(harness.SETTING_KEYS))
+        self.assertEqual((float(saved["Left"]), float(saved["Top"])), (moved[0] * 15, moved[1] * 15))
+        for key, value in self.SEEDED.items():
+            if key not in ("Left", "Top"):
+                self.assertEqual(saved[key], value, key)
+
+        again = self.start_bar(program_folder=bar.folder)
+        again.wait_rest(opacity=120)
+        self.assertEqual(again.opacity(), alpha_value(120))
+        fx, fy, _, _ = again.frame_geometry()
+        self.assertLessEqual(abs(fx - moved[0]), 1, "frame left after the restart")
+        self.assertLessEqual(abs(fy - moved[1]), 1, "frame top after the restart")
+        self.assertEqual(again.client_geometry()[2:], (w, h))
+        # A start and a stop without a move leave the position as it was.
+        self.assertEqual(again.stop(signal.SIGTERM), 0)
+        self.assertEqual(self.settings.read(), saved)
+
+
+if __name__ == "__main__":
+    harness.main()
