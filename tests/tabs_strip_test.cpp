@@ -2,6 +2,7 @@
 // measured captions, highlighting, the order of the tab events, and the
 // strip scroll bar as the tabs grow and shrink.
 #include "bar/geometry.h"
+#include "groups/tabpicture.h"
 #include "groups/tabstrip.h"
 
 #include <QFontMetrics>
@@ -93,6 +94,7 @@ private slots:
     void otherButtonsAndHover();
     void scrollBarFollowsTheTabs();
     void scrollChangeMovesTheStrip();
+    void tabPictureIsAPaleGreyGradient();
 };
 
 void TabsStripTest::initTestCase()
@@ -276,6 +278,24 @@ void TabsStripTest::scrollChangeMovesTheStrip()
     bar.scroll->setValue(-5000);
     QCOMPARE(bar.scroll->value(), -int(lastLeft));
     QCOMPARE(bar.strip->containerRect().left, -lastLeft);
+}
+
+void TabsStripTest::tabPictureIsAPaleGreyGradient()
+{
+    const QImage img = tabPicture();
+    QCOMPARE(img.size(), QSize(92, 26));
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            QVERIFY(c.red() >= 190 && c.green() >= 190 && c.blue() >= 190);
+            QVERIFY(qAbs(c.red() - c.green()) <= 4 && qAbs(c.blue() - c.red()) <= 6);
+        }
+    // Lighter at the top than at the bottom.
+    QVERIFY(qGray(img.pixel(40, 2)) > qGray(img.pixel(40, 24)));
+    // Every tab shows it, stretched over the tab.
+    Bar bar;
+    QVERIFY(bar.strip->picture(3)->hasScaledContents());
+    QCOMPARE(bar.strip->picture(3)->pixmap().size(), QSize(92, 26));
 }
 
 QTEST_MAIN(TabsStripTest)
