@@ -1,0 +1,15 @@
+# Helpers of the whole-process benchmark bench/e2e_startup.py (run by hand,
+# not by ctest): the root-window map watcher and the minimal Qt window that
+# the bar is measured against.
+add_executable(tavik-minimal-window ${CMAKE_CURRENT_LIST_DIR}/minimal_window.cpp)
+target_link_libraries(tavik-minimal-window PRIVATE Qt6::Widgets)
+set_target_properties(tavik-minimal-window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+find_path(TAVIK_XCB_INCLUDE_DIR xcb/xcb.h)
+find_library(TAVIK_XCB_LIBRARY xcb)
+if(TAVIK_XCB_INCLUDE_DIR AND TAVIK_XCB_LIBRARY)
+  add_executable(tavik-mapwatch ${CMAKE_CURRENT_LIST_DIR}/mapwatch.cpp)
+  target_include_directories(tavik-mapwatch PRIVATE ${TAVIK_XCB_INCLUDE_DIR})
+  target_link_libraries(tavik-mapwatch PRIVATE ${TAVIK_XCB_LIBRARY})
+  set_target_properties(tavik-mapwatch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Whole-process benchmark of the bar against a minimal Qt window.
+
+    python3 bench/e2e_startup.py --build BUILD [--runs 5] [--idle 10]
+
+For each run, on a private X screen (Xvfb + openbox) and a fresh user:
+  - start: from just before the process is spawned to the MapNotify of its
+    top-level window on the root, seen by tavik-mapwatch (xcb, no polling);
+  - peak resident memory: VmHWM of /proc/<pid>/status once at rest;
+  - cost at rest: CPU time (/proc/<pid>/task/*/schedstat) and context
+    switches of all threads (voluntary + involuntary, i.e. wake-ups) over
+    IDLE seconds, after the bar has reached its resting opacity and with
+    the pointer far away.
+The bar is measured at its first start (it writes its data files and
+picture folders) and at a second start in the same program folder. The
+minimal window (tavik-minimal-window) is measured the same way in the same
+run. Not run by ctest; it needs TAVIK_BUILD_BENCH (the default).
+
+Targets: start within 1.2 x the minimal window, resident memory within
+6 MB of it, no wake-ups over the idle time.
+"""
+
+import argparse
+import os
+import signal
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+
+import harness  # noqa: E402
+
+def cpu_ms(pid):
+    """CPU time of all threads, from the scheduler's nanosecond counters."""
+    total = 0
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            continue
+    return total / 1e6
+
+
+def switches(pid):
+    total = 0
+    per_thread = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                text = f.read()
+        except OSError:
+            continue
+        n = 0
+        name = "?"
+        for line in text.splitlines():
+            if line.startswith("Name:"):
+                name = line.split(None, 1)[1] if len(line.split()) > 1 else "?"
+            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                n += int(line.split()[1])
+        per_thread["%s/%s" % (tid, name)] = n
+        total += n
+    return total, per_thread
+
+
+def status_kb(pid, key):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+class Measure:
+    def __init__(self, session, idle):
+        self.s = session
+        self.idle = idle
+        self.watch = session.spawn([session.tool("tavik-mapwatch")], name="mapwatch")
+        harness.wait_until(lambda: "ready" in self.watch.stdout(), message="the map watcher")
+
+    def map_time(self, pid):
+        for line in self.watch.stdout().splitlines():
+            parts = line.split()
+            if len(parts) == 4 and parts[0] == "map" and int(parts[2]) == pid:
+                return int(parts[1])
+        return None
+
+    def launch(self, spawn):
+        t0 = time.monotonic_ns()
+        proc = spawn()
+        t_map = harness.wait_until(lambda: self.map_time(proc.pid), timeout=30, message="the window to map")
+        return proc, (t_map - t0) / 1e6
+
+    def at_rest(self, pid):
+        self.s.pointer_to(*harness.FAR_POINT)
+        c0, (w0, _) = cpu_ms(pid), switches(pid)
+        time.sleep(self.idle)
+        c1, (w1, threads) = cpu_ms(pid), switches(pid)
+        return {"cpu_ms": c1 - c0, "wakeups": w1 - w0, "hwm_mb": status_kb(pid, "VmHWM") / 1024.0,
+                "rss_mb": status_kb(pid, "VmRSS") / 1024.0, "threads": threads}
+
+
+def run_once(idle, settle):
+    results = {}
+    # The minimal window.
+    s = harness.Session("bench-minimal")
+    try:
+        s.start_x()
+        m = Measure(s, idle)
+        proc, start_ms = m.launch(lambda: s.spawn([s.tool("tavik-minimal-window")], name="minimal"))
+        time.sleep(settle)  # as long as the bar takes to reach its rest
+        results["minimal"] = dict(start_ms=start_ms, **m.at_rest(proc.pid))
+    finally:
+        s.close()
+    # The bar: first start, then a second start in the same program folder.
+    s = harness.Session("bench-bar")
+    try:
+        s.start_x()
+        m = Measure(s, idle)
+        folder = s.make_program_folder()
+        for label in ("bar (first start)", "bar (second start)"):
+            holder = {}
+
+            def spawn():
+                holder["bar"] = s.start_bar(program_folder=folder)
+                return holder["bar"].proc
+
+            proc, start_ms = m.launch(spawn)
+            bar = holder["bar"]
+            t_rest0 = time.monotonic()
+            bar.wait_rest()
+            rest_after_map = time.monotonic() - t_rest0
+            results[label] = dict(start_ms=start_ms, rest_after_map_s=rest_after_map, **m.at_rest(proc.pid))
+            bar.stop(signal.SIGTERM)
+    finally:
+        s.close()
+    return results
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--build", required=True)
+    p.add_argument("--runs", type=int, default=5)
+    p.add_argument("--idle", type=float, default=10.0, help="seconds at rest to measure")
+    p.add_argument("--settle", type=float, default=1.2, help="seconds the minimal window idles before its rest")
+    p.add_argument("--threads", action="store_true", help="print the wake-ups of each thread")
+    a = p.parse_args()
+    harness._options.build = os.path.abspath(a.build)
+    for tool in ("tavik-ledge", "tavik-minimal-window", "tavik-mapwatch"):
+        if not os.path.exists(os.path.join(harness._options.build, tool)):
+            sys.exit("no %s in %s (configure with TAVIK_BUILD_BENCH and libbenchmark)" % (tool, a.build))
+
+    all_runs = []
+    print("%-20s %9s %9s %9s %9s %8s" % ("run", "start ms", "HWM MB", "RSS MB", "idle CPU", "wakeups"))
+    for r in range(a.runs):
+        res = run_once(a.idle, a.settle)
+        all_runs.append(res)
+        for label, v in res.items():
+            print("%-20s %9.1f %9.1f %9.1f %7.2fms %8d" % (
+                "%d %s" % (r + 1, label), v["start_ms"], v["hwm_mb"], v["rss_mb"], v["cpu_ms"], v["wakeups"]))
+            if a.threads:
+                for t, n in sorted(v["threads"].items()):
+                    print("      thread %-24s %d" % (t, n))
+        sys.stdout.flush()
+
+    def med(label, key):
+        return statistics.median(run[label][key] for run in all_runs)
+
+    print("\nmedians over %d runs (idle %.0f s):" % (a.runs, a.idle))
+    base_start, base_hwm = med("minimal", "start_ms"), med("minimal", "hwm_mb")
+    for label in ("minimal", "bar (first start)", "bar (second start)"):
+        start, hwm, wake = med(label, "start_ms"), med(label, "hwm_mb"), med(label, "wakeups")
+        line = "%-20s start %7.1f ms (x%.2f)  peak RSS %6.1f MB (%+.1f MB)  wake-ups %d  idle CPU %.2f ms" % (
+            label, start, start / base_start, hwm, hwm - base_hwm, wake, med(label, "cpu_ms"))
+        if label != "minimal":
+            ok = [start <= 1.2 * base_start, hwm - base_hwm <= 6.0, wake == 0]
+            line += "  targets: start %s, memory %s, rest %s" % tuple("met" if x else "MISSED" for x in ok)
+        print(line)
+
+
+if __name__ == "__main__":
+    main()
