@@ -1,4 +1,575 @@
+// The picture chooser and its confirmation on the platform double, with a
+// real bar in a temporary program folder: the listing and its geometry, the
+// menu entries, applying an icon or a skin, cancelling, and closing the
+// chooser while it lists.
+#include "bar/appcontroller.h"
+#include "bar/barwindow.h"
+#include "bar/windows.h"
+#include "buttons/launchbutton.h"
+#include "data/datafiles.h"
+#include "dialogs/chooser.h"
+#include "platform/fake/fakeplatform.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+using namespace tavik;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> lines(const QString& path)
+{
+    QList<QByteArray> l = readAll(path).split('\n');
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    for (QByteArray& line : l)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return l;
+}
+
+void writePicture(const QString& path, QSize size, QColor colour)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    QVERIFY(img.save(path, "BMP"));
+}
+
+void writeGarbage(const QString& path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("this is no picture");
+}
+
+bool inked(const QImage& cell)
+{
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            if (cell.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
+
+// A bar on the double in a temporary program folder; the folders Icon and
+// Skin are made by the test before the start, so the first-run export
+// leaves them alone.
+struct Fixture {
+    QTemporaryDir dir;
+    FakePlatform pf;
+    QStringList messages;
+    std::unique_ptr<AppController> app;
+
+    Fixture() { pf.user = "tester"; }
+    ~Fixture()
+    {
+        delete ApplyConfirmation::current();
+        delete IconChooser::current();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString folder(const char* mode) const { return dir.filePath(QString::fromLatin1(mode)); }
+
+    // n bitmaps 0.ico, 1.ico, … in the folder of a mode.
+    QStringList makePictures(const char* mode, int n, const QString& suffix = QStringLiteral(".ico"))
+    {
+        QDir().mkpath(folder(mode));
+        QStringList paths;
+        for (int k = 0; k < n; ++k) {
+            const QString p = QDir(folder(mode)).filePath(QString::number(k) + suffix);
+            writePicture(p, QSize(34, 34), QColor(10 + k % 200, 100, 200));
+            paths << QDir::toNativeSeparators(p);
+        }
+        return paths;
+    }
+
+    bool start()
+    {
+        QDir().mkpath(folder("Icon"));
+        QDir().mkpath(folder("Skin"));
+        app = std::make_unique<AppController>(pf, AppPaths{dir.path(), dir.filePath("tavik-ledge")});
+        app->setMessageFunction([this](QMessageBox::Icon, const QString& c, const QString& t) {
+            messages << c + QStringLiteral(": ") + t;
+        });
+        installWindows(*app);
+        return app->start();
+    }
+
+    BarWindow* bar() const { return app->bar(); }
+
+    // Drops a new file on button i of group g, which becomes the current
+    // group.
+    QString assign(int group, int i, const QString& name)
+    {
+        const QString p = path(name);
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+        f.close();
+        Pixels icon;
+        icon.width = icon.height = 32;
+        icon.argb.assign(32 * 32, 0xff3060c0);
+        pf.icons[QDir::toNativeSeparators(p).toStdString()] = icon;
+        app->state().currentGroup = group;
+        bar()->refreshButtonFaces();
+        bar()->dropFiles(i, {p});
+        return QDir::toNativeSeparators(p);
+    }
+
+    void triggerMenu(const char* name)
+    {
+        QAction* action = bar()->contextMenu()->findChild<QAction*>(QString::fromLatin1(name));
+        QVERIFY(action);
+        action->trigger();
+    }
+
+    ApplyConfirmation* choose(IconChooser* chooser, int k)
+    {
+        QTest::mouseClick(chooser->cell(k), Qt::LeftButton);
+        return ApplyConfirmation::current();
+    }
+};
+
+}  // namespace
+
+class ChooserTest : public QObject {
+    Q_OBJECT
+private slots:
+    void geometry_data();
+    void geometry();
+    void scrolling();
+    void listingKeepsGoingPastUnreadableFiles();
+    void missingFolderListsNothing();
+    void menuEntries();
+    void reopening();
+    void applyIcon();
+    void slotIsTakenAtApply();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void closingMidListingStopsIt();
+    void applySkin();
+    void skinThatNoLongerLoadsKeepsTheSkin();
+    void confirmationStaysTopmost();
+};
+
+void ChooserTest::geometry_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<bool>("shrinks");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("none") << "Icon" << 0 << 120 << false << 0 << false << "Доступно  0  иконки";
+    QTest::newRow("one row, the window shrinks") << "Icon" << 10 << 53 << false << 0 << true
+                                                  << "Доступно  10  иконки";
+    QTest::newRow("25, the window keeps its size") << "Icon" << 25 << 119 << false << 0 << false
+                                                    << "Доступно  25  иконки";
+    QTest::newRow("99") << "Icon" << 99 << 350 << true << 13 << false << "Доступно  99  иконки";
+    QTest::newRow("100") << "Icon" << 100 << 350 << true << 13 << false << "Доступно  100  иконки";
+    QTest::newRow("skin") << "Skin" << 5 << 57 << false << 0 << true << "Выбор обложки";
+}
+
+void ChooserTest::geometry()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, n);
+    QFETCH(int, sheet);
+    QFETCH(bool, scrolls);
+    QFETCH(int, maximum);
+    QFETCH(bool, shrinks);
+    QFETCH(QString, caption);
+    Fixture f;
+    const QStringList paths = f.makePictures(qPrintable(mode), n);
+    QVERIFY(f.start());
+    IconChooser* chooser = openPictureChooser(*f.app, mode);
+    QVERIFY(chooser);
+    QCOMPARE(f.app->chooserMode, mode);
+    QVERIFY(chooser->isVisible());
+    QVERIFY(!chooser->listingActive());
+    QCOMPARE(chooser->objectName(), QStringLiteral("IconFrm"));
+    QCOMPARE(chooser->windowTitle(), caption);
+    QVERIFY(f.pf.has("setTopmost on"));
+    // Outer size 5430 x 5010 twips; a shrunk window holds just the sheet.
+    QCOMPARE(chooser->frameGeometry().width(), 362);
+    if (shrinks)
+        QCOMPARE(chooser->height(), sheet);
+    else
+        QCOMPARE(chooser->frameGeometry().height(), 334);
+    QCOMPARE(chooser->viewport()->geometry(), QRect(0, 0, 369, 337));
+    QCOMPARE(chooser->scrollBar()->geometry(), QRect(346, 0, 17, 337));
+    QCOMPARE(chooser->sheet()->geometry(), QRect(0, 0, 409, sheet));
+    QCOMPARE(chooser->scrollBar()->isEnabled(), scrolls);
+    QCOMPARE(chooser->scrollBar()->maximum(), maximum);
+    QCOMPARE(chooser->scrollBar()->value(), 0);
+
+    QCOMPARE(chooser->pictureNames().size(), n);
+    QCOMPARE(chooser->cellCount(), std::max(n, 1));
+    QCOMPARE(chooser->cell(0)->isVisibleTo(chooser), n > 0);
+    for (int k = 0; k < n; ++k) {
+        ThumbnailCell* c = chooser->cell(k);
+        QCOMPARE(c->geometry(), QRect(10 + 32 * (k % 10), 10 + 32 * (k / 10), 37, 37));
+        QCOMPARE(c->toolTip(), paths[k]);
+        QVERIFY(inked(c->image()));
+    }
+}
+
+void ChooserTest::scrolling()
+{
+    Fixture f;
+    f.makePictures("Icon", 120);
+    QVERIFY(f.start());
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(chooser);
+    QScrollBar* bar = chooser->scrollBar();
+    QCOMPARE(bar->maximum(), 416 - 337);
+    QCOMPARE(bar->singleStep(), 55);
+    QCOMPARE(bar->pageStep(), 357);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(chooser->sheet()->y(), -55);
+    bar->setValue(bar->maximum());
+    QCOMPARE(chooser->sheet()->y(), -79);
+}
+
+void ChooserTest::listingKeepsGoingPastUnreadableFiles()
+{
+    Fixture f;
+    QDir().mkpath(f.folder("Icon"));
+    QDir icons(f.folder("Icon"));
+    writePicture(icons.filePath("1.ico"), QSize(32, 32), Qt::blue);
+    writeGarbage(icons.filePath("2.ico"));
+    writePicture(icons.filePath("3.BMP"), QSize(100, 50), Qt::green);
+    writePicture(icons.filePath(".hidden.ico"), QSize(32, 32), Qt::red);
+    writePicture(icons.filePath("picture.png"), QSize(32, 32), Qt::red);
+    QVERIFY(f.start());
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(chooser);
+    QCOMPARE(chooser->pictureNames(), (QStringList{"1.ico", "2.ico", "3.BMP"}));
+    QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  3  иконки"));
+    QVERIFY(inked(chooser->cell(0)->image()));
+    QVERIFY(!inked(chooser->cell(1)->image()));
+    QCOMPARE(chooser->cell(1)->toolTip(), QDir::toNativeSeparators(icons.filePath("2.ico")));
+    QVERIFY(inked(chooser->cell(2)->image()));
+    QCOMPARE(chooser->cell(2)->image().pixelColor(18, 18), QColor(Qt::green));
+}
+
+void ChooserTest::missingFolderListsNothing()
+{
+    Fixture f;
+    QVERIFY(f.start());
+    QVERIFY(QDir(f.folder("Icon")).removeRecursively());
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(chooser);
+    QVERIFY(chooser->pictureNames().isEmpty());
+    QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  0  иконки"));
+    QCOMPARE(chooser->frameGeometry().height(), 334);
+    QVERIFY(!chooser->cell(0)->isVisibleTo(chooser));
+}
+
+void ChooserTest::menuEntries()
+{
+    Fixture f;
+    f.makePictures("Icon", 3);
+    f.makePictures("Skin", 2, QStringLiteral(".bmp"));
+    QVERIFY(f.start());
+    // "Сменить иконку" on a button that holds nothing opens nothing.
+    f.app->selectedButton = 2;
+    f.triggerMenu("sMicon");
+    QVERIFY(!IconChooser::current());
+    QVERIFY(f.app->chooserMode.isEmpty());
+    // "Сменить обложку" always opens it.
+    f.triggerMenu("Skin");
+    QVERIFY(IconChooser::current());
+    QCOMPARE(IconChooser::current()->mode(), QStringLiteral("Skin"));
+    QCOMPARE(IconChooser::current()->pictureNames(), (QStringList{"0.bmp", "1.bmp"}));
+    IconChooser::current()->close();
+    QVERIFY(!IconChooser::current());
+    // On an assigned button it opens in icon mode.
+    f.assign(0, 2, QStringLiteral("notes.txt"));
+    f.app->selectedButton = 2;
+    f.triggerMenu("sMicon");
+    QVERIFY(IconChooser::current());
+    QCOMPARE(f.app->chooserMode, QStringLiteral("Icon"));
+    QCOMPARE(IconChooser::current()->pictureNames().size(), 3);
+}
+
+void ChooserTest::reopening()
+{
+    Fixture f;
+    f.makePictures("Icon", 3);
+    f.makePictures("Skin", 2, QStringLiteral(".bmp"));
+    QVERIFY(f.start());
+    f.assign(0, 0, QStringLiteral("a.txt"));
+    QPointer<IconChooser> chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 1);
+    QVERIFY(confirmation && confirmation->isVisible());
+    QVERIFY(!chooser->isVisible());
+    // The same mode again: the hidden chooser is shown as it was, nothing is
+    // listed anew and the question stays open.
+    f.makePictures("Icon", 4);
+    QCOMPARE(openPictureChooser(*f.app, QStringLiteral("Icon")), chooser.data());
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->cellCount(), 3);
+    QVERIFY(confirmation && confirmation->isVisible());
+    // The other mode: the question and the gallery go, and a new chooser
+    // lists the other folder.
+    IconChooser* skins = openPictureChooser(*f.app, QStringLiteral("Skin"));
+    QVERIFY(skins && skins != chooser);
+    QCOMPARE(skins->pictureNames().size(), 2);
+    QCOMPARE(IconChooser::current(), skins);
+    QVERIFY(!ApplyConfirmation::current());
+    QTRY_VERIFY(!chooser && !confirmation);
+}
+
+void ChooserTest::applyIcon()
+{
+    Fixture f;
+    const QStringList pictures = f.makePictures("Icon", 12);
+    QVERIFY(f.start());
+    const QString target = f.assign(2, 4, QStringLiteral("Отчёт.txt"));
+    const QList<QByteArray> targetsBefore = lines(f.path("Log.DTQ"));
+    const QList<QByteArray> iconsBefore = lines(f.path("Log2.DTQ"));
+    const QByteArray targetFileBefore = readAll(f.path("Log.DTQ"));
+    QCOMPARE(iconsBefore.size(), 301);
+    QCOMPARE(f.bar()->button(4)->toolTip(), QStringLiteral("Отчёт.txt"));
+
+    f.app->selectedButton = 4;
+    f.triggerMenu("sMicon");
+    QPointer<IconChooser> chooser = IconChooser::current();
+    QVERIFY(chooser);
+    const QImage thumbnail = chooser->cell(7)->image();
+    QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 7);
+    QVERIFY(confirmation);
+    QVERIFY(confirmation->isVisible());
+    QVERIFY(!chooser->isVisible());
+    // What the question shows.
+    QCOMPARE(confirmation->objectName(), QStringLiteral("MsgBoxF"));
+    QCOMPARE(confirmation->windowTitle(), QStringLiteral("Выбор иконки."));
+    QCOMPARE(confirmation->promptLabel()->text(),
+             QStringLiteral("Применить  иконку, к раннее выбранной вами кнопке для файла-"));
+    QCOMPARE(confirmation->nameLabel()->text(), QStringLiteral("Отчёт.txt"));
+    QCOMPARE(confirmation->nameLabel()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(confirmation->pathLabel()->text(), pictures[7]);
+    QVERIFY(!confirmation->pathLabel()->isVisibleTo(confirmation));
+    QCOMPARE(confirmation->previewLabel()->pixmap().toImage().convertToFormat(QImage::Format_RGB32), thumbnail);
+    QCOMPARE(confirmation->previewLabel()->geometry(), QRect(6, 6, 37, 37));
+    QCOMPARE(confirmation->applyButton()->text(), QStringLiteral("Применить"));
+    QCOMPARE(confirmation->cancelButton()->text(), QStringLiteral("Отмена"));
+
+    QTest::mouseClick(confirmation->applyButton(), Qt::LeftButton);
+    // Button 4 shows the thumbnail at once.
+    QCOMPARE(f.bar()->button(4)->face().toImage().convertToFormat(QImage::Format_RGB32), thumbnail);
+    // Line 64 of Log2.DTQ, and nothing else, holds the picture's path.
+    const QList<QByteArray> iconsAfter = lines(f.path("Log2.DTQ"));
+    QCOMPARE(iconsAfter.size(), 301);
+    for (int k = 0; k < 301; ++k)
+        if (k != 64)
+            QCOMPARE(iconsAfter[k], iconsBefore[k]);
+    QCOMPARE(iconsBefore[64], DataFiles::encode(target).value());
+    QCOMPARE(iconsAfter[64], DataFiles::encode(pictures[7]).value());
+    QCOMPARE(f.bar()->icons().at(64), pictures[7]);
+    QCOMPARE(readAll(f.path("Log.DTQ")), targetFileBefore);
+    QCOMPARE(lines(f.path("Log.DTQ")), targetsBefore);
+    QVERIFY(f.messages.isEmpty());
+    // Both windows are gone.
+    QVERIFY(!IconChooser::current());
+    QVERIFY(!ApplyConfirmation::current());
+    QTRY_VERIFY(!chooser && !confirmation);
+    // The choice outlives a refresh of the faces: the face is drawn from it.
+    f.bar()->refreshButtonFaces();
+    QVERIFY(!f.bar()->isEmptyFace(4));
+    QCOMPARE(f.bar()->button(4)->toolTip(), QStringLiteral("Отчёт.txt"));
+}
+
+void ChooserTest::slotIsTakenAtApply()
+{
+    Fixture f;
+    const QStringList pictures = f.makePictures("Icon", 3);
+    QVERIFY(f.start());
+    f.assign(2, 4, QStringLiteral("four.txt"));
+    f.app->selectedButton = 4;
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    ApplyConfirmation* confirmation = f.choose(chooser, 2);
+    QVERIFY(confirmation);
+    const QList<QByteArray> before = lines(f.path("Log2.DTQ"));
+    // While the question is open the user picks button 7 of group 1.
+    f.app->state().currentGroup = 1;
+    f.bar()->refreshButtonFaces();
+    f.app->selectedButton = 7;
+    QCOMPARE(confirmation->nameLabel()->text(), QStringLiteral("four.txt"));
+    QTest::mouseClick(confirmation->applyButton(), Qt::LeftButton);
+    const QList<QByteArray> after = lines(f.path("Log2.DTQ"));
+    QCOMPARE(after[37], DataFiles::encode(pictures[2]).value());
+    QCOMPARE(after[64], before[64]);
+    for (int k = 0; k < 301; ++k)
+        if (k != 37)
+            QCOMPARE(after[k], before[k]);
+}
+
+void ChooserTest::cancelChangesNothing_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Отмена") << false;
+    QTest::newRow("close box") << true;
+}
+
+void ChooserTest::cancelChangesNothing()
+{
+    QFETCH(bool, closeBox);
+    Fixture f;
+    f.makePictures("Icon", 5);
+    QVERIFY(f.start());
+    f.assign(0, 1, QStringLiteral("b.txt"));
+    f.app->selectedButton = 1;
+    const QByteArray targets = readAll(f.path("Log.DTQ"));
+    const QByteArray icons = readAll(f.path("Log2.DTQ"));
+    const QStringList iconList = f.bar()->icons();
+    const QString skin = f.app->state().skin;
+    const QImage face = f.bar()->button(1)->face().toImage();
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    const qint64 cell = chooser->cell(3)->image().cacheKey();
+    QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 3);
+    QVERIFY(confirmation);
+    if (closeBox)
+        confirmation->close();
+    else
+        QTest::mouseClick(confirmation->cancelButton(), Qt::LeftButton);
+    QVERIFY(!ApplyConfirmation::current());
+    QTRY_VERIFY(!confirmation);
+    // The same chooser again, with the same thumbnails.
+    QCOMPARE(IconChooser::current(), chooser);
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->cellCount(), 5);
+    QCOMPARE(chooser->cell(3)->image().cacheKey(), cell);
+    QCOMPARE(readAll(f.path("Log.DTQ")), targets);
+    QCOMPARE(readAll(f.path("Log2.DTQ")), icons);
+    QCOMPARE(f.bar()->icons(), iconList);
+    QCOMPARE(f.app->state().skin, skin);
+    QCOMPARE(f.bar()->button(1)->face().toImage(), face);
+}
+
+void ChooserTest::closingMidListingStopsIt()
+{
+    Fixture f;
+    f.makePictures("Icon", 60);
+    QVERIFY(f.start());
+    // The first pending events run after the first thumbnail; they close
+    // the chooser, as its close box or the end of the session would.
+    int drawnAtClose = -1;
+    int drawnAfter = 0;
+    QPointer<IconChooser> closed;
+    QTimer::singleShot(0, [&] {
+        closed = IconChooser::current();
+        QVERIFY(closed);
+        QVERIFY(closed->listingActive());
+        drawnAtClose = 0;
+        for (int k = 0; k < closed->cellCount(); ++k)
+            drawnAtClose += closed->cell(k)->toolTip().isEmpty() ? 0 : 1;
+        connect(closed, &IconChooser::thumbnailDrawn, [&] { ++drawnAfter; });
+        closed->close();
+    });
+    QCOMPARE(openPictureChooser(*f.app, QStringLiteral("Icon")), nullptr);
+    QVERIFY(drawnAtClose >= 1 && drawnAtClose < 60);
+    QCOMPARE(drawnAfter, 0);
+    QVERIFY(!IconChooser::current());
+    QTRY_VERIFY(!closed);
+    // A new opening lists everything.
+    IconChooser* again = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(again);
+    QCOMPARE(again->pictureNames().size(), 60);
+    QVERIFY(!again->cell(59)->toolTip().isEmpty());
+}
+
+void ChooserTest::applySkin()
+{
+    Fixture f;
+    QDir().mkpath(f.folder("Skin"));
+    const QString skinPath = QDir::toNativeSeparators(QDir(f.folder("Skin")).filePath("blue.bmp"));
+    writePicture(skinPath, QSize(100, 70), QColor(0, 0, 160));
+    QVERIFY(f.start());
+    const QByteArray targets = readAll(f.path("Log.DTQ"));
+    const QByteArray icons = readAll(f.path("Log2.DTQ"));
+    const auto settings = f.pf.settings;
+    f.triggerMenu("Skin");
+    IconChooser* chooser = IconChooser::current();
+    QVERIFY(chooser);
+    QCOMPARE(chooser->windowTitle(), QStringLiteral("Выбор обложки"));
+    QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 0);
+    QVERIFY(confirmation);
+    QCOMPARE(confirmation->windowTitle(), QStringLiteral("Выбранная обложка"));
+    QCOMPARE(confirmation->promptLabel()->text(), QStringLiteral("Применить обложку?"));
+    QCOMPARE(confirmation->nameLabel()->text(), QStringLiteral("blue.bmp"));
+    const int fronts = f.pf.count("bringToFront");
+    QTest::mouseClick(confirmation->applyButton(), Qt::LeftButton);
+    QCOMPARE(f.app->state().skin, skinPath);
+    QCOMPARE(f.bar()->skinTile().size(), QSize(100, 70));
+    QCOMPARE(f.bar()->skinTile().pixelColor(50, 35), QColor(0, 0, 160));
+    QCOMPARE(f.bar()->emptyPixmap().toImage().pixelColor(50, 35), QColor(0, 0, 160));
+    QCOMPARE(f.pf.count("bringToFront"), fronts + 1);
+    // Nothing is written until the bar shuts down.
+    QCOMPARE(readAll(f.path("Log.DTQ")), targets);
+    QCOMPARE(readAll(f.path("Log2.DTQ")), icons);
+    QVERIFY(f.pf.settings == settings);
+    QVERIFY(f.messages.isEmpty());
+    QVERIFY(!IconChooser::current());
+    QTRY_VERIFY(!confirmation);
+}
+
+void ChooserTest::skinThatNoLongerLoadsKeepsTheSkin()
+{
+    Fixture f;
+    QDir().mkpath(f.folder("Skin"));
+    const QString skinPath = QDir::toNativeSeparators(QDir(f.folder("Skin")).filePath("blue.bmp"));
+    writePicture(skinPath, QSize(100, 70), QColor(0, 0, 160));
+    QVERIFY(f.start());
+    const QString skin = f.app->state().skin;
+    const qint64 tile = f.bar()->skinTile().cacheKey();
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Skin"));
+    ApplyConfirmation* confirmation = f.choose(chooser, 0);
+    QVERIFY(confirmation);
+    // The file is spoiled while the question is open.
+    writeGarbage(skinPath);
+    QTest::mouseClick(confirmation->applyButton(), Qt::LeftButton);
+    QCOMPARE(f.app->state().skin, skin);
+    QCOMPARE(f.bar()->skinTile().cacheKey(), tile);
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(f.messages[0].startsWith(QStringLiteral("ALT_X _Tavik-Ledge: ")));
+    QVERIFY(f.messages[0].contains(skinPath));
+    QVERIFY(!IconChooser::current());
+    QVERIFY(!ApplyConfirmation::current());
+}
+
+void ChooserTest::confirmationStaysTopmost()
+{
+    Fixture f;
+    f.makePictures("Icon", 2);
+    QVERIFY(f.start());
+    f.assign(0, 0, QStringLiteral("a.txt"));
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    ApplyConfirmation* confirmation = f.choose(chooser, 0);
+    QVERIFY(confirmation);
+    QCOMPARE(confirmation->topmostTimer().interval(), 200);
+    QVERIFY(confirmation->topmostTimer().isActive());
+    const int before = f.pf.count("setTopmost on");
+    QTRY_VERIFY(f.pf.count("setTopmost on") >= before + 2);
+    QTest::mouseClick(confirmation->cancelButton(), Qt::LeftButton);
+}
+
+QTEST_MAIN(ChooserTest)
 #include "chooser_test.moc"
