@@ -14,7 +14,8 @@ For each run, on a private X screen (Xvfb + openbox) and a fresh user:
 The bar is measured at its first start (it writes its data files and
 picture folders) and at a second start in the same program folder. The
 minimal window (tavik-minimal-window) is measured the same way in the same
-run. Not run by ctest; it needs TAVIK_BUILD_BENCH (the default).
+run, with and without a line of text (the bar draws text; the font system
+costs a start-up of its own). The ratios are to the window without text. Not run by ctest; it needs TAVIK_BUILD_BENCH (the default).
 
 Targets: start within 1.2 x the minimal window, resident memory within
 6 MB of it, no wake-ups over the idle time.
@@ -104,16 +105,17 @@ class Measure:
 
 def run_once(idle, settle):
     results = {}
-    # The minimal window.
-    s = harness.Session("bench-minimal")
-    try:
-        s.start_x()
-        m = Measure(s, idle)
-        proc, start_ms = m.launch(lambda: s.spawn([s.tool("tavik-minimal-window")], name="minimal"))
-        time.sleep(settle)  # as long as the bar takes to reach its rest
-        results["minimal"] = dict(start_ms=start_ms, **m.at_rest(proc.pid))
-    finally:
-        s.close()
+    # The minimal window, and the same with one line of text.
+    for label, args in (("minimal", []), ("minimal + text", ["--text"])):
+        s = harness.Session("bench-minimal")
+        try:
+            s.start_x()
+            m = Measure(s, idle)
+            proc, start_ms = m.launch(lambda: s.spawn([s.tool("tavik-minimal-window")] + args, name="minimal"))
+            time.sleep(settle)  # as long as the bar takes to reach its rest
+            results[label] = dict(start_ms=start_ms, **m.at_rest(proc.pid))
+        finally:
+            s.close()
     # The bar: first start, then a second start in the same program folder.
     s = harness.Session("bench-bar")
     try:
@@ -170,11 +172,11 @@ def main():
 
     print("\nmedians over %d runs (idle %.0f s):" % (a.runs, a.idle))
     base_start, base_hwm = med("minimal", "start_ms"), med("minimal", "hwm_mb")
-    for label in ("minimal", "bar (first start)", "bar (second start)"):
+    for label in ("minimal", "minimal + text", "bar (first start)", "bar (second start)"):
         start, hwm, wake = med(label, "start_ms"), med(label, "hwm_mb"), med(label, "wakeups")
         line = "%-20s start %7.1f ms (x%.2f)  peak RSS %6.1f MB (%+.1f MB)  wake-ups %d  idle CPU %.2f ms" % (
             label, start, start / base_start, hwm, hwm - base_hwm, wake, med(label, "cpu_ms"))
-        if label != "minimal":
+        if label.startswith("bar"):
             ok = [start <= 1.2 * base_start, hwm - base_hwm <= 6.0, wake == 0]
             line += "  targets: start %s, memory %s, rest %s" % tuple("met" if x else "MISSED" for x in ok)
         print(line)

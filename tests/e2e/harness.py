@@ -504,6 +504,10 @@ class Bar:
 
     # --- Windows ---
 
+    def forget_window(self):
+        """After the bar rebuilds its window, the next window() looks again."""
+        self._win = None
+
     def window(self, timeout=DEFAULT_TIMEOUT):
         """The bar's client window, once it is mapped."""
         if self._win is None or self.s.window_gone(self._win):
