@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 
 namespace tavik {
 
@@ -117,6 +118,23 @@ void FixedOuterWindow::fitOuterSize()
     setFixedSize(outer.width() - frame.width(), outer.height() - frame.height());
     if (m_centre)
         centreOnScreen();
+}
+
+void FixedOuterWindow::retireOnClose()
+{
+    if (!m_deleteOnClose || m_retiring)
+        return;
+    m_retiring = true;
+    QWindow* handle = windowHandle();
+    if (!handle || QGuiApplication::focusWindow() != handle) {
+        deleteLater();
+        return;
+    }
+    // Hidden now; the focus moves on when the window system says so.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this, handle](QWindow* focus) {
+        if (focus != handle)
+            deleteLater();
+    });
 }
 
 void FixedOuterWindow::showEvent(QShowEvent* event)
@@ -328,6 +346,7 @@ void IconChooser::closeEvent(QCloseEvent* event)
     if (s_chooser == this)
         s_chooser = nullptr;
     event->accept();
+    retireOnClose();
 }
 
 void IconChooser::chooseCell(int k)
@@ -337,7 +356,7 @@ void IconChooser::chooseCell(int k)
     ApplyConfirmation* confirmation = ApplyConfirmation::current();
     if (!confirmation) {
         confirmation = new ApplyConfirmation(m_controller);
-        confirmation->setAttribute(Qt::WA_DeleteOnClose);
+        confirmation->setDeleteOnClose();
         m_controller.trackWindow(confirmation);
         confirmation->load();
     }
@@ -515,6 +534,7 @@ void ApplyConfirmation::closeEvent(QCloseEvent* event)
             chooser->showAgain();
     }
     event->accept();
+    retireOnClose();
 }
 
 // --- Opening ---------------------------------------------------------------------
@@ -537,7 +557,7 @@ IconChooser* openPictureChooser(AppController& controller, const QString& mode)
         open->close();
     }
     auto* chooser = new IconChooser(controller, mode);
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setDeleteOnClose();
     controller.trackWindow(chooser);
     QPointer<IconChooser> guard(chooser);
     if (!chooser->load() || !guard)

@@ -35,8 +35,14 @@ public:
     // The place of the frame's top left corner; once is enough.
     void placeAt(QPoint frameTopLeft);
     void centreOnScreen();
+    // Closing deletes the window, but not before the focus has left it:
+    // a window that is told the focus came from a deleted window would
+    // look at a dangling one.
+    void setDeleteOnClose() { m_deleteOnClose = true; }
 
 protected:
+    // Subclasses call this at the end of their closeEvent.
+    void retireOnClose();
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +55,8 @@ private:
     std::optional<int> m_innerHeight;
     std::optional<QSize> m_frameApplied;
     bool m_centre = false;
+    bool m_deleteOnClose = false;
+    bool m_retiring = false;
 };
 
 // Picture3(k): one white 37 x 37 cell holding a thumbnail.
