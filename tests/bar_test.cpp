@@ -100,6 +100,7 @@ private slots:
     void restLeavesNoTimerRunning();
     void menuItems();
     void skinOfNoSizeTilesNothing();
+    void focusBackFromDeletedWindowActivates();
 };
 
 void BarTest::startUpSequence()
@@ -429,6 +430,26 @@ void BarTest::skinOfNoSizeTilesNothing()
     const QImage tiled = backdrop->grab().toImage();
     QCOMPARE(tiled.pixel(150, 150), f.bar()->skinTile().pixel(50, 10));
     QCOMPARE(tiled.pixel(130, 90), f.bar()->skinTile().pixel(30, 20));
+}
+
+// The focus coming back from another window of the program is an
+// activation, even when that window is gone meanwhile.
+void BarTest::focusBackFromDeletedWindowActivates()
+{
+    Fixture f;
+    QVERIFY(f.start());
+    BarWindow* bar = f.bar();
+    bar->activateWindow();
+    QTRY_VERIFY(QGuiApplication::focusWindow() == bar->windowHandle());
+    auto* other = new QWidget;
+    other->show();
+    other->activateWindow();
+    QTRY_VERIFY(QGuiApplication::focusWindow() == other->windowHandle());
+    QSignalSpy activated(bar, &BarWindow::activated);
+    delete other;
+    bar->activateWindow();
+    QTRY_VERIFY(QGuiApplication::focusWindow() == bar->windowHandle());
+    QTRY_VERIFY(activated.count() >= 1);
 }
 
 QTEST_MAIN(BarTest)

@@ -427,14 +427,14 @@ void BarWindow::showEvent(QShowEvent* event)
 
 void BarWindow::onFocusWindowChanged(QWindow* window)
 {
-    QWindow* previous = m_lastFocusWindow;
-    m_lastFocusWindow = window;
+    const bool fromOurWindow = m_focusWasInOurWindow;
+    m_focusWasInOurWindow = window && window != windowHandle() && window->type() != Qt::Popup;
     if (!window || window != windowHandle() || m_unloaded || !m_loaded)
         return;
     // An activation is the first one after a load, or the focus coming back
     // from another window of this program; not the bar being brought
     // forward from another application.
-    if (!m_activatedOnce || (previous && previous->type() != Qt::Popup))
+    if (!m_activatedOnce || fromOurWindow)
         onActivate();
 }
 

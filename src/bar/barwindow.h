@@ -161,7 +161,9 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_activatedOnce = false;
-    QWindow* m_lastFocusWindow = nullptr;
+    // Whether the focus was last in another window of this program (a
+    // closed popup menu does not count); that window may be gone by now.
+    bool m_focusWasInOurWindow = false;
 };
 
 }  // namespace tavik
