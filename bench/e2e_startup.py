@@ -91,7 +91,11 @@ class Measure:
     def launch(self, spawn):
         t0 = time.monotonic_ns()
         proc = spawn()
-        t_map = harness.wait_until(lambda: self.map_time(proc.pid), timeout=30, message="the window to map")
+        t_map = harness.wait_until(lambda: self.map_time(proc.pid), timeout=1, message="the window to map",
+                                   interval=0.0005)
+        # CPU the process had used when its map was seen: tells a start that
+        # computes from one that waits.
+        self.cpu_at_map = cpu_ms(proc.pid)
         return proc, (t_map - t0) / 1e6
 
     def at_rest(self, pid):
@@ -113,7 +117,7 @@ def run_once(idle, settle):
             m = Measure(s, idle)
             proc, start_ms = m.launch(lambda: s.spawn([s.tool("tavik-minimal-window")] + args, name="minimal"))
             time.sleep(settle)  # as long as the bar takes to reach its rest
-            results[label] = dict(start_ms=start_ms, **m.at_rest(proc.pid))
+            results[label] = dict(start_ms=start_ms, cpu_at_map_ms=m.cpu_at_map, **m.at_rest(proc.pid))
         finally:
             s.close()
     # The bar: first start, then a second start in the same program folder.
@@ -134,7 +138,8 @@ def run_once(idle, settle):
             t_rest0 = time.monotonic()
             bar.wait_rest()
             rest_after_map = time.monotonic() - t_rest0
-            results[label] = dict(start_ms=start_ms, rest_after_map_s=rest_after_map, **m.at_rest(proc.pid))
+            results[label] = dict(start_ms=start_ms, cpu_at_map_ms=m.cpu_at_map, rest_after_map_s=rest_after_map,
+                                  **m.at_rest(proc.pid))
             bar.stop(signal.SIGTERM)
     finally:
         s.close()
@@ -155,13 +160,15 @@ def main():
             sys.exit("no %s in %s (configure with TAVIK_BUILD_BENCH and libbenchmark)" % (tool, a.build))
 
     all_runs = []
-    print("%-20s %9s %9s %9s %9s %8s" % ("run", "start ms", "HWM MB", "RSS MB", "idle CPU", "wakeups"))
+    print("%-20s %9s %9s %9s %9s %9s %8s" % ("run", "start ms", "CPU@map", "HWM MB", "RSS MB", "idle CPU",
+                                             "wakeups"))
     for r in range(a.runs):
         res = run_once(a.idle, a.settle)
         all_runs.append(res)
         for label, v in res.items():
-            print("%-20s %9.1f %9.1f %9.1f %7.2fms %8d" % (
-                "%d %s" % (r + 1, label), v["start_ms"], v["hwm_mb"], v["rss_mb"], v["cpu_ms"], v["wakeups"]))
+            print("%-20s %9.1f %9.1f %9.1f %9.1f %7.2fms %8d" % (
+                "%d %s" % (r + 1, label), v["start_ms"], v["cpu_at_map_ms"], v["hwm_mb"], v["rss_mb"], v["cpu_ms"],
+                v["wakeups"]))
             if a.threads:
                 for t, n in sorted(v["threads"].items()):
                     print("      thread %-24s %d" % (t, n))
