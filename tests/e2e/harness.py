@@ -587,6 +587,18 @@ class Bar:
         x, y, w, h = self.button_rect(index, per_row)
         return crop(shot_rows, x, y, w, h)
 
+    def wait_faces(self, buttons, empty=9, timeout=DEFAULT_TIMEOUT):
+        """Waits until each of the buttons looks different from the empty
+        button `empty` (faces are painted after the files are written);
+        the screenshot rows."""
+        path = os.path.join(self.s.root, "faces.ppm")
+
+        def shown():
+            rows = self.screenshot_rows(path)
+            blank = self.button_pixels(empty, rows)
+            return rows if all(self.button_pixels(b, rows) != blank for b in buttons) else None
+        return wait_until(shown, timeout, message="the faces of buttons %s" % (list(buttons),))
+
     def screenshot_rows(self, path):
         self.s.screenshot(path, self.window())
         return read_ppm(path)[2]
@@ -669,6 +681,24 @@ class BarTestCase(unittest.TestCase):
                 pass
             self.session.dump_logs()
         self.session.close()
+
+    def drop(self, bar, button, *paths, expect=None):
+        """Drags the files from a new drag source onto the button. With
+        expect, waits until both data files hold that path and ends the
+        source. Without, returns the source still running: its drag ends
+        when it has sent the drop, before the bar has fetched the data, so
+        it must live on until something shows the drop was handled."""
+        source, win = self.session.start_dragsource(*paths)
+        bar.drop_on_button(button, win)
+        self.wait_until(lambda: "drag-result" in source.stdout(), message="the drag to finish")
+        self.session.pointer_to(*FAR_POINT)
+        if expect is None:
+            return source
+        # Log.DTQ is written first, Log2.DTQ right after it.
+        self.wait_until(lambda: bar.slot(button) == expect and bar.slot(button, "Log2.DTQ") == expect,
+                        message="line %d of Log.DTQ and Log2.DTQ to hold %r" % (button, expect))
+        source.stop()
+        return None
 
     # Shortcuts
     def start_bar(self, **kw):

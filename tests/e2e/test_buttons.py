@@ -31,17 +31,6 @@ class Buttons(harness.BarTestCase):
         bar.wait_rest()
         return bar
 
-    def drop(self, bar, button, path):
-        """Drags path from a new drag source onto the button and waits until
-        both data files hold it."""
-        source, win = self.session.start_dragsource(path)
-        bar.drop_on_button(button, win)
-        self.wait_until(lambda: bar.slot(button) == path, message="Log.DTQ line %d to hold %r" % (button, path))
-        self.assertEqual(bar.slot(button, "Log2.DTQ"), path)
-        self.wait_until(lambda: "drag-result" in source.stdout(), message="the drag to finish")
-        source.stop()
-        self.session.pointer_to(*harness.FAR_POINT)
-
     def recorder(self, name):
         """A program that writes its arguments (NUL-separated) to a record
         file; its path and the record's."""
@@ -81,7 +70,7 @@ class Buttons(harness.BarTestCase):
         bar = self.start_placed_bar()
         before = harness.data_lines(bar.data_file())
 
-        self.drop(bar, 3, path)
+        self.drop(bar, 3, path, expect=path)
         after = harness.data_lines(bar.data_file())
         self.assertEqual([k for k in range(301) if before[k] != after[k]], [3], "only line 3 changes")
 
@@ -106,17 +95,43 @@ class Buttons(harness.BarTestCase):
         ]
         bar = self.start_placed_bar()
         for _, button, path, _, _ in cases:
-            self.drop(bar, button, path)
+            self.drop(bar, button, path, expect=path)
 
-        rows = bar.screenshot_rows(os.path.join(self.session.root, "faces.ppm"))
-        empty = bar.button_pixels(9, rows)
-        self.assertEqual(bar.button_pixels(8, rows), empty, "two empty buttons look alike")
+        rows = bar.wait_faces([button for _, button, _, _, _ in cases])
+        self.assertEqual(bar.button_pixels(8, rows), bar.button_pixels(9, rows), "two empty buttons look alike")
         for what, button, path, record, expected in cases:
             with self.subTest(what):
-                self.assertNotEqual(bar.button_pixels(button, rows), empty, "the face of the %s" % what)
                 bar.click_button(button)
                 self.wait_until(lambda: os.path.exists(record), message="the %s to open" % what)
                 self.assertEqual(self.recorded(record), expected)
+
+    def test_drop_rules(self):
+        a, b, c, sentinel = (os.path.join(self.files, n) for n in ("a.txt", "b b.txt", "в.txt", "later.txt"))
+        for p in (a, b, c, sentinel):
+            with open(p, "w") as f:
+                f.write(p)
+        cases = [
+            # (what, Chk3, assigned before, dropped together, line 4 afterwards)
+            ("of several files the last counts", "0", None, [a, b, c], c),
+            ("an assigned button keeps its file", "0", a, [b], a),
+            ("replacing allowed: the new file wins", "1", a, [b], b),
+        ]
+        for what, replace, before, dropped, expect in cases:
+            with self.subTest(what):
+                self.settings.write(dict(PLACED, Chk3=replace))
+                bar = self.start_placed_bar()
+                try:
+                    if before:
+                        self.drop(bar, 4, before, expect=before)
+                    source = self.drop(bar, 4, *dropped)
+                    # The bar handles drops in order: once a later drop on
+                    # another button is written, the one on button 4 is done.
+                    self.drop(bar, 9, sentinel, expect=sentinel)
+                    source.stop()
+                    self.assertEqual(bar.slot(4), expect)
+                    self.assertEqual(bar.slot(4, "Log2.DTQ"), expect)
+                finally:
+                    self.assertEqual(bar.stop(), 0)
 
     def test_opacity_follows_the_pointer(self):
         bar = self.start_placed_bar()

@@ -25,18 +25,11 @@ class Screenshot(harness.BarTestCase):
         bar.wait_rest()
 
         for button, path in enumerate([document, os.path.join(files, "Проекты"), app]):
-            source, win = s.start_dragsource(path)
-            bar.drop_on_button(button, win)
-            self.wait_until(lambda: bar.slot(button) == path, message="button %d to be assigned" % button)
-            source.stop()
+            self.drop(bar, button, path, expect=path)
 
-        # At rest again, with the pointer away and the hover caption empty.
+        # At rest again, with the pointer away, and every face painted.
         bar.wait_rest()
-        check = os.path.join(s.root, "bar.ppm")
-        rows = bar.screenshot_rows(check)
-        empty = bar.button_pixels(9, rows)
-        for button in range(3):
-            self.assertNotEqual(bar.button_pixels(button, rows), empty, "button %d shows its icon" % button)
+        bar.wait_faces(range(3))
 
         out = os.path.join(harness.build_dir(), "bar.png")
         s.screenshot(out, bar.window())
