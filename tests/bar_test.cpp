@@ -358,8 +358,12 @@ void BarTest::hoverTimer()
     const NativeWindow w = bar->nativeWindow();
     f.pf.rects[w] = Rect{100, 200, 169, 127};
     f.pf.cursor = {80, 180};
-    bar->startHover();
-    QTRY_COMPARE(f.pf.alpha[w], 255);
+    // Pointer motion starts the timer over and over; it still ticks.
+    for (int i = 0; i < 100 && f.pf.alpha[w] != 255; ++i) {
+        bar->startHover();
+        QTest::qWait(3);
+    }
+    QCOMPARE(f.pf.alpha[w], 255);
     QVERIFY(bar->timer2().isActive());
     f.pf.cursor = {79, 250};
     QTRY_COMPARE(f.pf.alpha[w], 77);

@@ -451,7 +451,7 @@ void BarWindow::onActivate()
 void BarWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_timer1.start();
+    startSnap();
     measureFrame();
     m_stripScroll->move(width() - m_stripScroll->width(), 0);
     m_tabs->applyBarGeometry(state().lastGroup, width() * kTwipsPerPixel, frameGeometry().width() * kTwipsPerPixel,

@@ -62,8 +62,10 @@ public:
     void applyOpacity(std::uint8_t alpha);  // ApplyOpacity
     void paintBackdrop();        // the backdrop painting
     void clearButton();          // ClearButton
-    void startSnap() { m_timer1.start(); }  // Timer1
-    void startHover() { m_timer2.start(); } // Timer2
+    // Starting a timer that runs already leaves it running as it is (a
+    // restart on every mouse move would keep it from ever firing).
+    void startSnap() { if (!m_timer1.isActive()) m_timer1.start(); }   // Timer1
+    void startHover() { if (!m_timer2.isActive()) m_timer2.start(); }  // Timer2
     void showHelp();
 
     // Assigns a dropped file to button i of the current group.

@@ -213,7 +213,6 @@ class Snap(harness.BarTestCase):
         self.wait_until(lambda: bar.client_geometry()[2:] == self.snapped_size(8), message="the snap")
         self.assertEqual(bar.frame_geometry()[:2], (x, y), "the snap keeps the frame where it was")
 
-    @unittest.expectedFailure
     def test_bar_is_opaque_while_its_border_is_dragged(self):
         self.press_grip_and_drag_to(250)
         self.wait_until(lambda: self.columns_shown(7), message="the grid to re-flow")
