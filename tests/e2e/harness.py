@@ -458,6 +458,20 @@ class Session:
     def activate(self, win):
         self.run(["xdotool", "windowactivate", str(win)], check=False)
 
+    def activate_and_wait(self, win, message=None):
+        """Asks for the focus again every few polls until the window has it:
+        another window of the program may take it meanwhile."""
+        tries = [0]
+
+        def active():
+            if self.active_window() == win:
+                return True
+            if tries[0] % 10 == 0:
+                self.activate(win)
+            tries[0] += 1
+            return False
+        wait_until(active, message=message or "window %d to have the focus" % win)
+
     # --- Input ---
 
     def pointer_to(self, x, y):

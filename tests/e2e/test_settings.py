@@ -41,8 +41,7 @@ class SettingsDialog(harness.BarTestCase):
 
     def close_with_wm(self, win):
         s = self.session
-        s.activate(win)
-        self.wait_until(lambda: s.active_window() == win, message="the dialog to have the focus")
+        s.activate_and_wait(win, message="the dialog to have the focus")
         s.key("alt+F4")
         self.wait_until(lambda: s.window_gone(win), message="the dialog to close")
 
@@ -111,8 +110,7 @@ class SettingsDialog(harness.BarTestCase):
         prompt = bar.message_box(PROMPT_TITLE)
         # The prompt stands at 2100, 2100 twips on the screen.
         self.assertEqual(self.session.frame_geometry(prompt)[:2], (140, 140))
-        self.session.activate(prompt)
-        self.wait_until(lambda: self.session.active_window() == prompt, message="the prompt to have the focus")
+        self.session.activate_and_wait(prompt, message="the prompt to have the focus")
         self.session.key("ctrl+a")
         self.session.run(["xdotool", "type", "--delay", "20", "Work"])
         self.session.key("Return")

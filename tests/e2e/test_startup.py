@@ -29,8 +29,7 @@ class FirstRun(harness.BarTestCase):
 class HotKey(harness.BarTestCase):
     def focus_drag_source(self):
         _, source = self.session.start_dragsource()
-        self.session.activate(source)
-        self.wait_until(lambda: self.session.active_window() == source, message="the drag source to have the focus")
+        self.session.activate_and_wait(source, message="the drag source to have the focus")
         return source
 
     def press_alt_x_until_active(self, bar):
