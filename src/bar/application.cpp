@@ -22,6 +22,11 @@ using NativePlatform = tavik::X11Platform;
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
+#ifdef TAVIK_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+#include <thread>
 
 namespace tavik {
 
@@ -63,6 +68,16 @@ void watchSignals(AppController& controller)
 
 int runApplication(int argc, char** argv)
 {
+#ifdef TAVIK_HAVE_FONTCONFIG
+    // Reading the font configuration and its caches is the longest single
+    // step before the bar can measure its tab captions; it runs beside the
+    // connection to the display and the loading of the data instead.
+    std::thread fontWarmUp([] { FcInit(); });
+    struct Joiner {
+        std::thread& t;
+        ~Joiner() { if (t.joinable()) t.join(); }
+    } joinFonts{fontWarmUp};
+#endif
 #ifndef _WIN32
     // Placing its own window, grabbing a key and reading the pointer need
     // X11: in a Wayland session the bar runs on XWayland.

@@ -23,6 +23,10 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tavik {
 
 namespace {
@@ -35,7 +39,9 @@ const char* const kHelpText =
 
 QImage loadPicture(const QString& path)
 {
-    if (path.isEmpty())
+    // Asking the picture readers about a file that is not there would load
+    // every image plugin for nothing (the default skin "S" names no file).
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
@@ -286,13 +292,10 @@ bool BarWindow::load()
         if (!createStartupLink(pf, m_app.paths().programFolder, m_app.paths().executablePath, &why))
             problems << why;
     }
-    // 11. and 12. The picture folders of the first run.
-    const ExportResult skins = exportSkinFolder(pf, m_app.paths().programFolder, m_skinTile);
-    if (!skins.ok)
-        problems << skins.error;
-    const ExportResult icons = exportIconFolder(pf, m_app.paths().programFolder);
-    if (!icons.ok)
-        problems << icons.error;
+    // 11. and 12. The picture folders of the first run are written once the
+    // bar is on the screen (see exportPictureFolders): drawing and saving
+    // the stock icons takes longer than all the rest of the start.
+    m_exportPending = true;
 
     // 13. The frame is measured once the window manager has framed the
     // window (see measureFrame).
@@ -438,6 +441,28 @@ void BarWindow::onFocusWindowChanged(QWindow* window)
         onActivate();
 }
 
+void BarWindow::exportPictureFolders()
+{
+    if (!m_exportPending)
+        return;
+    m_exportPending = false;
+    QStringList problems;
+    const ExportResult skins = exportSkinFolder(platform(), m_app.paths().programFolder, m_skinTile);
+    if (!skins.ok)
+        problems << skins.error;
+    const ExportResult icons = exportIconFolder(platform(), m_app.paths().programFolder);
+    if (!icons.ok)
+        problems << icons.error;
+#ifdef __GLIBC__
+    // Drawing the stock icons decodes some large theme pictures; give the
+    // memory back rather than keep it for the life of the bar.
+    malloc_trim(0);
+#endif
+    if (!problems.isEmpty())
+        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+                      QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n')));
+}
+
 void BarWindow::onActivate()
 {
     m_activatedOnce = true;
@@ -446,6 +471,7 @@ void BarWindow::onActivate()
     m_timer3.start();
     paintBackdrop();
     emit activated();
+    exportPictureFolders();
 }
 
 void BarWindow::resizeEvent(QResizeEvent* event)
@@ -527,6 +553,7 @@ void BarWindow::onTimer3()
 {
     applyOpacity(state().opacity);
     m_timer3.stop();
+    exportPictureFolders();  // a bar that was never activated
 }
 
 void BarWindow::mousePressEvent(QMouseEvent* event)

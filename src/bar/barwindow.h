@@ -134,6 +134,7 @@ private:
     void openMenu(QPoint globalPos);
     void buildMenu();
     void measureFrame();
+    void exportPictureFolders();
     void onFocusWindowChanged(QWindow* window);
     void setButtonFace(int i, const QPixmap& face, const QString& tooltip);
     void reportDataError(const QString& what);
@@ -157,6 +158,7 @@ private:
     int m_nonClientWidth = 0;
     int m_nonClientHeight = 0;
     bool m_frameMeasured = false;
+    bool m_exportPending = false;
     double m_loadedLeftTw = 0;
     double m_loadedTopTw = 0;
     bool m_gridSnapped = false;
