@@ -64,6 +64,9 @@ def alpha_value(alpha):
     return alpha * 0x01010101
 
 
+SETTINGS_DIALOG_TITLE = "Настройки программы"
+
+
 def twips_to_px(tw):
     return round(tw / TWIPS_PER_PIXEL)
 
@@ -713,6 +716,32 @@ class BarTestCase(unittest.TestCase):
                         message="line %d of Log.DTQ and Log2.DTQ to hold %r" % (button, expect))
         source.stop()
         return None
+
+    # The settings dialog
+    def open_settings(self, bar):
+        """Right click on the bar's backdrop, then the menu's third item."""
+        s = self.session
+        before = set(s.search(pid=bar.pid))
+        # Above the tab strip: the backdrop.
+        bar.click_twips(1000, 90, button=3)
+        self.wait_until(lambda: set(s.search(pid=bar.pid)) - before, message="the context menu")
+        s.run(["xdotool", "key", "Down", "Down", "Down", "Return"])
+        return s.wait_window(pid=bar.pid, name="^%s$" % SETTINGS_DIALOG_TITLE)
+
+    def click_in(self, win, rect_tw, dx_px=None):
+        """Clicks a control of a window given in twips; at its centre, or
+        dx_px pixels from its left edge."""
+        x, y, _, _ = self.session.geometry(win)
+        left, top, width, height = rect_tw
+        px = twips_to_px(left) + (dx_px if dx_px is not None else twips_to_px(width) // 2)
+        py = twips_to_px(top) + twips_to_px(height) // 2
+        self.session.click(x + px, y + py)
+
+    def close_with_wm(self, win):
+        s = self.session
+        s.activate_and_wait(win, message="the dialog to have the focus")
+        s.key("alt+F4")
+        self.wait_until(lambda: s.window_gone(win), message="the dialog to close")
 
     # Shortcuts
     def start_bar(self, **kw):

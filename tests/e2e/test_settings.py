@@ -20,31 +20,6 @@ STRIP_COLOUR = (64, 0, 0)
 
 
 class SettingsDialog(harness.BarTestCase):
-    def open_settings(self, bar):
-        """Right click on the bar's backdrop, then the menu's third item."""
-        s = self.session
-        before = set(s.search(pid=bar.pid))
-        # Above the tab strip: the backdrop.
-        bar.click_twips(1000, 90, button=3)
-        self.wait_until(lambda: set(s.search(pid=bar.pid)) - before, message="the context menu")
-        s.run(["xdotool", "key", "Down", "Down", "Down", "Return"])
-        return s.wait_window(pid=bar.pid, name="^%s$" % DIALOG_TITLE)
-
-    def click_in(self, win, rect_tw, dx_px=None):
-        """Clicks a control of a window given in twips; at its centre, or
-        dx_px pixels from its left edge."""
-        x, y, _, _ = self.session.geometry(win)
-        left, top, width, height = rect_tw
-        px = twips_to_px(left) + (dx_px if dx_px is not None else twips_to_px(width) // 2)
-        py = twips_to_px(top) + twips_to_px(height) // 2
-        self.session.click(x + px, y + py)
-
-    def close_with_wm(self, win):
-        s = self.session
-        s.activate_and_wait(win, message="the dialog to have the focus")
-        s.key("alt+F4")
-        self.wait_until(lambda: s.window_gone(win), message="the dialog to close")
-
     def bar_window(self, bar):
         """The bar's window after a rebuild (X may give it the old id)."""
         bar._win = None
