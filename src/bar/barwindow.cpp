@@ -187,7 +187,6 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     connect(&m_timer2, &QTimer::timeout, this, &BarWindow::onTimer2);
     connect(&m_timer3, &QTimer::timeout, this, &BarWindow::onTimer3);
 
-    buildMenu();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BarWindow::onFocusWindowChanged);
 }
 
@@ -769,9 +768,16 @@ void BarWindow::buildMenu()
     });
 }
 
+QMenu* BarWindow::contextMenu()
+{
+    if (!m_menu)
+        buildMenu();
+    return m_menu;
+}
+
 void BarWindow::openMenu(QPoint globalPos)
 {
-    m_menu->popup(globalPos);
+    contextMenu()->popup(globalPos);
 }
 
 void BarWindow::showHelp()

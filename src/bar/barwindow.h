@@ -103,7 +103,7 @@ public:
     QTimer& timer1() { return m_timer1; }
     QTimer& timer2() { return m_timer2; }
     QTimer& timer3() { return m_timer3; }
-    QMenu* contextMenu() const { return m_menu; }
+    QMenu* contextMenu();  // made at its first use
     NativeWindow nativeWindow();
     // Brings the bar forward and makes it the active window (Form1.Show).
     void showBar();
