@@ -204,27 +204,27 @@ TEST("nowindow", startup_shortcut)
     TempDir tmp;
     const std::string programFolder = tmp / "Мои программы, 2";
     REQUIRE(makeDir(programFolder));
-    tavik::LinkSpec spec;
-    spec.dest = 3;
-    spec.name = "ALT_X _Tavik-Ledge";
-    spec.path = programFolder + "\\ALT_X _Tavik-Ledge.exe";  // need not exist
-    spec.hotKey = "";
-    spec.icon = programFolder + "\\ALT_X _Tavik-Ledge.exe,0";
-    spec.workingDirectory = programFolder;
-    spec.subFolder = "";
-    spec.winStyle = 1;
+    tavik::LinkSpec fields;
+    fields.dest = 3;
+    fields.name = "ALT_X _Tavik-Ledge";
+    fields.path = programFolder + "\\ALT_X _Tavik-Ledge.exe";  // need not exist
+    fields.hotKey = "";
+    fields.icon = programFolder + "\\ALT_X _Tavik-Ledge.exe,0";
+    fields.workingDirectory = programFolder;
+    fields.subFolder = "";
+    fields.winStyle = 1;
 
-    const std::string link = p.linkPath(spec);
+    const std::string link = p.linkPath(fields);
     CHECK_EQ(link, startup + "\\ALT_X _Tavik-Ledge.lnk");
     std::string error;
-    REQUIRE(p.createLink(spec, &error));
+    REQUIRE(p.createLink(fields, &error));
     CHECK(p.pathExists(link));
     LinkFields f = readLink(link);
     REQUIRE(f.loaded);
-    CHECK_EQ(f.target, spec.path);
-    CHECK_EQ(f.description, spec.name);
+    CHECK_EQ(f.target, fields.path);
+    CHECK_EQ(f.description, fields.name);
     CHECK_EQ(f.workingDirectory, programFolder);
-    CHECK_EQ(f.iconFile, spec.path);  // split at the last comma, not the one in the folder name
+    CHECK_EQ(f.iconFile, fields.path);  // split at the last comma, not the one in the folder name
     CHECK_EQ(f.iconIndex, 0);
     CHECK_EQ(f.showCmd, 1);
     CHECK_EQ(f.hotKey, WORD(0));
@@ -236,9 +236,9 @@ TEST("nowindow", startup_shortcut)
 
     // Written again (every load of the bar): one file, same content, no
     // temporary left behind.
-    REQUIRE(p.createLink(spec, &error));
+    REQUIRE(p.createLink(fields, &error));
     CHECK_EQ(countFiles(startup, "ALT_X _Tavik-Ledge*"), 1);
-    CHECK_EQ(readLink(link).target, spec.path);
+    CHECK_EQ(readLink(link).target, fields.path);
 
     // Removal as the settings dialog does it.
     CHECK(p.deleteFile(link));
@@ -270,23 +270,23 @@ TEST("nowindow", shortcut_fields_and_refusals)
         {"sub-folder", "", "C:\\x\\a.exe,0", 1, "Тест подпапка", 0, "C:\\x\\a.exe", 0},
     };
     for (const Row& r : rows) {
-        tavik::LinkSpec spec;
-        spec.name = "tavik test link";
-        spec.path = "C:\\x\\a.exe";
-        spec.hotKey = r.hotKey;
-        spec.icon = r.icon;
-        spec.workingDirectory = "C:\\x";
-        spec.subFolder = r.subFolder;
-        spec.winStyle = r.winStyle;
-        const std::string link = p.linkPath(spec);
+        tavik::LinkSpec fields;
+        fields.name = "tavik test link";
+        fields.path = "C:\\x\\a.exe";
+        fields.hotKey = r.hotKey;
+        fields.icon = r.icon;
+        fields.workingDirectory = "C:\\x";
+        fields.subFolder = r.subFolder;
+        fields.winStyle = r.winStyle;
+        const std::string link = p.linkPath(fields);
         const std::string expected =
             startup + (r.subFolder.empty() ? "" : "\\" + r.subFolder) + "\\tavik test link.lnk";
         CHECK_EQ_ROW(r.name, link, expected);
         std::string error;
-        CHECK_EQ_ROW(r.name, p.createLink(spec, &error), true);
+        CHECK_EQ_ROW(r.name, p.createLink(fields, &error), true);
         const LinkFields f = readLink(link);
         CHECK_EQ_ROW(r.name, f.loaded, true);
-        CHECK_EQ_ROW(r.name, f.path, spec.path);
+        CHECK_EQ_ROW(r.name, f.path, fields.path);
         CHECK_EQ_ROW(r.name, f.hotKey, r.wantHotKey);
         // The window style as saved (IShellLinkW's own read-back of it is
         // checked in shortcut_read_back_unicode_and_style).
@@ -316,17 +316,17 @@ TEST("nowindow", shortcut_fields_and_refusals)
         {"empty name", 3, "", "", ""},
     };
     for (const Bad& b : bad) {
-        tavik::LinkSpec spec;
-        spec.dest = b.dest;
-        spec.name = b.linkName;
-        spec.path = "C:\\x\\a.exe";
-        spec.hotKey = b.hotKey;
-        spec.subFolder = b.subFolder;
+        tavik::LinkSpec fields;
+        fields.dest = b.dest;
+        fields.name = b.linkName;
+        fields.path = "C:\\x\\a.exe";
+        fields.hotKey = b.hotKey;
+        fields.subFolder = b.subFolder;
         std::string error;
-        CHECK_EQ_ROW(b.name, p.createLink(spec, &error), false);
+        CHECK_EQ_ROW(b.name, p.createLink(fields, &error), false);
         CHECK_EQ_ROW(b.name, error.empty(), false);
         if (b.hotKey.empty())
-            CHECK_EQ_ROW(b.name, p.linkPath(spec), std::string());
+            CHECK_EQ_ROW(b.name, p.linkPath(fields), std::string());
     }
     CHECK_EQ(countFiles(startup, "tavik bad*"), 0);
     CHECK_EQ(countFiles(startup, "*.new"), 0);
@@ -341,17 +341,17 @@ TEST("nowindow", shortcut_read_back_unicode_and_style)
                "Load does not restore the window style; the saved file holds both (checked by startup_shortcut "
                "through the item list and by shortcut_fields_and_refusals in the header)");
     tavik::WinPlatform p;
-    tavik::LinkSpec spec;
-    spec.name = "tavik test link";
-    spec.path = "C:\\Программы\\Панель.exe";
-    spec.icon = spec.path + ",0";
-    spec.workingDirectory = "C:\\Программы";
-    spec.winStyle = 7;
+    tavik::LinkSpec fields;
+    fields.name = "tavik test link";
+    fields.path = "C:\\Программы\\Панель.exe";
+    fields.icon = fields.path + ",0";
+    fields.workingDirectory = "C:\\Программы";
+    fields.winStyle = 7;
     std::string error;
-    REQUIRE(p.createLink(spec, &error));
-    const std::string link = p.linkPath(spec);
+    REQUIRE(p.createLink(fields, &error));
+    const std::string link = p.linkPath(fields);
     const LinkFields f = readLink(link);
-    CHECK_EQ(f.path, spec.path);
+    CHECK_EQ(f.path, fields.path);
     CHECK_EQ(f.showCmd, 7);
     p.deleteFile(link);
 }
