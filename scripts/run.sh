@@ -38,17 +38,24 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 openbox >/dev/null 2>&1 &
 pids+=($!)
+# The bar places and frames its window with the window manager's help:
+# wait until openbox has taken the screen.
+for _ in $(seq 1 200); do
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then break; fi
+  sleep 0.05
+done
 
 "$build/tavik-ledge" &
 bar=$!
 pids+=($bar)
 
-# Wait for the bar's window, then for it to reach its resting look.
+# Wait for the bar's window, then for it to reach its resting look (it is
+# almost transparent for a second after it appears).
 for _ in $(seq 1 200); do
   if xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '0x'; then break; fi
   sleep 0.05
 done
-sleep 1.5
+sleep 2
 shot="$build/screenshot.png"
 "$build/tavik-screenshot" "$shot"
 echo "The bar runs on the virtual display $DISPLAY; a screenshot is in $shot"

@@ -349,9 +349,14 @@ bool BarWindow::unload()
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
         return true;
     WindowSettings ws;
-    const Rect frame = platform().windowRect(nativeWindow());
-    ws.left = frame.x * kTwipsPerPixel;
-    ws.top = frame.y * kTwipsPerPixel;
+    // A bar that never got onto the screen keeps the place it was given.
+    ws.left = m_loadedLeftTw;
+    ws.top = m_loadedTopTw;
+    if (m_gridSnapped) {
+        const Rect frame = platform().windowRect(nativeWindow());
+        ws.left = frame.x * kTwipsPerPixel;
+        ws.top = frame.y * kTwipsPerPixel;
+    }
     ws.buttonWidth = m_buttons[0]->sizeTwips();
     SettingsStore store(platform(), SettingsStore::sectionFor(platform()));
     QString why;
@@ -515,6 +520,11 @@ void BarWindow::onTimer1()
         return;
     }
     measureFrame();
+    // The first snap waits (for half a second at most) until the window
+    // manager has framed the window: the frame's size decides where the
+    // window goes and how large it is.
+    if (!m_gridSnapped && !m_frameMeasured && ++m_frameWaitTicks < 50)
+        return;
     const double w = m_buttons[0]->sizeTwips();
     const int last = std::clamp<int>(st.buttonCount, 1, kButtonCount) - 1;
     const double lastTop = m_buttons[static_cast<std::size_t>(last)]->topTwips();

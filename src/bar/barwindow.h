@@ -158,6 +158,7 @@ private:
     int m_nonClientWidth = 0;
     int m_nonClientHeight = 0;
     bool m_frameMeasured = false;
+    int m_frameWaitTicks = 0;
     bool m_exportPending = false;
     double m_loadedLeftTw = 0;
     double m_loadedTopTw = 0;
