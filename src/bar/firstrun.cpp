@@ -2,12 +2,13 @@
 
 #include "bar/autostart.h"
 #include "bar/builtin_pictures.h"
+#include "data/atomicfile.h"
+#include "platform/pixelimage.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <utility>
 #include <vector>
@@ -24,17 +25,6 @@ const QRgb kKeyColour = qRgb(252, 255, 255);
 // icon source that never ends.
 constexpr int kMaxStockIcons = 10000;
 
-QImage imageOf(const Pixels& px)
-{
-    if (px.isNull() || px.argb.size() != static_cast<std::size_t>(px.width) * static_cast<std::size_t>(px.height))
-        return {};
-    QImage img(px.width, px.height, QImage::Format_ARGB32);
-    for (int y = 0; y < px.height; ++y)
-        std::copy_n(px.argb.data() + static_cast<std::size_t>(y) * px.width, px.width,
-                    reinterpret_cast<QRgb*>(img.scanLine(y)));
-    return img;
-}
-
 // Writes the picture as an uncompressed 24-bit BMP. The file appears only
 // when it is complete. The picture is encoded in memory first: the BMP
 // writer does not report a short write to a file.
@@ -46,14 +36,7 @@ bool saveBmp(const QImage& image, const QString& path)
         if (!buffer.open(QIODevice::WriteOnly) || !image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
             return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, bytes);
 }
 
 QString cannotCreateFolder(const QString& path)
@@ -81,6 +64,22 @@ void discard(const QString& folder, const std::vector<QString>& written)
     QDir().rmdir(folder);
 }
 
+// Saves one picture of an export; when that fails the folder is taken away
+// again and result says which file could not be written.
+bool saveInto(const QString& folder, const QString& name, const QImage& image, std::vector<QString>& written,
+              ExportResult& result)
+{
+    const QString path = QDir(folder).filePath(name);
+    if (!saveBmp(image, path)) {
+        result.ok = false;
+        result.error = cannotWriteFile(path);
+        discard(folder, written);
+        return false;
+    }
+    written.push_back(path);
+    return true;
+}
+
 }  // namespace
 
 ExportResult exportSkinFolder(Platform& platform, const QString& programFolder, const QImage& skinTile)
@@ -104,14 +103,8 @@ ExportResult exportSkinFolder(Platform& platform, const QString& programFolder, 
     };
     std::vector<QString> written;
     for (const auto& [number, image] : files) {
-        const QString path = QDir(folder).filePath(QString::number(number) + QStringLiteral(".bmp"));
-        if (!saveBmp(image, path)) {
-            result.ok = false;
-            result.error = cannotWriteFile(path);
-            discard(folder, written);
+        if (!saveInto(folder, QString::number(number) + QStringLiteral(".bmp"), image, written, result))
             return result;
-        }
-        written.push_back(path);
     }
     return result;
 }
@@ -130,7 +123,7 @@ ExportResult exportIconFolder(Platform& platform, const QString& programFolder)
     QImage canvas(kCanvasSize, kCanvasSize, QImage::Format_RGB32);
     std::vector<QString> written;
     for (int i = 0; i < kMaxStockIcons; ++i) {
-        const QImage icon = imageOf(platform.stockIcon(i));
+        const QImage icon = imageFromPixels(platform.stockIcon(i));
         if (icon.isNull())
             break;
         canvas.fill(kKeyColour);
@@ -139,14 +132,8 @@ ExportResult exportIconFolder(Platform& platform, const QString& programFolder)
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(QRect(0, 0, kIconSize, kIconSize), icon);
         }
-        const QString path = QDir(folder).filePath(QString::number(i) + QStringLiteral(".ico"));
-        if (!saveBmp(canvas, path)) {
-            result.ok = false;
-            result.error = cannotWriteFile(path);
-            discard(folder, written);
+        if (!saveInto(folder, QString::number(i) + QStringLiteral(".ico"), canvas, written, result))
             return result;
-        }
-        written.push_back(path);
     }
     return result;
 }

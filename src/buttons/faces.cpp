@@ -1,6 +1,7 @@
 #include "faces.h"
 
 #include "bar/geometry.h"
+#include "platform/pixelimage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,21 +92,6 @@ QString targetName(const QString& target)
     return {};
 }
 
-namespace {
-
-QImage iconImage(const Pixels& px)
-{
-    if (px.isNull() || px.argb.size() < static_cast<std::size_t>(px.width) * static_cast<std::size_t>(px.height))
-        return {};
-    QImage image(px.width, px.height, QImage::Format_ARGB32);
-    for (int y = 0; y < px.height; ++y)
-        std::memcpy(image.scanLine(y), px.argb.data() + static_cast<std::size_t>(y) * px.width,
-                    static_cast<std::size_t>(px.width) * 4);
-    return image;
-}
-
-}  // namespace
-
 Face buildFace(Platform& platform, const QString& target, const QString& source, const QImage& emptyPicture,
                double buttonWidthTw, double buttonHeightTw)
 {
@@ -120,7 +106,7 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
             picture = reader.read();
         }
     } else {
-        picture = iconImage(platform.shellIcon(target.toStdString()));
+        picture = imageFromPixels(platform.shellIcon(target.toStdString()));
     }
     if (picture.isNull())
         return face;  // the empty face; the tooltip stays

@@ -1,11 +1,11 @@
 #include "datafiles.h"
 
+#include "data/atomicfile.h"
 #include "data/linecodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -22,27 +22,12 @@ QString describe(const QString& file, const QString& reason)
 
 bool writeAtomically(const QString& file, const QByteArray& bytes, QString* error)
 {
-    QSaveFile out(file);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s
-    // count; a buffered write can lose that error on the way to commit().
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = describe(file, out.errorString());
-        return false;
-    }
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        if (error)
-            *error = describe(file, reason);
-        return false;
-    }
-    if (!out.commit()) {
-        if (error)
-            *error = describe(file, out.errorString());
-        return false;
-    }
-    return true;
+    QString reason;
+    if (writeFileAtomically(file, bytes, &reason))
+        return true;
+    if (error)
+        *error = describe(file, reason);
+    return false;
 }
 
 QByteArray encodeLossy(const QString& text)

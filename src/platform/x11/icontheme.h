@@ -1,8 +1,7 @@
-// The icon theme of the Linux back end, and the conversions between the
-// platform layer's pixels and QImage.
+// The icon theme of the Linux back end.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/pixelimage.h"
 
 #include <QImage>
 
@@ -13,9 +12,5 @@ namespace tavik {
 // any QIcon::fromTheme lookup.
 void ensureIconTheme();
 
-// Pixels (0xAARRGGBB, not premultiplied) from any image; null for a null image.
-Pixels pixelsFromImage(const QImage& image);
-// An ARGB32 image of the pixels; null when they are null or inconsistent.
-QImage imageFromPixels(const Pixels& pixels);
 
 }  // namespace tavik

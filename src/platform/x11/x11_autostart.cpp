@@ -2,10 +2,10 @@
 // (a .desktop file) in the user's autostart folder.
 #include "platform/x11/desktopentry.h"
 #include "platform/x11/x11platform.h"
+#include "data/atomicfile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 namespace tavik {
@@ -113,17 +113,9 @@ bool X11Platform::createLink(const LinkSpec& link, std::string* error)
     text += "X-GNOME-Autostart-enabled=true\n";
 
     const QString path = QDir(folder).filePath(entryFileName(link));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = QByteArray::fromStdString(text);
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    QString why;
+    if (!writeFileAtomically(path, QByteArray::fromStdString(text), &why))
         return fail(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, why));
-    }
-    if (!file.commit())
-        return fail(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
     return true;
 }
 

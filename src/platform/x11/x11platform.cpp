@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace tavik {
 
@@ -55,14 +56,20 @@ xcb_window_t rootOf(xcb_connection_t* c)
     return it.rem ? it.data->root : XCB_NONE;
 }
 
+// Atoms are interned once: the hover and resize timers ask for them every
+// 10 ms, and each interning is a round trip to the server.
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
+    static std::map<std::string, xcb_atom_t> known;
+    if (auto it = known.find(name); it != known.end())
+        return it->second;
     auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
     if (!reply)
         return XCB_NONE;
     const xcb_atom_t a = reply->atom;
     std::free(reply);
+    known.emplace(name, a);
     return a;
 }
 
