@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmapCache>
 
 #include <algorithm>
 
@@ -56,6 +57,28 @@ void ensureIconTheme()
     const QString theme = QIcon::themeName();
     if (theme.isEmpty() || theme == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
+QImage drawIcon(const QIcon& icon, int size)
+{
+    const QList<QSize> sizes = icon.availableSizes();
+    const bool onlyLarger = !sizes.isEmpty() && std::all_of(sizes.begin(), sizes.end(), [size](const QSize& s) {
+        return s.width() > size || s.height() > size;
+    });
+    QImage image = icon.pixmap(QSize(size, size), 1.0).toImage();
+    if (onlyLarger) {
+        // Qt keeps every theme icon it has made, each holding the picture
+        // it decoded, and the pixmap cache holds a copy of every file read:
+        // a few 512 px pictures would stay in memory for the life of the
+        // bar. Naming the theme anew makes the icon look up its files again
+        // the next time it is used, which lets go of the decoded picture.
+        const QString theme = QIcon::themeName();
+        QIcon::setThemeName(QString());
+        QIcon::setThemeName(theme);
+        (void)icon.availableSizes();
+        QPixmapCache::clear();
+    }
+    return image;
 }
 
 }  // namespace tavik

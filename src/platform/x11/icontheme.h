@@ -3,6 +3,7 @@
 
 #include "platform/pixelimage.h"
 
+#include <QIcon>
 #include <QImage>
 
 namespace tavik {
@@ -12,5 +13,10 @@ namespace tavik {
 // any QIcon::fromTheme lookup.
 void ensureIconTheme();
 
+// The icon drawn at size x size device pixels (or smaller, when the icon
+// has nothing that large). A theme icon whose smallest picture is larger
+// than that (some theme icons come at 512 x 512 only) does not keep the
+// full-size picture it had to decode.
+QImage drawIcon(const QIcon& icon, int size);
 
 }  // namespace tavik

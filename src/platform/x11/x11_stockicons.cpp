@@ -62,7 +62,7 @@ std::mutex& stockMutex()
 
 Pixels render(const QIcon& icon)
 {
-    QImage img = icon.pixmap(QSize(kSize, kSize), 1.0).toImage();
+    QImage img = drawIcon(icon, kSize);
     if (img.isNull())
         return {};
     if (img.size() != QSize(kSize, kSize))

@@ -236,7 +236,7 @@ Pixels X11Platform::shellIcon(const std::string& path)
     }
     Pixels result;
     if (!icon.isNull()) {
-        const QImage image = icon.pixmap(QSize(32, 32), 1.0).toImage();
+        const QImage image = drawIcon(icon, 32);
         if (!image.isNull()) {
             // Always the large icon size: a theme may give a smaller pixmap.
             QImage canvas(32, 32, QImage::Format_ARGB32);
