@@ -2,6 +2,7 @@
 
 #include "bar/appcontroller.h"
 #include "bar/barwindow.h"
+#include "bar/warmup.h"
 #include "bar/windows.h"
 #include "data/programfolder.h"
 #include "version.h"
@@ -22,11 +23,6 @@ using NativePlatform = tavik::X11Platform;
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
-#ifdef TAVIK_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
-
-#include <thread>
 
 namespace tavik {
 
@@ -68,16 +64,9 @@ void watchSignals(AppController& controller)
 
 int runApplication(int argc, char** argv)
 {
-#ifdef TAVIK_HAVE_FONTCONFIG
-    // Reading the font configuration and its caches is the longest single
-    // step before the bar can measure its tab captions; it runs beside the
-    // connection to the display and the loading of the data instead.
-    std::thread fontWarmUp([] { FcInit(); });
-    struct Joiner {
-        std::thread& t;
-        ~Joiner() { if (t.joinable()) t.join(); }
-    } joinFonts{fontWarmUp};
-#endif
+    // Fonts and the session bus are made ready beside the building of the
+    // window; the thread is done with before the application object ends.
+    StartupWarmUp warmUp;
 #ifndef _WIN32
     // Placing its own window, grabbing a key and reading the pointer need
     // X11: in a Wayland session the bar runs on XWayland.
@@ -85,6 +74,10 @@ int runApplication(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 #endif
     QApplication app(argc, argv);
+    struct WaitForWarmUp {
+        StartupWarmUp& w;
+        ~WaitForWarmUp() { w.wait(); }
+    } waitForWarmUp{warmUp};
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionPatch));
@@ -94,6 +87,7 @@ int runApplication(int argc, char** argv)
         QFont::insertSubstitutions(QString::fromLatin1(name),
                                    {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                     QStringLiteral("DejaVu Sans")});
+    warmUp.applicationReady();
 
     NativePlatform platform;
     AppPaths paths;

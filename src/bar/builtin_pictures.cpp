@@ -180,7 +180,11 @@ QImage silverStuds()
 QImage builtinPicture(int number)
 {
     switch (number) {
-    case 1: return turquoiseTile();
+    case 1: {
+        // The default skin is needed at every start; it is drawn once.
+        static const QImage tile = turquoiseTile();
+        return tile;
+    }
     case 2: return blueWater();
     case 3: return sandStripes();
     case 4: return greenWeave();

@@ -132,7 +132,9 @@ TabStrip::TabStrip(QWidget* parent, Hooks hooks)
         placeTab(i);
         // The picture covers the tab as designed until the layout sizes it.
         t.picture->setGeometry(0, 0, px(tabs::kDesignTabWidth), px(tabs::kDesignTabHeight));
-        setCaption(i, QString());
+        // The captions start empty; they are placed when the strip is
+        // first rebuilt and selected, which is also the first use of their
+        // font.
         // Tab 0 is always there; the others appear with the layout.
         t.frame->setVisible(i == 0);
     }
