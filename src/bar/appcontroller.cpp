@@ -1,6 +1,7 @@
 #include "appcontroller.h"
 
 #include "bar/barwindow.h"
+#include "bar/firstrun.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -25,6 +26,17 @@ void AppController::message(QMessageBox::Icon icon, const QString& caption, cons
 {
     if (m_message)
         m_message(icon, caption, text);
+}
+
+void AppController::exportPictures(const QString& skinPath, const QImage& skinTile, PictureExportDone done)
+{
+    if (m_pictureExporter) {
+        m_pictureExporter(skinPath, skinTile, std::move(done));
+        return;
+    }
+    const QStringList problems = exportPictureFolders(m_platform, m_paths.programFolder, skinTile);
+    if (done)
+        done(problems);
 }
 
 BarWindow* AppController::createBar()

@@ -6,10 +6,12 @@
 #include "data/settings.h"
 #include "platform/platform.h"
 
+#include <QImage>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -48,6 +50,18 @@ public:
     // unload, then the end of the process.
     void shutdown();
 
+    // The first-run picture export (see exportPictureFolders). By default
+    // it runs in this process before exportPictures returns; the program
+    // hands it to a helper process instead. done gets what could not be
+    // written, one line each.
+    using PictureExportDone = std::function<void(const QStringList& problems)>;
+    using PictureExporter =
+        std::function<void(const QString& skinPath, const QImage& skinTile, PictureExportDone done)>;
+    void setPictureExporter(PictureExporter fn) { m_pictureExporter = std::move(fn); }
+    // skinPath: the file the skin tile was read from, empty for the
+    // built-in tile.
+    void exportPictures(const QString& skinPath, const QImage& skinTile, PictureExportDone done);
+
     // Windows other than the bar register here, so the process lives while
     // any of them is open.
     void trackWindow(QWidget* window);
@@ -75,6 +89,7 @@ private:
     BarWindow* m_bar = nullptr;
     QList<QPointer<QWidget>> m_windows;
     MessageFn m_message;
+    PictureExporter m_pictureExporter;
     bool m_shuttingDown = false;
 };
 

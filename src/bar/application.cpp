@@ -2,6 +2,8 @@
 
 #include "bar/appcontroller.h"
 #include "bar/barwindow.h"
+#include "bar/firstrun.h"
+#include "bar/pictureexport.h"
 #include "bar/warmup.h"
 #include "bar/windows.h"
 #include "data/programfolder.h"
@@ -9,9 +11,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QFont>
 #include <QSessionManager>
 #include <QSocketNotifier>
+
+#include <cstring>
 
 #ifdef _WIN32
 #include "platform/win/winplatform.h"
@@ -60,10 +65,23 @@ void watchSignals(AppController& controller)
 }
 #endif
 
+// The first-run picture export, started by the bar (see pictureexport.h).
+int runExportHelper(int argc, char** argv)
+{
+    // Drawing and saving pictures needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    NativePlatform platform;
+    return runPictureExport(platform, QCoreApplication::arguments());
+}
+
 }  // namespace
 
 int runApplication(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], kExportPicturesOption) == 0)
+        return runExportHelper(argc, argv);
+
     // Fonts and the session bus are made ready beside the building of the
     // window; the thread is done with before the application object ends.
     StartupWarmUp warmUp;
@@ -95,6 +113,14 @@ int runApplication(int argc, char** argv)
     paths.programFolder = chooseProgramFolder(QCoreApplication::applicationDirPath());
     AppController controller(platform, paths);
     installWindows(controller);
+    PictureExportHelper pictureExport(paths.executablePath, paths.programFolder,
+                                      [&platform, &paths](const QImage& skinTile) {
+                                          return exportPictureFolders(platform, paths.programFolder, skinTile);
+                                      });
+    controller.setPictureExporter(
+        [&pictureExport](const QString& skinPath, const QImage& skinTile, AppController::PictureExportDone done) {
+            pictureExport.run(skinPath, skinTile, std::move(done));
+        });
 
 #ifndef _WIN32
     watchSignals(controller);

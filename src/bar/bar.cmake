@@ -3,4 +3,5 @@ target_sources(tavik_widgets PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/barwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appcontroller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pictureexport.cpp
 )

@@ -15,17 +15,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace tavik {
 
@@ -36,17 +31,6 @@ const char* const kHelpText =
     "на переднем плане.\n"
     "Для назначения кнопки действия перетащите значок файла на нее.\n"
     "Все настройки по клику правой кнопкой мышки, в появляющимся меню\n";
-
-QImage loadPicture(const QString& path)
-{
-    // Asking the picture readers about a file that is not there would load
-    // every image plugin for nothing (the default skin "S" names no file).
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {};
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
-}
 
 }  // namespace
 
@@ -274,9 +258,11 @@ bool BarWindow::load()
     // the built-in tile.
     m_skinTile = builtinPicture(1);
     if (st.skin != QLatin1String("s")) {
-        const QImage skin = loadPicture(st.skin);
-        if (!skin.isNull())
+        const QImage skin = loadPictureFile(st.skin);
+        if (!skin.isNull()) {
             m_skinTile = skin;
+            m_skinPath = st.skin;
+        }
     }
     m_emptyPixmap = QPixmap::fromImage(m_skinTile);
 
@@ -450,21 +436,14 @@ void BarWindow::exportPictureFolders()
     if (!m_exportPending)
         return;
     m_exportPending = false;
-    QStringList problems;
-    const ExportResult skins = exportSkinFolder(platform(), m_app.paths().programFolder, m_skinTile);
-    if (!skins.ok)
-        problems << skins.error;
-    const ExportResult icons = exportIconFolder(platform(), m_app.paths().programFolder);
-    if (!icons.ok)
-        problems << icons.error;
-#ifdef __GLIBC__
-    // Drawing the stock icons decodes some large theme pictures; give the
-    // memory back rather than keep it for the life of the bar.
-    malloc_trim(0);
-#endif
-    if (!problems.isEmpty())
-        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
-                      QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n')));
+    if (pictureFoldersExist(platform(), m_app.paths().programFolder))
+        return;
+    AppController* app = &m_app;
+    m_app.exportPictures(m_skinPath, m_skinTile, [app](const QStringList& problems) {
+        if (!problems.isEmpty())
+            app->message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+                         QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n')));
+    });
 }
 
 void BarWindow::onActivate()
@@ -733,11 +712,12 @@ bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picture
 
 bool BarWindow::applySkin(const QString& picturePath)
 {
-    const QImage skin = loadPicture(picturePath);
+    const QImage skin = loadPictureFile(picturePath);
     if (skin.isNull())
         return false;
     state().skin = picturePath;
     m_skinTile = skin;
+    m_skinPath = picturePath;
     m_emptyPixmap = QPixmap::fromImage(m_skinTile);
     return true;
 }

@@ -153,6 +153,7 @@ private:
     QTimer m_timer1, m_timer2, m_timer3;
 
     QImage m_skinTile;       // Picture3
+    QString m_skinPath;      // the file m_skinTile was read from; empty: built in
     QPixmap m_emptyPixmap;   // the empty-button picture as shown on buttons
 
     int m_nonClientWidth = 0;

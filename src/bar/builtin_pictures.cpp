@@ -4,6 +4,8 @@
 #include "bar/builtin_pictures.h"
 
 #include <QColor>
+#include <QFileInfo>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +193,17 @@ QImage builtinPicture(int number)
     case 5: return silverStuds();
     default: return {};
     }
+}
+
+QImage loadPictureFile(const QString& path)
+{
+    // Asking the picture readers about a file that is not there would load
+    // every image plugin for nothing (the default skin "S" names no file).
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
 }
 
 }  // namespace tavik

@@ -9,4 +9,9 @@ namespace tavik {
 
 QImage builtinPicture(int number);  // 1..5; a null image otherwise
 
+// A picture file of any format the image readers know, told by its
+// content; a null image for an empty path, a missing file or one that
+// does not read.
+QImage loadPictureFile(const QString& path);
+
 }  // namespace tavik

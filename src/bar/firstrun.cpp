@@ -138,4 +138,23 @@ ExportResult exportIconFolder(Platform& platform, const QString& programFolder)
     return result;
 }
 
+bool pictureFoldersExist(Platform& platform, const QString& programFolder)
+{
+    const QDir dir(programFolder);
+    return folderExists(platform, dir.filePath(QStringLiteral("Skin"))) &&
+           folderExists(platform, dir.filePath(QStringLiteral("Icon")));
+}
+
+QStringList exportPictureFolders(Platform& platform, const QString& programFolder, const QImage& skinTile)
+{
+    QStringList problems;
+    const ExportResult skins = exportSkinFolder(platform, programFolder, skinTile);
+    if (!skins.ok)
+        problems << skins.error;
+    const ExportResult icons = exportIconFolder(platform, programFolder);
+    if (!icons.ok)
+        problems << icons.error;
+    return problems;
+}
+
 }  // namespace tavik

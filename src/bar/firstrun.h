@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace tavik {
 
@@ -19,5 +20,10 @@ struct ExportResult {
 // in 1.bmp).
 ExportResult exportSkinFolder(Platform& platform, const QString& programFolder, const QImage& skinTile);
 ExportResult exportIconFolder(Platform& platform, const QString& programFolder);
+
+// True when both folders are there, so there is nothing to export.
+bool pictureFoldersExist(Platform& platform, const QString& programFolder);
+// Both exports in this process; what could not be written, one line each.
+QStringList exportPictureFolders(Platform& platform, const QString& programFolder, const QImage& skinTile);
 
 }  // namespace tavik

@@ -22,8 +22,14 @@ class FirstRun(harness.BarTestCase):
         self.assertEqual(harness.data_lines(log), [" %d " % k for k in range(301)])
         self.assertEqual(bar.data_file("Log2.DTQ"), log)
         self.assertEqual(bar.data_file("Log3.DTQ"), bytes.fromhex("C3 F0 F3 EF EF E0 2D 31 0D 0A"))
+        # The picture folders are written by a helper process once the bar
+        # is on the screen.
         for folder in ("Skin", "Icon"):
-            self.assertTrue(os.listdir(os.path.join(bar.folder, folder)), folder + " is empty")
+            path = os.path.join(bar.folder, folder)
+            self.wait_until(lambda: os.path.isdir(path) and os.listdir(path), message=folder + " to be written")
+        self.assertEqual(sorted(os.listdir(os.path.join(bar.folder, "Skin"))),
+                         ["1.bmp", "2.bmp", "3.bmp", "4.bmp", "5.bmp"])
+        self.assertTrue(bar.proc.running())
 
 
 class HotKey(harness.BarTestCase):

@@ -1,0 +1,162 @@
+// The first-run picture export handed to a helper process: the real
+// program started with --export-pictures in a temporary program folder.
+#include "bar/builtin_pictures.h"
+#include "bar/pictureexport.h"
+#include "platform/fake/fakeplatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace tavik;
+
+namespace {
+
+QStringList files(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// One export through the helper, with what it reported.
+struct Run {
+    std::optional<QStringList> problems;
+    bool inProcessUsed = false;
+};
+
+std::unique_ptr<PictureExportHelper> makeHelper(const QString& program, const QString& folder, Run& run,
+                                                QStringList inProcessProblems = {})
+{
+    return std::make_unique<PictureExportHelper>(program, folder, [&run, inProcessProblems](const QImage&) {
+        run.inProcessUsed = true;
+        return inProcessProblems;
+    });
+}
+
+void start(PictureExportHelper& helper, Run& run, const QString& skinPath = {})
+{
+    helper.run(skinPath, builtinPicture(1), [&run](const QStringList& p) { run.problems = p; });
+}
+
+}  // namespace
+
+class PictureExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void helperWritesBothFoldersWithTheBuiltInTile()
+    {
+        QTemporaryDir dir;
+        Run run;
+        auto helper = makeHelper(QStringLiteral(TAVIK_PROGRAM), dir.path(), run);
+        start(*helper, run);
+        QTRY_VERIFY_WITH_TIMEOUT(run.problems.has_value(), 20000);
+        QCOMPARE(*run.problems, QStringList());
+        QVERIFY(!run.inProcessUsed);
+        QCOMPARE(files(dir.filePath("Skin")),
+                 (QStringList{"1.bmp", "2.bmp", "3.bmp", "4.bmp", "5.bmp"}));
+        QVERIFY(files(dir.filePath("Icon")).size() > 10);
+        const QImage tile(dir.filePath("Skin/1.bmp"), "BMP");
+        QCOMPARE(tile.convertToFormat(QImage::Format_RGB32),
+                 builtinPicture(1).convertToFormat(QImage::Format_RGB32));
+    }
+
+    void helperExportsTheSkinTheBarWears()
+    {
+        QTemporaryDir dir;
+        QImage skin(50, 40, QImage::Format_RGB32);
+        skin.fill(qRgb(10, 200, 30));
+        // A path with spaces, quotes, a semicolon and Cyrillic letters is one argument.
+        const QString skinPath = dir.filePath(QStringLiteral("my \"skin\"; -рисунок.bmp"));
+        QVERIFY(skin.save(skinPath, "BMP"));
+        Run run;
+        auto helper = makeHelper(QStringLiteral(TAVIK_PROGRAM), dir.path(), run);
+        start(*helper, run, skinPath);
+        QTRY_VERIFY_WITH_TIMEOUT(run.problems.has_value(), 20000);
+        QCOMPARE(*run.problems, QStringList());
+        const QImage tile(dir.filePath("Skin/1.bmp"), "BMP");
+        QCOMPARE(tile.size(), QSize(50, 40));
+        QCOMPARE(tile.pixel(3, 3), qRgb(10, 200, 30));
+    }
+
+    void helperReportsWhatItCouldNotWrite()
+    {
+        QTemporaryDir dir;
+        // A link to nowhere: the folder is missing, yet it cannot be made.
+        QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("Icon")));
+        Run run;
+        auto helper = makeHelper(QStringLiteral(TAVIK_PROGRAM), dir.path(), run);
+        start(*helper, run);
+        QTRY_VERIFY_WITH_TIMEOUT(run.problems.has_value(), 20000);
+        QVERIFY2(run.problems->size() == 1, qPrintable(run.problems->join(" | ")));
+        QVERIFY2(run.problems->first().startsWith(QStringLiteral("Не удалось создать папку \"")),
+                 qPrintable(run.problems->first()));
+        QVERIFY(run.problems->first().contains(QDir::toNativeSeparators(dir.filePath("Icon"))));
+        QVERIFY(!run.inProcessUsed);
+        QCOMPARE(files(dir.filePath("Skin")).size(), 5);
+        QVERIFY(QFileInfo(dir.filePath("Icon")).isSymLink());
+    }
+
+    void exportRunsHereWhenTheHelperCannotStart()
+    {
+        QTemporaryDir dir;
+        Run run;
+        auto helper = makeHelper(dir.filePath("no-such-program"), dir.path(), run, {QStringLiteral("problem")});
+        start(*helper, run);
+        QTRY_VERIFY_WITH_TIMEOUT(run.problems.has_value(), 5000);
+        QVERIFY(run.inProcessUsed);
+        QCOMPARE(*run.problems, QStringList{QStringLiteral("problem")});
+    }
+
+    void exportRunsHereWhenTheHelperFails()
+    {
+        // A program that ends with a code the helper never uses.
+        QTemporaryDir dir;
+        const QString script = dir.filePath("fails");
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 7\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Run run;
+        auto helper = makeHelper(script, dir.path(), run);
+        start(*helper, run);
+        QTRY_VERIFY_WITH_TIMEOUT(run.problems.has_value(), 5000);
+        QVERIFY(run.inProcessUsed);
+    }
+
+    void quittingWaitsForTheHelperToFinish()
+    {
+        QTemporaryDir dir;
+        Run run;
+        auto helper = makeHelper(QStringLiteral(TAVIK_PROGRAM), dir.path(), run);
+        start(*helper, run);
+        QVERIFY(helper->running());
+        helper.reset();  // as when the bar quits right after its first start
+        QVERIFY(!run.problems.has_value());  // nobody is told any more
+        QCOMPARE(files(dir.filePath("Skin")).size(), 5);
+        QVERIFY(files(dir.filePath("Icon")).size() > 10);
+    }
+
+    void helperRefusesToRunWithoutAFolder_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no folder") << QStringList{"tavik-ledge", "--export-pictures"};
+        QTest::newRow("empty folder") << QStringList{"tavik-ledge", "--export-pictures", ""};
+        QTest::newRow("other option") << QStringList{"tavik-ledge", "--other", "/tmp"};
+    }
+
+    void helperRefusesToRunWithoutAFolder()
+    {
+        QFETCH(QStringList, args);
+        FakePlatform pf;
+        QCOMPARE(runPictureExport(pf, args), 2);
+    }
+};
+
+QTEST_MAIN(PictureExportTest)
+#include "pictureexport_test.moc"
