@@ -17,6 +17,10 @@ minimal window (tavik-minimal-window) is measured the same way in the same
 run, with and without a line of text (the bar draws text; the font system
 costs a start-up of its own). The ratios are to the window without text. Not run by ctest; it needs TAVIK_BUILD_BENCH (the default).
 
+At the first start the pictures of the Skin and Icon folders are written
+by a short-lived helper process, not by the bar; its own cost is measured
+with  /usr/bin/time -v BUILD/tavik-ledge --export-pictures EMPTY-FOLDER.
+
 Targets: start within 1.2 x the minimal window, resident memory within
 6 MB of it, no wake-ups over the idle time.
 """
