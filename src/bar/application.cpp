@@ -83,7 +83,7 @@ int runApplication(int argc, char** argv)
         return runExportHelper(argc, argv);
 
     // Fonts and the session bus are made ready beside the building of the
-    // window; the thread is done with before the application object ends.
+    // window; the threads are done with before the application object ends.
     StartupWarmUp warmUp;
 #ifndef _WIN32
     // Placing its own window, grabbing a key and reading the pointer need
