@@ -6,6 +6,7 @@
 For each run, on a private X screen (Xvfb + openbox) and a fresh user:
   - start: from just before the process is spawned to the MapNotify of its
     top-level window on the root, seen by tavik-mapwatch (xcb, no polling);
+    (with --cold, after the page cache has been dropped);
   - peak resident memory: VmHWM of /proc/<pid>/status once at rest;
   - cost at rest: CPU time (/proc/<pid>/task/*/schedstat) and context
     switches of all threads (voluntary + involuntary, i.e. wake-ups) over
@@ -78,7 +79,16 @@ def status_kb(pid, key):
     return 0
 
 
+def drop_page_cache():
+    """A cold start: the programs and libraries are read from the disk again."""
+    os.sync()
+    with open("/proc/sys/vm/drop_caches", "w") as f:
+        f.write("3\n")
+
+
 class Measure:
+    cold = False
+
     def __init__(self, session, idle):
         self.s = session
         self.idle = idle
@@ -93,6 +103,8 @@ class Measure:
         return None
 
     def launch(self, spawn):
+        if self.cold:
+            drop_page_cache()
         t0 = time.monotonic_ns()
         proc = spawn()
         t_map = harness.wait_until(lambda: self.map_time(proc.pid), timeout=1, message="the window to map",
@@ -157,7 +169,13 @@ def main():
     p.add_argument("--idle", type=float, default=10.0, help="seconds at rest to measure")
     p.add_argument("--settle", type=float, default=1.2, help="seconds the minimal window idles before its rest")
     p.add_argument("--threads", action="store_true", help="print the wake-ups of each thread")
+    p.add_argument("--cold", action="store_true",
+                   help="drop the page cache before every start (needs root)")
     a = p.parse_args()
+    if a.cold:
+        if not os.access("/proc/sys/vm/drop_caches", os.W_OK):
+            sys.exit("--cold needs to write /proc/sys/vm/drop_caches (root)")
+        Measure.cold = True
     harness._options.build = os.path.abspath(a.build)
     for tool in ("tavik-ledge", "tavik-minimal-window", "tavik-mapwatch"):
         if not os.path.exists(os.path.join(harness._options.build, tool)):
