@@ -1,10 +1,13 @@
 // The data files byte for byte: creation, reading, rewriting, one slot
 // changed, and rewrites that fail.
+#include "data/cp1251.h"
 #include "data/datafiles.h"
 #include "data/linecodec.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,6 +59,7 @@ private slots:
     void storableTexts();
     void onlyMissingFileIsCreated();
     void sharedFixtures();
+    void codePageTableMatchesQtConverter();
 };
 
 void DataTest::freshFiles()
@@ -256,6 +260,42 @@ void DataTest::sharedFixtures()
         QVERIFY(DataFiles::rewriteDataFile(list, out));
         QCOMPARE(readAll(out), readAll(fixtures.filePath(base + ".out")));
     }
+}
+
+// The code page is a table of its own; it must read and write exactly as
+// Qt's converter for "windows-1251" does wherever that converter exists.
+void DataTest::codePageTableMatchesQtConverter()
+{
+    if (!QStringDecoder("windows-1251").isValid())
+        QSKIP("this Qt has no converter for windows-1251 to compare with");
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        QStringDecoder dec("windows-1251");
+        QCOMPARE(cp1251::decode(QByteArrayView(&byte, 1)), dec.decode(QByteArrayView(&byte, 1)));
+    }
+    int storable = 0;
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u < 0xE000)
+            continue;
+        const QString text(QChar(static_cast<char16_t>(u)));
+        QStringEncoder enc("windows-1251");
+        const QByteArray qt = enc.encode(text);
+        const std::optional<QByteArray> ours = cp1251::encode(text);
+        QVERIFY2(ours.has_value() == !enc.hasError(), qPrintable(QString::number(u, 16)));
+        if (ours) {
+            QCOMPARE(*ours, qt);
+            ++storable;
+        }
+    }
+    QCOMPARE(storable, 255);  // one character for every byte but 0
+    // What cannot be stored: a sign outside the page, an emoji (two UTF-16
+    // units, one character), a lone surrogate.
+    const QString mixed = QStringLiteral("a\u2260b") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("Я") +
+                          QChar(0xD800) + QStringLiteral("c");
+    QStringEncoder enc("windows-1251");
+    QCOMPARE(cp1251::encodeLossy(mixed), enc.encode(mixed));
+    QCOMPARE(cp1251::encodeLossy(mixed), QByteArray("a\x1A" "b\x1A" "\xDF\x1A" "c"));
+    QVERIFY(!cp1251::encode(mixed));
 }
 
 QTEST_GUILESS_MAIN(DataTest)

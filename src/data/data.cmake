@@ -1,5 +1,6 @@
 target_sources(tavik_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/linecodec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cp1251.cpp
 )
 target_sources(tavik_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/datafiles.cpp

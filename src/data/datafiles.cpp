@@ -1,19 +1,16 @@
 #include "datafiles.h"
 
 #include "data/atomicfile.h"
+#include "data/cp1251.h"
 #include "data/linecodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace tavik {
 
 namespace {
-
-constexpr const char* kCodePage = "windows-1251";
 
 QString describe(const QString& file, const QString& reason)
 {
@@ -28,12 +25,6 @@ bool writeAtomically(const QString& file, const QByteArray& bytes, QString* erro
     if (error)
         *error = describe(file, reason);
     return false;
-}
-
-QByteArray encodeLossy(const QString& text)
-{
-    QStringEncoder enc(kCodePage);
-    return enc.encode(text);
 }
 
 }  // namespace
@@ -111,10 +102,9 @@ bool DataFiles::readDataFile(const QString& file, QStringList& list, QString* er
         return false;
     }
     const auto lines = linecodec::splitLines(bytes.toStdString());
-    QStringDecoder dec(kCodePage);
     list.reserve(list.size() + static_cast<qsizetype>(lines.size()));
     for (const auto& line : lines)
-        list << dec.decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+        list << cp1251::decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
     return true;
 }
 
@@ -123,7 +113,7 @@ bool DataFiles::rewriteDataFile(const QStringList& list, const QString& file, QS
     QByteArray bytes;
     bytes.reserve(list.size() * 8);
     for (const QString& entry : list) {
-        bytes += encodeLossy(entry);
+        bytes += cp1251::encodeLossy(entry);
         bytes += "\r\n";
     }
     return writeAtomically(file, bytes, error);
@@ -144,24 +134,19 @@ bool DataFiles::appendDataLine(const QString& file, const QString& text, QString
     }
     if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
         bytes += "\r\n";
-    bytes += encodeLossy(text);
+    bytes += cp1251::encodeLossy(text);
     bytes += "\r\n";
     return writeAtomically(file, bytes, error);
 }
 
 std::optional<QByteArray> DataFiles::encode(const QString& text)
 {
-    QStringEncoder enc(kCodePage);
-    QByteArray out = enc.encode(text);
-    if (enc.hasError())
-        return std::nullopt;
-    return out;
+    return cp1251::encode(text);
 }
 
 QString DataFiles::decode(const QByteArray& bytes)
 {
-    QStringDecoder dec(kCodePage);
-    return dec.decode(bytes);
+    return cp1251::decode(bytes);
 }
 
 bool DataFiles::storable(const QString& text)

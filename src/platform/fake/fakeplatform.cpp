@@ -1,10 +1,10 @@
 #include "fakeplatform.h"
 
+#include "data/cp1251.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace tavik {
 
@@ -167,18 +167,15 @@ bool FakePlatform::runProgram(const std::string& program, const std::vector<std:
 
 std::optional<std::string> FakePlatform::encodeAnsi(const std::string& utf8)
 {
-    QStringEncoder enc("windows-1251");
-    const QByteArray out = enc.encode(QString::fromStdString(utf8));
-    if (enc.hasError())
+    const std::optional<QByteArray> out = cp1251::encode(QString::fromStdString(utf8));
+    if (!out)
         return std::nullopt;
-    return out.toStdString();
+    return out->toStdString();
 }
 
 std::string FakePlatform::decodeAnsi(const std::string& bytes)
 {
-    QStringDecoder dec("windows-1251");
-    const QString s = dec.decode(QByteArray::fromStdString(bytes));
-    return s.toStdString();
+    return cp1251::decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))).toStdString();
 }
 
 }  // namespace tavik

@@ -1,5 +1,7 @@
 #include "x11platform.h"
 
+#include "data/cp1251.h"
+
 #include "platform/x11/desktopentry.h"
 #include "platform/x11/icontheme.h"
 #include "version.h"
@@ -18,8 +20,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QUrl>
 #include <QWidget>
 
@@ -661,18 +661,15 @@ bool X11Platform::runProgram(const std::string& program, const std::vector<std::
 
 std::optional<std::string> X11Platform::encodeAnsi(const std::string& utf8)
 {
-    QStringEncoder enc("windows-1251");
-    const QByteArray out = enc.encode(q(utf8));
-    if (enc.hasError())
+    const std::optional<QByteArray> out = cp1251::encode(q(utf8));
+    if (!out)
         return std::nullopt;
-    return out.toStdString();
+    return out->toStdString();
 }
 
 std::string X11Platform::decodeAnsi(const std::string& bytes)
 {
-    QStringDecoder dec("windows-1251");
-    const QString s = dec.decode(QByteArray::fromStdString(bytes));
-    return s.toStdString();
+    return cp1251::decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))).toStdString();
 }
 
 }  // namespace tavik
