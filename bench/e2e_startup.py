@@ -3,7 +3,7 @@
 
     python3 bench/e2e_startup.py --build BUILD [--runs 5] [--idle 10]
 
-For each run, on a private X screen (Xvfb + openbox) and a fresh user:
+For each run, on one private X screen (Xvfb + openbox) and a fresh user:
   - start: from just before the process is spawned to the MapNotify of its
     top-level window on the root, seen by tavik-mapwatch (xcb, no polling);
     (with --cold, after the page cache has been dropped);
@@ -14,8 +14,8 @@ For each run, on a private X screen (Xvfb + openbox) and a fresh user:
     the pointer far away.
 The bar is measured at its first start (it writes its data files and
 picture folders) and at a second start in the same program folder. The
-minimal window (tavik-minimal-window) is measured the same way in the same
-run, with and without a line of text (the bar draws text; the font system
+minimal window (tavik-minimal-window) is measured the same way on the same
+screen, with and without a line of text (the bar draws text; the font system
 costs a start-up of its own). The ratios are to the window without text. Not run by ctest; it needs TAVIK_BUILD_BENCH (the default).
 
 At the first start the pictures of the Skin and Icon folders are written
@@ -123,40 +123,48 @@ class Measure:
                 "rss_mb": status_kb(pid, "VmRSS") / 1024.0, "threads": threads}
 
 
-def run_once(idle, settle):
+def run_once(idle, settle, round_number):
+    """One round on one X screen: the minimal window, the same with text,
+    the bar's first start and a later one. Every other round runs them in
+    the opposite order, so a screen that gets slower or faster as it is used
+    does not favour either side."""
     results = {}
-    # The minimal window, and the same with one line of text.
-    for label, args in (("minimal", []), ("minimal + text", ["--text"])):
-        s = harness.Session("bench-minimal")
-        try:
-            s.start_x()
-            m = Measure(s, idle)
-            proc, start_ms = m.launch(lambda: s.spawn([s.tool("tavik-minimal-window")] + args, name="minimal"))
-            time.sleep(settle)  # as long as the bar takes to reach its rest
-            results[label] = dict(start_ms=start_ms, cpu_at_map_ms=m.cpu_at_map, **m.at_rest(proc.pid))
-        finally:
-            s.close()
-    # The bar: first start, then a second start in the same program folder.
-    s = harness.Session("bench-bar")
+    s = harness.Session("bench")
     try:
         s.start_x()
         m = Measure(s, idle)
-        folder = s.make_program_folder()
-        for label in ("bar (first start)", "bar (second start)"):
-            holder = {}
 
-            def spawn():
-                holder["bar"] = s.start_bar(program_folder=folder)
-                return holder["bar"].proc
+        def minimal(label, args):
+            proc, start_ms = m.launch(lambda: s.spawn([s.tool("tavik-minimal-window")] + args, name="minimal"))
+            cpu_at_map = m.cpu_at_map
+            time.sleep(settle)  # as long as the bar takes to reach its rest
+            results[label] = dict(start_ms=start_ms, cpu_at_map_ms=cpu_at_map, **m.at_rest(proc.pid))
+            proc.stop()
 
-            proc, start_ms = m.launch(spawn)
-            bar = holder["bar"]
-            t_rest0 = time.monotonic()
-            bar.wait_rest()
-            rest_after_map = time.monotonic() - t_rest0
-            results[label] = dict(start_ms=start_ms, cpu_at_map_ms=m.cpu_at_map, rest_after_map_s=rest_after_map,
-                                  **m.at_rest(proc.pid))
-            bar.stop(signal.SIGTERM)
+        def bars():
+            folder = s.make_program_folder()
+            for label in ("bar (first start)", "bar (second start)"):
+                holder = {}
+
+                def spawn():
+                    holder["bar"] = s.start_bar(program_folder=folder)
+                    return holder["bar"].proc
+
+                proc, start_ms = m.launch(spawn)
+                cpu_at_map = m.cpu_at_map
+                bar = holder["bar"]
+                t_rest0 = time.monotonic()
+                bar.wait_rest()
+                rest_after_map = time.monotonic() - t_rest0
+                results[label] = dict(start_ms=start_ms, cpu_at_map_ms=cpu_at_map, rest_after_map_s=rest_after_map,
+                                      **m.at_rest(proc.pid))
+                bar.stop(signal.SIGTERM)
+
+        steps = [lambda: minimal("minimal", []), lambda: minimal("minimal + text", ["--text"]), bars]
+        if round_number % 2:
+            steps.reverse()
+        for step in steps:
+            step()
     finally:
         s.close()
     return results
@@ -185,7 +193,7 @@ def main():
     print("%-20s %9s %9s %9s %9s %9s %8s" % ("run", "start ms", "CPU@map", "HWM MB", "RSS MB", "idle CPU",
                                              "wakeups"))
     for r in range(a.runs):
-        res = run_once(a.idle, a.settle)
+        res = run_once(a.idle, a.settle, r)
         all_runs.append(res)
         for label, v in res.items():
             print("%-20s %9.1f %9.1f %9.1f %9.1f %7.2fms %8d" % (
