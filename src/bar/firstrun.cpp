@@ -24,6 +24,8 @@ const QRgb kKeyColour = qRgb(252, 255, 255);
 // A stock icon set is a few hundred icons at most; the bound only stops an
 // icon source that never ends.
 constexpr int kMaxStockIcons = 10000;
+const QString kSkinFolder = QStringLiteral("Skin");
+const QString kIconFolder = QStringLiteral("Icon");
 
 // Writes the picture as an uncompressed 24-bit BMP. The file appears only
 // when it is complete. The picture is encoded in memory first: the BMP
@@ -80,19 +82,28 @@ bool saveInto(const QString& folder, const QString& name, const QImage& image, s
     return true;
 }
 
+// Makes the folder of an export. False when there is nothing to export
+// (the folder is there) or it could not be made (result says so).
+bool beginExport(Platform& platform, const QString& folder, ExportResult& result)
+{
+    if (folderExists(platform, folder))
+        return false;
+    if (!makeFolder(folder)) {
+        result.ok = false;
+        result.error = cannotCreateFolder(folder);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ExportResult exportSkinFolder(Platform& platform, const QString& programFolder, const QImage& skinTile)
 {
     ExportResult result;
-    const QString folder = QDir(programFolder).filePath(QStringLiteral("Skin"));
-    if (folderExists(platform, folder))
+    const QString folder = QDir(programFolder).filePath(kSkinFolder);
+    if (!beginExport(platform, folder, result))
         return result;
-    if (!makeFolder(folder)) {
-        result.ok = false;
-        result.error = cannotCreateFolder(folder);
-        return result;
-    }
     // 1.bmp is the skin tile the bar holds now; the others are built in.
     const std::pair<int, QImage> files[] = {
         {1, skinTile.isNull() ? builtinPicture(1) : skinTile},
@@ -112,14 +123,9 @@ ExportResult exportSkinFolder(Platform& platform, const QString& programFolder, 
 ExportResult exportIconFolder(Platform& platform, const QString& programFolder)
 {
     ExportResult result;
-    const QString folder = QDir(programFolder).filePath(QStringLiteral("Icon"));
-    if (folderExists(platform, folder))
+    const QString folder = QDir(programFolder).filePath(kIconFolder);
+    if (!beginExport(platform, folder, result))
         return result;
-    if (!makeFolder(folder)) {
-        result.ok = false;
-        result.error = cannotCreateFolder(folder);
-        return result;
-    }
     QImage canvas(kCanvasSize, kCanvasSize, QImage::Format_RGB32);
     std::vector<QString> written;
     for (int i = 0; i < kMaxStockIcons; ++i) {
@@ -141,8 +147,7 @@ ExportResult exportIconFolder(Platform& platform, const QString& programFolder)
 bool pictureFoldersExist(Platform& platform, const QString& programFolder)
 {
     const QDir dir(programFolder);
-    return folderExists(platform, dir.filePath(QStringLiteral("Skin"))) &&
-           folderExists(platform, dir.filePath(QStringLiteral("Icon")));
+    return folderExists(platform, dir.filePath(kSkinFolder)) && folderExists(platform, dir.filePath(kIconFolder));
 }
 
 QStringList exportPictureFolders(Platform& platform, const QString& programFolder, const QImage& skinTile)
