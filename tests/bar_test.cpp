@@ -85,6 +85,8 @@ private slots:
     void secondInstanceTouchesNothing();
     void hotKeyTakenStillStarts();
     void hotKeyBringsBarForward();
+    void signalDuringStartUpMessage_data();
+    void signalDuringStartUpMessage();
     void closeSavesTwelveKeys();
     void minimisedCloseSavesNothing();
     void storedSettingsApplied();
@@ -150,6 +152,50 @@ void BarTest::hotKeyTakenStillStarts()
     QCOMPARE(f.messages[0].caption, QStringLiteral("Error"));
     QCOMPARE(f.messages[0].text, QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
     QVERIFY(f.bar()->button(29));
+}
+
+// SIGTERM or the end of the session while a start-up message waits for OK:
+// the real message box is closed and the start ends, the settings read so
+// far are saved back, and nothing else is asked of the user.
+void BarTest::signalDuringStartUpMessage_data()
+{
+    QTest::addColumn<bool>("otherInstance");
+    QTest::addColumn<bool>("hotKeyFree");
+    QTest::addColumn<bool>("settingsSaved");
+    QTest::newRow("second start") << true << true << false;
+    QTest::newRow("hot key taken") << false << false << true;
+}
+
+void BarTest::signalDuringStartUpMessage()
+{
+    QFETCH(bool, otherInstance);
+    QFETCH(bool, hotKeyFree);
+    QFETCH(bool, settingsSaved);
+    Fixture f;
+    f.pf.otherInstance = otherInstance;
+    f.pf.hotKeyFree = hotKeyFree;
+    f.pf.settings["tester/KolButonov"] = "7";
+    f.app = std::make_unique<AppController>(f.pf, AppPaths{f.dir.path(), f.dir.filePath("tavik-ledge")});
+    // The default message function: a modal QMessageBox. The signal comes
+    // while it is open.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            shown = box->windowTitle();
+        f.app->shutdown();
+    });
+    QVERIFY(!f.app->start());
+    QCOMPARE(shown, otherInstance ? QStringLiteral("ALT_X _Tavik-Ledge") : QStringLiteral("Error"));
+    QVERIFY(!f.app->bar());
+    QVERIFY(!QApplication::activeModalWidget());
+    if (settingsSaved) {
+        QCOMPARE(f.pf.settings.size(), std::size_t(12));
+        QCOMPARE(f.pf.settings["tester/KolButonov"], std::string("7"));
+        QVERIFY(f.pf.has("unregisterHotKey"));
+    } else {
+        QCOMPARE(f.pf.settings.size(), std::size_t(1));
+        QVERIFY(!QFile::exists(f.path("Log.DTQ")));
+    }
 }
 
 void BarTest::hotKeyBringsBarForward()

@@ -4,7 +4,10 @@
 #include "bar/firstrun.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace tavik {
 
@@ -24,6 +27,12 @@ AppController::~AppController()
 
 void AppController::message(QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
+    // Once the process is ending (a signal, the end of the session), nobody
+    // is left to close a message: it goes to the standard error instead.
+    if (m_shuttingDown) {
+        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+        return;
+    }
     if (m_message)
         m_message(icon, caption, text);
 }
@@ -50,14 +59,26 @@ BarWindow* AppController::createBar()
     return bar;
 }
 
-bool AppController::start()
+bool AppController::loadBar()
 {
     m_bar = createBar();
-    if (!m_bar->load()) {
+    m_loading = true;
+    const bool loaded = m_bar->load();
+    m_loading = false;
+    if (loaded && m_shuttingDown)
+        m_bar->unload();  // the settings just read are saved back
+    if (!loaded || m_shuttingDown) {
         delete m_bar;
         m_bar = nullptr;
         return false;
     }
+    return true;
+}
+
+bool AppController::start()
+{
+    if (!loadBar())
+        return false;
     m_bar->show();
     m_bar->activateWindow();
     emit barLoaded(m_bar);
@@ -74,11 +95,11 @@ void AppController::reloadBar()
         delete m_bar;
         m_bar = nullptr;
     }
-    m_bar = createBar();
-    if (!m_bar->load()) {
-        delete m_bar;
-        m_bar = nullptr;
-        quitWhenNoWindows();
+    if (!loadBar()) {
+        if (m_shuttingDown)
+            QCoreApplication::quit();
+        else
+            quitWhenNoWindows();
         return;
     }
     m_bar->show();
@@ -91,6 +112,15 @@ void AppController::shutdown()
     if (m_shuttingDown)
         return;
     m_shuttingDown = true;
+    if (m_loading) {
+        // A message of the load is waiting for OK, in an event loop of its
+        // own; before the main loop runs, quit() would not end it. The
+        // message is closed, and the load ends the process as soon as it
+        // returns (see loadBar).
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+        return;
+    }
     if (m_bar)
         m_bar->unload();
     QCoreApplication::quit();

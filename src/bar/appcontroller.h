@@ -47,8 +47,11 @@ public:
     // Unloads the bar (saving the settings) and loads it again.
     void reloadBar();
     // The shut-down on SIGTERM, SIGINT or the end of the session: the bar's
-    // unload, then the end of the process.
+    // unload, then the end of the process. During a load (a message of the
+    // start-up is open), the message is closed and start() returns false
+    // once the load is done, after saving the settings it read.
     void shutdown();
+    bool shuttingDown() const { return m_shuttingDown; }
 
     // The first-run picture export (see exportPictureFolders). By default
     // it runs in this process before exportPictures returns; the program
@@ -81,6 +84,9 @@ signals:
 
 private:
     BarWindow* createBar();
+    // Builds and loads a new bar; false (and no bar) when the load failed
+    // or the process is ending.
+    bool loadBar();
     void quitWhenNoWindows();
 
     Platform& m_platform;
@@ -91,6 +97,7 @@ private:
     MessageFn m_message;
     PictureExporter m_pictureExporter;
     bool m_shuttingDown = false;
+    bool m_loading = false;
 };
 
 }  // namespace tavik

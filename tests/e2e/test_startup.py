@@ -87,6 +87,30 @@ class HotKey(harness.BarTestCase):
         self.assertTrue(bar.proc.running())
 
 
+    def test_signal_while_a_start_up_message_waits_ends_that_start(self):
+        # A second start waiting on its message: it ends, and the first bar
+        # runs on with its settings untouched.
+        first = self.start_bar()
+        first.wait_rest()
+        second = self.start_bar(program_folder=first.folder)
+        second.message_box(harness.APP_TITLE)
+        self.assertEqual(second.stop(signal.SIGTERM), 0)
+        self.assertFalse(self.settings.exists(), "the second start must not save settings")
+        self.assertTrue(first.proc.running())
+        self.assertEqual(first.stop(signal.SIGTERM), 0)
+
+        # The first start waiting on the taken hot key's message: it ends
+        # too, and saves back the settings it had read.
+        self.settings.write({"KolButonov": "7"})
+        self.session.start_keygrab()
+        bar = self.start_bar(program_folder=first.folder)
+        bar.message_box("Error")
+        self.assertEqual(bar.stop(signal.SIGTERM), 0)
+        saved = self.settings.read()
+        self.assertEqual(sorted(saved), sorted(harness.SETTING_KEYS))
+        self.assertEqual(saved["KolButonov"], "7")
+
+
 class SaveAndRestore(harness.BarTestCase):
     # Settings that differ from every default, as the settings dialog writes them.
     SEEDED = {
