@@ -87,6 +87,7 @@ private slots:
     void tabsFollowCaptions_data();
     void tabsFollowCaptions();
     void missingNamesGiveEmptyCaptions();
+    void labelsShowTheCaptionsOnceShown();
     void selectedTabIsHighlighted();
     void firstSelectDoesNotRepaint();
     void clickOnPictureRepaintsTwice();
@@ -160,6 +161,31 @@ void TabsStripTest::missingNamesGiveEmptyCaptions()
     QCOMPARE(bar.strip->caption(2), QString());
     QCOMPARE(bar.strip->tabRects()[2].width, 150.0);
     QVERIFY(bar.strip->tab(2)->isVisibleTo(bar.strip));
+}
+
+// The bar loads its strip before it is first shown; the labels get their
+// texts once it is on the screen, and every later change at once.
+void TabsStripTest::labelsShowTheCaptionsOnceShown()
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* strip = new TabStrip(&window, {});
+    const QStringList names = {QStringLiteral("Группа-1"), QStringLiteral("Второй ряд")};
+    strip->rebuildTabs(names, 1);
+    strip->selectTab(0);
+    strip->layoutTabs(1);
+    QCOMPARE(strip->caption(1), names[1]);
+    const QRect placed = strip->captionLabel(1)->geometry();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(strip->captionLabel(0)->text(), names[0]);
+    QCOMPARE(strip->captionLabel(1)->text(), names[1]);
+    QCOMPARE(strip->captionLabel(1)->geometry(), placed);
+    QCOMPARE(strip->captionLabel(2)->text(), QString());
+
+    strip->rebuildTabs({QStringLiteral("Работа")}, 0);
+    QCOMPARE(strip->captionLabel(0)->text(), QStringLiteral("Работа"));
+    QCOMPARE(strip->captionLabel(0)->width(), twipsToPixels(captionWidthTw(QStringLiteral("Работа"))));
 }
 
 void TabsStripTest::selectedTabIsHighlighted()

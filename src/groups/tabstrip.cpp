@@ -160,16 +160,15 @@ QLabel* TabStrip::picture(int i) const
 
 QString TabStrip::caption(int i) const
 {
-    return captionLabel(i)->text();
+    return m_captionTexts[static_cast<std::size_t>(tabs::clampTabIndex(i))];
 }
 
 tabs::Size TabStrip::captionSize(int i) const
 {
     // The caption sizes itself to its text: the text's advance and the
     // font's line height.
-    const QLabel* label = captionLabel(i);
-    const QFontMetrics fm = label->fontMetrics();
-    return {fm.horizontalAdvance(label->text()) * kTwipsPerPixel, fm.height() * kTwipsPerPixel};
+    const QFontMetrics fm = captionLabel(i)->fontMetrics();
+    return {fm.horizontalAdvance(caption(i)) * kTwipsPerPixel, fm.height() * kTwipsPerPixel};
 }
 
 double TabStrip::captionTop(int i) const
@@ -181,9 +180,30 @@ double TabStrip::captionTop(int i) const
 
 void TabStrip::setCaption(int i, const QString& text)
 {
-    QLabel* label = captionLabel(i);
-    label->setText(text);
+    m_captionTexts[static_cast<std::size_t>(i)] = text;
+    if (m_captionTextsShown)
+        captionLabel(i)->setText(text);
     placeCaption(i);
+}
+
+void TabStrip::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first text a label is given starts Qt's accessibility bridge,
+    // which connects to the session bus and waits for it. Given just after
+    // the window has been put on the screen, and before it is first drawn,
+    // the texts cost the start nothing.
+    if (!m_captionTextsShown)
+        QMetaObject::invokeMethod(this, &TabStrip::showCaptionTexts, Qt::QueuedConnection);
+}
+
+void TabStrip::showCaptionTexts()
+{
+    if (m_captionTextsShown)
+        return;
+    m_captionTextsShown = true;
+    for (int i = 0; i < tabs::kTabCount; ++i)
+        captionLabel(i)->setText(m_captionTexts[static_cast<std::size_t>(i)]);
 }
 
 void TabStrip::placeCaption(int i)

@@ -58,6 +58,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Tab {
@@ -68,6 +69,7 @@ private:
     };
 
     void setCaption(int i, const QString& text);
+    void showCaptionTexts();
     void placeTab(int i);
     void placePicture(int i);
     void placeCaption(int i);
@@ -81,6 +83,10 @@ private:
     bool m_firstSelectDone = false;
     QScrollBar* m_scroll = nullptr;
     std::array<Tab, tabs::kTabCount> m_widgets{};
+    // The captions' texts. The labels get them once the strip has been
+    // shown (see showEvent); until then they are measured from here.
+    std::array<QString, tabs::kTabCount> m_captionTexts;
+    bool m_captionTextsShown = false;
     tabs::TabRects m_tabs;
     tabs::Marks m_marks;
     tabs::Rect m_container;
