@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Whole-process benchmark of the bar against a minimal Qt window.
 
-    python3 bench/e2e_startup.py --build BUILD [--runs 5] [--idle 10]
+    python3 bench/e2e_startup.py --build BUILD [--runs 5] [--idle 10] [--cold] [--session-bus]
 
 For each run, on one private X screen (Xvfb + openbox) and a fresh user:
   - start: from just before the process is spawned to the MapNotify of its
@@ -123,7 +123,24 @@ class Measure:
                 "rss_mb": status_kb(pid, "VmRSS") / 1024.0, "threads": threads}
 
 
-def run_once(idle, settle, round_number):
+def start_session_bus(s):
+    """A session bus for the round, as a desktop session has one: without
+    it, the first connection (Qt's accessibility bridge) tries to start one."""
+    r, w = os.pipe()
+    s.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % w], name="dbus", pass_fds=(w,))
+    os.close(w)
+    address = b""
+    while not address.endswith(b"\n"):
+        chunk = os.read(r, 256)
+        if not chunk:
+            raise RuntimeError("dbus-daemon gave no address")
+        address += chunk
+    os.close(r)
+    base_env = s.env
+    s.env = lambda extra=None: dict(base_env(extra), DBUS_SESSION_BUS_ADDRESS=address.decode().strip())
+
+
+def run_once(idle, settle, round_number, session_bus=False):
     """One round on one X screen: the minimal window, the same with text,
     the bar's first start and a later one. Every other round runs them in
     the opposite order, so a screen that gets slower or faster as it is used
@@ -132,6 +149,8 @@ def run_once(idle, settle, round_number):
     s = harness.Session("bench")
     try:
         s.start_x()
+        if session_bus:
+            start_session_bus(s)
         m = Measure(s, idle)
 
         def minimal(label, args):
@@ -179,6 +198,8 @@ def main():
     p.add_argument("--threads", action="store_true", help="print the wake-ups of each thread")
     p.add_argument("--cold", action="store_true",
                    help="drop the page cache before every start (needs root)")
+    p.add_argument("--session-bus", action="store_true",
+                   help="give every round a session bus (dbus-daemon), as in a desktop session")
     a = p.parse_args()
     if a.cold:
         if not os.access("/proc/sys/vm/drop_caches", os.W_OK):
@@ -193,7 +214,7 @@ def main():
     print("%-20s %9s %9s %9s %9s %9s %8s" % ("run", "start ms", "CPU@map", "HWM MB", "RSS MB", "idle CPU",
                                              "wakeups"))
     for r in range(a.runs):
-        res = run_once(a.idle, a.settle, r)
+        res = run_once(a.idle, a.settle, r, a.session_bus)
         all_runs.append(res)
         for label, v in res.items():
             print("%-20s %9.1f %9.1f %9.1f %9.1f %7.2fms %8d" % (
@@ -213,6 +234,11 @@ def main():
         start, hwm, wake = med(label, "start_ms"), med(label, "hwm_mb"), med(label, "wakeups")
         line = "%-20s start %7.1f ms (x%.2f)  peak RSS %6.1f MB (%+.1f MB)  wake-ups %d  idle CPU %.2f ms" % (
             label, start, start / base_start, hwm, hwm - base_hwm, wake, med(label, "cpu_ms"))
+        if label != "minimal":
+            # The ratio within each round, less moved by a screen or a
+            # machine that is slower in one round than in another.
+            line += "  round ratio x%.2f" % statistics.median(
+                run[label]["start_ms"] / run["minimal"]["start_ms"] for run in all_runs)
         if label.startswith("bar"):
             ok = [start <= 1.2 * base_start, hwm - base_hwm <= 6.0, wake == 0]
             line += "  targets: start %s, memory %s, rest %s" % tuple("met" if x else "MISSED" for x in ok)
