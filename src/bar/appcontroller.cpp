@@ -6,8 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-
-#include <cstdio>
+#include <QtGlobal>
 
 namespace tavik {
 
@@ -30,7 +29,7 @@ void AppController::message(QMessageBox::Icon icon, const QString& caption, cons
     // Once the process is ending (a signal, the end of the session), nobody
     // is left to close a message: it goes to the standard error instead.
     if (m_shuttingDown) {
-        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+        qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
         return;
     }
     if (m_message)
