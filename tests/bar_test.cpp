@@ -99,6 +99,7 @@ private slots:
     void clickOpensOnlyWhatExists();
     void hoverTimer();
     void snapMovesWindow();
+    void unreadableFrameKeepsTheKnownPlace();
     void restLeavesNoTimerRunning();
     void menuItems();
     void skinOfNoSizeTilesNothing();
@@ -433,6 +434,36 @@ void BarTest::snapMovesWindow()
     QTRY_VERIFY(f.pf.has("moveWindow"));
     QTRY_VERIFY(!bar->timer1().isActive() || bar->gridSnapped());
     QVERIFY(bar->gridSnapped());
+}
+
+// At the end of a session the X server may be gone before the bar saves:
+// a frame that cannot be read (an empty rectangle) saves the place the bar
+// last knew, never 0, 0.
+void BarTest::unreadableFrameKeepsTheKnownPlace()
+{
+    Fixture f;
+    f.pf.settings["tester/Left"] = "3000";
+    f.pf.settings["tester/Top"] = "1500";
+    QVERIFY(f.start());
+    BarWindow* bar = f.bar();
+    const NativeWindow w = bar->nativeWindow();
+    f.pf.rects[w] = Rect{200, 100, 169, 127};
+    bar->startSnap();
+    QTRY_VERIFY(bar->gridSnapped());
+    const Rect snapped = f.pf.rects[w];
+    QVERIFY(snapped.x > 0 && snapped.y > 0);
+    // The user moves it; the hover timer reads the new place.
+    f.pf.rects[w] = Rect{400, 300, snapped.width, snapped.height};
+    f.pf.cursor = {410, 310};
+    bar->timer2().start(1);
+    QTest::qWait(20);
+    f.pf.cursor = {1900, 1900};
+    QTRY_VERIFY(!bar->timer2().isActive());
+    // The server goes away.
+    f.pf.rects.erase(w);
+    bar->close();
+    QCOMPARE(f.pf.settings["tester/Left"], std::string("6000"));
+    QCOMPARE(f.pf.settings["tester/Top"], std::string("4500"));
 }
 
 void BarTest::restLeavesNoTimerRunning()

@@ -249,8 +249,8 @@ bool BarWindow::load()
     SettingsStore store(pf, SettingsStore::sectionFor(pf));
     WindowSettings ws;
     store.readAll(st, ws);
-    m_loadedLeftTw = ws.left;
-    m_loadedTopTw = ws.top;
+    m_loadedLeftTw = m_knownLeftTw = ws.left;
+    m_loadedTopTw = m_knownTopTw = ws.top;
     move(twipsToPixels(ws.left), twipsToPixels(ws.top));
     m_buttons[0]->setSizeTwips(ws.buttonWidth);
 
@@ -339,9 +339,11 @@ bool BarWindow::unload()
     ws.left = m_loadedLeftTw;
     ws.top = m_loadedTopTw;
     if (m_gridSnapped) {
-        const Rect frame = platform().windowRect(nativeWindow());
-        ws.left = frame.x * kTwipsPerPixel;
-        ws.top = frame.y * kTwipsPerPixel;
+        // A frame that cannot be read (no size) saves where it last was,
+        // never the origin of an empty rectangle.
+        noteFrame(platform().windowRect(nativeWindow()));
+        ws.left = m_knownLeftTw;
+        ws.top = m_knownTopTw;
     }
     ws.buttonWidth = m_buttons[0]->sizeTwips();
     SettingsStore store(platform(), SettingsStore::sectionFor(platform()));
@@ -513,21 +515,31 @@ void BarWindow::onTimer1()
     double left = m_loadedLeftTw;
     double top = m_loadedTopTw;
     if (m_gridSnapped) {
-        const Rect outer = platform().windowRect(nativeWindow());
-        left = outer.x * kTwipsPerPixel;
-        top = outer.y * kTwipsPerPixel;
+        noteFrame(platform().windowRect(nativeWindow()));
+        left = m_knownLeftTw;
+        top = m_knownTopTw;
     }
     const Rect target =
         snapRect(left, top, st.buttonsPerRow, w, w, lastTop, m_nonClientWidth, m_nonClientHeight);
     platform().moveWindow(nativeWindow(), target, true);
+    noteFrame(target);
     m_caption->show();
     m_gridSnapped = true;
     m_timer1.stop();
 }
 
+void BarWindow::noteFrame(const Rect& outer)
+{
+    if (outer.width <= 0 || outer.height <= 0)
+        return;
+    m_knownLeftTw = outer.x * kTwipsPerPixel;
+    m_knownTopTw = outer.y * kTwipsPerPixel;
+}
+
 void BarWindow::onTimer2()
 {
     const Rect outer = platform().windowRect(nativeWindow());
+    noteFrame(outer);
     const Point p = platform().cursorPos();
     if (pointerNear(p, outer.x, outer.y, outer.width * kTwipsPerPixel, outer.height * kTwipsPerPixel)) {
         applyOpacity(255);

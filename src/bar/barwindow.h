@@ -163,6 +163,12 @@ private:
     bool m_exportPending = false;
     double m_loadedLeftTw = 0;
     double m_loadedTopTw = 0;
+    // Where the frame last was, as far as the bar knows: the loaded place,
+    // the place of a snap, the last rectangle read. Saved when the frame
+    // cannot be read at the close (the X server has gone, say).
+    double m_knownLeftTw = 0;
+    double m_knownTopTw = 0;
+    void noteFrame(const Rect& outer);
     bool m_gridSnapped = false;
     bool m_loaded = false;
     bool m_unloaded = false;

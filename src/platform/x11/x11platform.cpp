@@ -480,6 +480,7 @@ namespace {
 struct Framing {
     Rect client;
     int left = 0, right = 0, top = 0, bottom = 0;
+    bool answered = false;  // the server gave the window's geometry
 };
 
 Framing framing(xcb_connection_t* c, xcb_window_t win)
@@ -488,6 +489,7 @@ Framing framing(xcb_connection_t* c, xcb_window_t win)
     if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr)) {
         f.client.width = g->width;
         f.client.height = g->height;
+        f.answered = true;
         std::free(g);
     }
     if (auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, rootOf(c), 0, 0), nullptr)) {
@@ -514,16 +516,19 @@ Framing framing(xcb_connection_t* c, xcb_window_t win)
 Rect X11Platform::windowRect(NativeWindow window)
 {
     xcb_connection_t* c = connection();
-    if (!c) {
-        if (QWidget* w = QWidget::find(static_cast<WId>(window))) {
-            const QRect r = w->frameGeometry();
-            return {r.x(), r.y(), r.width(), r.height()};
-        }
-        return {};
+    if (c && !xcb_connection_has_error(c)) {
+        const Framing f = framing(c, static_cast<xcb_window_t>(window));
+        if (f.answered)
+            return {f.client.x - f.left, f.client.y - f.top, f.client.width + f.left + f.right,
+                    f.client.height + f.top + f.bottom};
     }
-    const Framing f = framing(c, static_cast<xcb_window_t>(window));
-    return {f.client.x - f.left, f.client.y - f.top, f.client.width + f.left + f.right,
-            f.client.height + f.top + f.bottom};
+    // No X server to ask, or it did not answer (it has gone at the end of
+    // the session, say): the frame as Qt last knew it.
+    if (QWidget* w = QWidget::find(static_cast<WId>(window))) {
+        const QRect r = w->frameGeometry();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
+    return {};
 }
 
 void X11Platform::moveWindow(NativeWindow window, const Rect& outer, bool repaint)
