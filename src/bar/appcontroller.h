@@ -51,7 +51,6 @@ public:
     // start-up is open), the message is closed and start() returns false
     // once the load is done, after saving the settings it read.
     void shutdown();
-    bool shuttingDown() const { return m_shuttingDown; }
 
     // The first-run picture export (see exportPictureFolders). By default
     // it runs in this process before exportPictures returns; the program

@@ -192,7 +192,7 @@ void TabStrip::showEvent(QShowEvent* event)
     // The first text a label is given starts Qt's accessibility bridge,
     // which connects to the session bus and waits for it. Given just after
     // the window has been put on the screen, and before it is first drawn,
-    // the texts cost the start nothing.
+    // the texts no longer hold up its appearance.
     if (!m_captionTextsShown)
         QMetaObject::invokeMethod(this, &TabStrip::showCaptionTexts, Qt::QueuedConnection);
 }
