@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLockFile>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QProcess>
@@ -25,8 +24,13 @@
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <cstring>
@@ -98,8 +102,9 @@ bool hasScheme(const QString& s)
 struct X11Platform::Impl : public QAbstractNativeEventFilter {
     X11Platform* owner = nullptr;
     std::unique_ptr<QSettings> settings;
-    std::unique_ptr<QLockFile> lock;
-    bool lockHeld = false;
+    // The open lock file while this bar holds it; the kernel lets go of
+    // the lock when the process ends, however it ends.
+    int lockFd = -1;
 
     // Hot key.
     std::function<void()> onHotKey;
@@ -136,6 +141,8 @@ X11Platform::~X11Platform()
     unregisterHotKey();
     if (d->filterInstalled && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(d.get());
+    if (d->lockFd >= 0)
+        ::close(d->lockFd);
 }
 
 // --- Shell ---------------------------------------------------------------
@@ -329,9 +336,12 @@ bool X11Platform::registerHotKey(NativeWindow, std::function<void()> onPressed)
     // The keycode of "x" and the modifier bit of NumLock, as this server maps them.
     const uint8_t minKey = setup->min_keycode;
     const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    // Both questions go out before either answer is awaited: one round trip.
+    const xcb_get_keyboard_mapping_cookie_t mapCookie = xcb_get_keyboard_mapping(c, minKey, count);
+    const xcb_get_modifier_mapping_cookie_t modCookie = xcb_get_modifier_mapping(c);
     xcb_keycode_t keycode = 0;
     xcb_keycode_t numLockKeycode = 0;
-    if (auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, minKey, count), nullptr)) {
+    if (auto* map = xcb_get_keyboard_mapping_reply(c, mapCookie, nullptr)) {
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
         const int per = map->keysyms_per_keycode;
         for (int i = 0; i < count; ++i) {
@@ -345,10 +355,13 @@ bool X11Platform::registerHotKey(NativeWindow, std::function<void()> onPressed)
         }
         std::free(map);
     }
-    if (!keycode)
-        return false;
     uint16_t numLockMask = 0;
-    if (auto* mods = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr)) {
+    xcb_get_modifier_mapping_reply_t* mods = xcb_get_modifier_mapping_reply(c, modCookie, nullptr);
+    if (!keycode) {
+        std::free(mods);
+        return false;
+    }
+    if (mods) {
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mods);
         const int per = mods->keycodes_per_modifier;
         for (int m = 0; m < 8 && numLockKeycode; ++m)
@@ -624,21 +637,32 @@ bool X11Platform::deleteFile(const std::string& path)
 
 bool X11Platform::anotherInstanceRunning()
 {
-    if (d->lockHeld)
+    if (d->lockFd >= 0)
         return false;
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
     const QString name = QStringLiteral("%1-%2.lock").arg(QString::fromUtf8(kAppTitle)).arg(geteuid());
-    d->lock = std::make_unique<QLockFile>(dir + QLatin1Char('/') + name);
-    d->lock->setStaleLockTime(0);  // only a dead owner makes it stale
-    if (d->lock->tryLock(0)) {
-        d->lockHeld = true;
+    // A lock on an open file: nothing is written or synced to the disk, and
+    // a bar that dies leaves no lock behind, only the empty file.
+    const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;  // a lock we cannot even create is no sign of another bar
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        // Not a file of this user's (a shared temporary folder): it says
+        // nothing about this user's bars.
+        ::close(fd);
         return false;
     }
-    // A lock we could not even create (an unwritable folder) is no sign of
-    // another bar; go on without one.
-    return d->lock->error() == QLockFile::LockFailedError;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        d->lockFd = fd;
+        return false;
+    }
+    const int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK;
 }
 
 std::string X11Platform::userName()
