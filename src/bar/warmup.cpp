@@ -61,15 +61,15 @@ void StartupWarmUp::warmFonts(std::shared_future<bool> ready)
         return;
     // The font database is shared by all threads (its functions are
     // thread-safe): listing the families fills it, and measuring a caption
-    // in each of the bar's fonts matches them.
+    // in the tabs' font matches the family. The font engines themselves
+    // belong to this thread and end with it, so one size will do; the
+    // window waits for this thread while it holds the database.
     (void)QFontDatabase::families();
-    for (const double points : {9.0, 9.75}) {
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSizeF(points);
-        const QFontMetrics metrics(font);
-        (void)metrics.horizontalAdvance(QStringLiteral("Группа-1"));
-        (void)metrics.height();
-    }
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    const QFontMetrics metrics(font);
+    (void)metrics.horizontalAdvance(QStringLiteral("Группа-1"));
+    (void)metrics.height();
 }
 
 void StartupWarmUp::connectBus(std::shared_future<bool> ready)
