@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +29,8 @@ private slots:
     void theLockEndsWithItsHolder();
     void aProcessThatHoldsTheLockIsSeen();
     void aFileLeftBehindIsNoLock();
+    void earlierBarsSeeTheHolder();
+    void earlierBarsTakeOverFromAnEndedHolder();
     void somethingElseInItsPlaceIsNoSignOfABar_data();
     void somethingElseInItsPlaceIsNoSignOfABar();
 
@@ -118,6 +122,45 @@ void InstanceLockTest::aFileLeftBehindIsNoLock()
     QVERIFY(!p.anotherInstanceRunning());
     X11Platform second;
     QVERIFY(second.anotherInstanceRunning());
+}
+
+// Bars before this lock used QLockFile on the same file.
+void InstanceLockTest::earlierBarsSeeTheHolder()
+{
+    X11Platform p;
+    QVERIFY(!p.anotherInstanceRunning());
+    QLockFile earlier(lockPath());
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    QVERIFY(earlier.getLockInfo(&pid, &host, &app));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+    QCOMPARE(app, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QCOMPARE(host, QSysInfo::machineHostName());
+    QVERIFY(!earlier.tryLock(0));
+    QCOMPARE(earlier.error(), QLockFile::LockFailedError);
+}
+
+void InstanceLockTest::earlierBarsTakeOverFromAnEndedHolder()
+{
+    // A bar in another process takes the lock and ends.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        X11Platform p;
+        ::_exit(p.anotherInstanceRunning() ? 1 : 0);
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(QFile::exists(lockPath()));
+
+    QLockFile earlier(lockPath());
+    QVERIFY(earlier.tryLock(0));
+    // ... and this bar, started beside that earlier one, sees it.
+    X11Platform p;
+    QVERIFY(p.anotherInstanceRunning());
 }
 
 void InstanceLockTest::somethingElseInItsPlaceIsNoSignOfABar_data()

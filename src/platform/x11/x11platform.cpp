@@ -643,8 +643,8 @@ bool X11Platform::anotherInstanceRunning()
     if (dir.isEmpty())
         dir = QDir::tempPath();
     const QString name = QStringLiteral("%1-%2.lock").arg(QString::fromUtf8(kAppTitle)).arg(geteuid());
-    // A lock on an open file: nothing is written or synced to the disk, and
-    // a bar that dies leaves no lock behind, only the empty file.
+    // A lock on an open file, which the kernel lets go of when the bar ends
+    // however it ends; nothing is synced to the disk.
     const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name);
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -657,6 +657,18 @@ bool X11Platform::anotherInstanceRunning()
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // The file says which process holds it: its number, its program's
+        // name and the host, one to a line. Earlier bars locked this same
+        // file with QLockFile, which reads these lines; they then see a
+        // running bar here, and take over the file of one that has ended.
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) != 0)
+            host[0] = 0;
+        const QByteArray holder = QByteArray::number(static_cast<qint64>(::getpid())) + '\n' +
+                                  QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
+                                  '\n' + QByteArray(host) + '\n';
+        if (::ftruncate(fd, 0) == 0)
+            [[maybe_unused]] auto n = ::pwrite(fd, holder.constData(), static_cast<size_t>(holder.size()), 0);
         d->lockFd = fd;
         return false;
     }
