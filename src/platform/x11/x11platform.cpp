@@ -31,7 +31,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -102,8 +101,7 @@ bool hasScheme(const QString& s)
 struct X11Platform::Impl : public QAbstractNativeEventFilter {
     X11Platform* owner = nullptr;
     std::unique_ptr<QSettings> settings;
-    // The open lock file while this bar holds it; the kernel lets go of
-    // the lock when the process ends, however it ends.
+    // The open lock file while this bar holds it (see anotherInstanceRunning).
     int lockFd = -1;
 
     // Hot key.
