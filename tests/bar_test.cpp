@@ -4,6 +4,7 @@
 #include "bar/barwindow.h"
 #include "buttons/launchbutton.h"
 #include "data/datafiles.h"
+#include "data/settings.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QApplication>
@@ -104,6 +105,8 @@ private slots:
     void menuItems();
     void skinOfNoSizeTilesNothing();
     void focusBackFromDeletedWindowActivates();
+    void firstActivationAfterResizeShowsEveryTab();
+    void firstExposureActivatesWithoutFocus();
 };
 
 void BarTest::startUpSequence()
@@ -531,6 +534,60 @@ void BarTest::focusBackFromDeletedWindowActivates()
     bar->activateWindow();
     QTRY_VERIFY(QGuiApplication::focusWindow() == bar->windowHandle());
     QTRY_VERIFY(activated.count() >= 1);
+}
+
+namespace {
+
+// A program folder with two groups, the second one the last.
+void twoGroups(Fixture& f)
+{
+    QFile groups(f.path("Log3.DTQ"));
+    QVERIFY(groups.open(QIODevice::WriteOnly));
+    groups.write("First group\r\nSecond group\r\n");
+    groups.close();
+    f.pf.settings[std::string("tester/") + settingskeys::kLastGroup] = "1";
+}
+
+}  // namespace
+
+// The window's resizes all come before its first activation (as when the
+// window manager is slow to hand over the focus); the strip still shows
+// the second tab once the tabs are laid out.
+void BarTest::firstActivationAfterResizeShowsEveryTab()
+{
+    Fixture f;
+    twoGroups(f);
+    QVERIFY(f.start());  // shown, and so resized; not yet activated
+    BarWindow* bar = f.bar();
+    auto* strip = bar->findChild<QWidget*>(QStringLiteral("Frame3"));
+    auto* second = bar->findChild<QWidget*>(QStringLiteral("Frame2_1"));
+    QVERIFY(strip && second);
+    QSignalSpy spy(bar, &BarWindow::activated);
+    QTRY_VERIFY(spy.count() >= 1);
+    QVERIFY(second->isVisibleTo(bar));
+    QVERIFY2(strip->rect().contains(second->geometry()),
+             qPrintable(QStringLiteral("strip %1 px wide, second tab at %2..%3")
+                            .arg(strip->width())
+                            .arg(second->x())
+                            .arg(second->geometry().right())));
+}
+
+// A window manager that does not hand the new window the focus: being
+// shown still activates the bar, once.
+void BarTest::firstExposureActivatesWithoutFocus()
+{
+    Fixture f;
+    twoGroups(f);
+    QVERIFY(f.start());
+    BarWindow* bar = f.bar();
+    // The focus is handed over by events still to come; the bar never
+    // hears of it.
+    QVERIFY(QObject::disconnect(qGuiApp, &QGuiApplication::focusWindowChanged, bar, nullptr));
+    QSignalSpy activated(bar, &BarWindow::activated);
+    QTRY_COMPARE(activated.count(), 1);
+    QVERIFY(bar->findChild<QWidget*>(QStringLiteral("Frame2_1"))->isVisibleTo(bar));
+    QTest::qWait(50);
+    QCOMPARE(activated.count(), 1);
 }
 
 QTEST_MAIN(BarTest)

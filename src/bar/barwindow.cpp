@@ -241,6 +241,9 @@ bool BarWindow::load()
 
     // 5. The hot key.
     const bool grabbed = pf.registerHotKey(nativeWindow(), [this] { showBar(); });
+    // The first exposure of the window is its first activation (see eventFilter).
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     if (!grabbed)
         m_app.message(QMessageBox::Critical, QStringLiteral("Error"),
                       QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
@@ -420,6 +423,25 @@ void BarWindow::showEvent(QShowEvent* event)
         m_timer3.start();
 }
 
+bool BarWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Being shown after a load activates the bar, whether or not the window
+    // manager hands it the focus: a manager that keeps the focus where it
+    // was (focus-stealing prevention, or the window that had it going away
+    // at the same moment) would otherwise leave the tabs unlaid and the bar
+    // at its building alpha until the user clicked it. When the focus does
+    // come, whichever arrives first is the activation.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && !m_activatedOnce && !m_firstExposeSeen
+        && windowHandle()->isExposed()) {
+        m_firstExposeSeen = true;
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_activatedOnce && m_loaded && !m_unloaded)
+                onActivate();
+        }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void BarWindow::onFocusWindowChanged(QWindow* window)
 {
     const bool fromOurWindow = m_focusWasInOurWindow;
@@ -450,8 +472,15 @@ void BarWindow::exportPictureFolders()
 
 void BarWindow::onActivate()
 {
+    const bool first = !m_activatedOnce;
     m_activatedOnce = true;
     m_tabs->layoutTabs(state().lastGroup);
+    // The strip's width follows the last tab at every resize. The resizes
+    // of a new window may all come before its first activation, while tabs
+    // 1..9 still stand where they were designed; the strip would then cut
+    // off every tab but the first until the bar was next resized.
+    if (first)
+        applyStripGeometry();
     m_tabs->selectTab(static_cast<std::int16_t>(state().currentGroup));
     m_timer3.start();
     paintBackdrop();
@@ -465,6 +494,11 @@ void BarWindow::resizeEvent(QResizeEvent* event)
     startSnap();
     measureFrame();
     m_stripScroll->move(width() - m_stripScroll->width(), 0);
+    applyStripGeometry();
+}
+
+void BarWindow::applyStripGeometry()
+{
     m_tabs->applyBarGeometry(state().lastGroup, width() * kTwipsPerPixel, frameGeometry().width() * kTwipsPerPixel,
                              m_nonClientWidth);
 }

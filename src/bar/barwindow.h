@@ -122,6 +122,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
@@ -134,6 +135,7 @@ private:
     void openMenu(QPoint globalPos);
     void buildMenu();
     void measureFrame();
+    void applyStripGeometry();
     void exportPictureFolders();
     void onFocusWindowChanged(QWindow* window);
     void setButtonFace(int i, const QPixmap& face, const QString& tooltip);
@@ -173,6 +175,7 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_activatedOnce = false;
+    bool m_firstExposeSeen = false;  // the first activation is queued
     // Whether the focus was last in another window of this program (a
     // closed popup menu does not count); that window may be gone by now.
     bool m_focusWasInOurWindow = false;
