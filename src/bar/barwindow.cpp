@@ -431,9 +431,8 @@ bool BarWindow::eventFilter(QObject* watched, QEvent* event)
     // at the same moment) would otherwise leave the tabs unlaid and the bar
     // at its building alpha until the user clicked it. When the focus does
     // come, whichever arrives first is the activation.
-    if (event->type() == QEvent::Expose && watched == windowHandle() && !m_activatedOnce && !m_firstExposeSeen
-        && windowHandle()->isExposed()) {
-        m_firstExposeSeen = true;
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);  // only the first exposure counts
         QMetaObject::invokeMethod(this, [this] {
             if (!m_activatedOnce && m_loaded && !m_unloaded)
                 onActivate();

@@ -175,7 +175,6 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_activatedOnce = false;
-    bool m_firstExposeSeen = false;  // the first activation is queued
     // Whether the focus was last in another window of this program (a
     // closed popup menu does not count); that window may be gone by now.
     bool m_focusWasInOurWindow = false;
