@@ -14,6 +14,7 @@ run_packages=(
 )
 test_packages=(
   xdotool desktop-file-utils python3 libbenchmark-dev time
+  dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11
 )
 
 wanted=("${run_packages[@]}")

@@ -1,11 +1,13 @@
 #include "bar/application.h"
 
 #include "bar/appcontroller.h"
+#include "bar/commandline.h"
 #include "bar/barwindow.h"
 #include "bar/firstrun.h"
 #include "bar/pictureexport.h"
 #include "bar/warmup.h"
 #include "bar/windows.h"
+#include "data/logging.h"
 #include "data/programfolder.h"
 #include "version.h"
 
@@ -13,16 +15,18 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QFont>
+#include <QIcon>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
-#include <cstring>
+#include <cstdio>
 
 #ifdef _WIN32
 #include "platform/win/winplatform.h"
 using NativePlatform = tavik::WinPlatform;
 #else
 #include "platform/x11/x11platform.h"
+#include "platform/x11/x11_process.h"
 using NativePlatform = tavik::X11Platform;
 #include <csignal>
 #include <sys/socket.h>
@@ -65,6 +69,13 @@ void watchSignals(AppController& controller)
 }
 #endif
 
+void writeText(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
 // The first-run picture export, started by the bar (see pictureexport.h).
 int runExportHelper(int argc, char** argv)
 {
@@ -79,8 +90,26 @@ int runExportHelper(int argc, char** argv)
 
 int runApplication(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], kExportPicturesOption) == 0)
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLineRequest request = parseCommandLine(args);
+    switch (request.action) {
+    case CommandLineRequest::ExportPictures:
         return runExportHelper(argc, argv);
+    case CommandLineRequest::ShowHelp:
+    case CommandLineRequest::ShowVersion:
+        writeText(stdout, request.text);
+        return 0;
+    case CommandLineRequest::Refuse:
+        writeText(stderr, request.text + QLatin1Char('\n'));
+        return kBadCommandLineExit;
+    case CommandLineRequest::RunBar:
+        break;
+    }
+#ifndef _WIN32
+    x11::avoidSessionBusAutolaunch();
+#endif
 
     // Fonts and the session bus are made ready beside the building of the
     // window; the threads are done with before the application object ends.
@@ -97,6 +126,14 @@ int runApplication(int argc, char** argv)
         ~WaitForWarmUp() { w.wait(); }
     } waitForWarmUp{warmUp};
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
+    // Task bars and window managers find the bar's name and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavikledge.TavikLedge"));
+    {
+        QIcon icon;
+        for (int size : {16, 32, 48, 64, 128})
+            icon.addFile(QStringLiteral(":/window-icon/icon-%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+    }
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionPatch));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -111,6 +148,8 @@ int runApplication(int argc, char** argv)
     AppPaths paths;
     paths.executablePath = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
     paths.programFolder = chooseProgramFolder(QCoreApplication::applicationDirPath());
+    qCInfo(lcBar).noquote() << "starting" << QCoreApplication::applicationVersion() << "on"
+                            << QGuiApplication::platformName() << "- program folder" << paths.programFolder;
     AppController controller(platform, paths);
     installWindows(controller);
     PictureExportHelper pictureExport(paths.executablePath, paths.programFolder,

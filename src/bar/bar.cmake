@@ -1,4 +1,4 @@
-target_sources(tavik_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp)
+target_sources(tavik_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp ${CMAKE_CURRENT_LIST_DIR}/commandline.cpp)
 target_sources(tavik_widgets PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/barwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appcontroller.cpp

@@ -3,6 +3,8 @@
 #include "bar/builtin_pictures.h"
 #include "bar/firstrun.h"
 
+#include "data/logging.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -66,14 +68,23 @@ void PictureExportHelper::run(const QString& skinPath, const QImage& skinTile, A
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process->setProcessEnvironment(env);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    m_process->setStandardErrorFile(QProcess::nullDevice());
 
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
+        if (error == QProcess::FailedToStart) {
+            qCWarning(lcBar) << "the picture export helper did not start:" << m_process->errorString()
+                             << "- exporting here";
             fallBack();
+        }
     });
     connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        // What the helper had to say goes to the bar's log, not to its
+        // standard error.
+        const QString errors = QString::fromLocal8Bit(m_process->readAllStandardError()).trimmed();
+        for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            qCWarning(lcBar).noquote() << "picture export helper:" << line;
         if (status != QProcess::NormalExit || (code != 0 && code != 1)) {
+            qCWarning(lcBar) << "the picture export helper failed" << (status == QProcess::NormalExit ? code : -1)
+                             << "- exporting here";
             fallBack();
             return;
         }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "bar/appcontroller.h"
+#include "bar/commandline.h"
 
 #include <QImage>
 #include <QObject>
@@ -16,8 +17,6 @@
 class QProcess;
 
 namespace tavik {
-
-inline constexpr char kExportPicturesOption[] = "--export-pictures";
 
 class PictureExportHelper : public QObject {
     Q_OBJECT

@@ -8,3 +8,4 @@ target_sources(tavik_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/programfolder.cpp
 )
+target_sources(tavik_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/logging.cpp)

@@ -23,7 +23,8 @@ bool reallyWritable(const QString& dir)
 QString chooseProgramFolder(const QString& exeDir)
 {
     const QString dir = QDir::cleanPath(exeDir);
-    if (QFileInfo(dir).isDir() && reallyWritable(dir))
+    const bool installed = QFileInfo::exists(dir + QLatin1Char('/') + QString::fromLatin1(kInstalledMarker));
+    if (!installed && QFileInfo(dir).isDir() && reallyWritable(dir))
         return dir;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                          QLatin1Char('/') + QString::fromUtf8(kAppTitle);

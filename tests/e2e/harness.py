@@ -265,12 +265,17 @@ class Session:
             "XDG_CONFIG_DIRS": "/etc/xdg",
             "USERNAME": self.user,
             "QT_QPA_PLATFORM": "xcb",
+            # No session bus: the test tools (Qt programs too) must not
+            # start one each through dbus-launch. The bar gets no address
+            # at all (start_bar), as in a session without a bus.
+            "DBUS_SESSION_BUS_ADDRESS": "disabled:",
         }
         if self.display:
             env["DISPLAY"] = self.display
         if extra:
             env.update(extra)
-        return env
+        # A value of None takes the variable out.
+        return {k: v for k, v in env.items() if v is not None}
 
     def spawn(self, args, name=None, env=None, cwd=None, pass_fds=()):
         name = name or os.path.basename(args[0])
@@ -356,6 +361,7 @@ class Session:
 
     def start_bar(self, program_folder=None, env=None):
         folder = program_folder or self.make_program_folder()
+        env = dict({"DBUS_SESSION_BUS_ADDRESS": None}, **(env or {}))
         proc = self.spawn([os.path.join(folder, "tavik-ledge")], name="tavik-ledge", env=env, cwd=folder)
         return Bar(self, proc, folder)
 

@@ -6,6 +6,7 @@
 #include "platform/x11/x11platform.h"
 
 #include "platform/x11/desktopentry.h"
+#include "platform/x11/x11_process.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -194,7 +195,7 @@ bool X11Platform::startSystemInformation()
         QStringList args;
         for (std::size_t i = 1; i < c.argv.size(); ++i)
             args << QString::fromStdString(c.argv[i]);
-        if (QProcess::startDetached(QString::fromStdString(c.argv.front()), args, c.workingDir))
+        if (x11::startDetached(QString::fromStdString(c.argv.front()), args, c.workingDir))
             return true;
     }
     return false;

@@ -1,9 +1,11 @@
 #include "x11platform.h"
 
 #include "data/cp1251.h"
+#include "data/logging.h"
 
 #include "platform/x11/desktopentry.h"
 #include "platform/x11/icontheme.h"
+#include "platform/x11/x11_process.h"
 #include "version.h"
 
 #include <QAbstractNativeEventFilter>
@@ -147,11 +149,21 @@ X11Platform::~X11Platform()
 
 bool X11Platform::openTarget(const std::string& pathOrAddress, const std::string& workingDir)
 {
+    const bool opened = openTargetAsDesktopDoes(pathOrAddress, workingDir);
+    if (opened)
+        qCInfo(lcPlatform).noquote() << "opened" << q(pathOrAddress);
+    else
+        qCWarning(lcPlatform).noquote() << "could not open" << q(pathOrAddress);
+    return opened;
+}
+
+bool X11Platform::openTargetAsDesktopDoes(const std::string& pathOrAddress, const std::string& workingDir)
+{
     const QString target = q(pathOrAddress);
     if (target.isEmpty())
         return false;
     if (hasScheme(target))
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {target}, q(workingDir));
+        return x11::startDetached(QStringLiteral("xdg-open"), {target}, q(workingDir));
 
     const QFileInfo info(target);
     // Only a path that names something is opened: texts of unassigned
@@ -175,14 +187,14 @@ bool X11Platform::openTarget(const std::string& pathOrAddress, const std::string
                 return runProgram(program, *args, cwd);
             }
             if (type == "Link" && entry->count("URL"))
-                return QProcess::startDetached(QStringLiteral("xdg-open"), {q(entry->at("URL"))}, dir);
+                return x11::startDetached(QStringLiteral("xdg-open"), {q(entry->at("URL"))}, dir);
         }
         // An entry that describes nothing we can start is opened as a file.
     }
     if (isExecutableProgram(info))
-        return QProcess::startDetached(info.absoluteFilePath(), {}, dir);
+        return x11::startDetached(info.absoluteFilePath(), {}, dir);
     // xdg-open takes the path as one argument; no shell is involved here.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {info.absoluteFilePath()}, dir);
+    return x11::startDetached(QStringLiteral("xdg-open"), {info.absoluteFilePath()}, dir);
 }
 
 Pixels X11Platform::shellIcon(const std::string& path)
@@ -693,7 +705,7 @@ bool X11Platform::runProgram(const std::string& program, const std::vector<std::
     QStringList list;
     for (const auto& a : args)
         list << q(a);
-    return QProcess::startDetached(q(program), list, q(workingDir));
+    return x11::startDetached(q(program), list, q(workingDir));
 }
 
 // --- Text ------------------------------------------------------------------

@@ -54,6 +54,8 @@ public:
     std::string decodeAnsi(const std::string& bytes) override;
 
 private:
+    bool openTargetAsDesktopDoes(const std::string& pathOrAddress, const std::string& workingDir);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
