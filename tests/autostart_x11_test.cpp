@@ -177,6 +177,9 @@ private slots:
         standIn.close();
         QVERIFY(standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("TAVIK_TEST_MARK", mark.toLocal8Bit());
+        // GLib looks for a session bus when it launches; a bus that is not
+        // there keeps it from starting one of its own (dbus-launch).
+        qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + tmp_.filePath("no-bus")).toLocal8Bit());
 
         X11Platform p;
         QString error;
