@@ -13,7 +13,7 @@ run_packages=(
   xvfb openbox x11-utils xauth
 )
 test_packages=(
-  xdotool desktop-file-utils python3 libbenchmark-dev time
+  xdotool desktop-file-utils python3 libbenchmark-dev time libglib2.0-dev
   dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11
 )
 

@@ -267,7 +267,7 @@ void AboutBoxTest::systemInformation()
     }
     QTRY_VERIFY(openMessageBox());
     QMessageBox* m = openMessageBox();
-    QCOMPARE(m->text(), QStringLiteral("System Information Is Unavailable At This Time"));
+    QCOMPARE(m->text(), QStringLiteral("Сведения о системе сейчас недоступны."));
     QCOMPARE(m->windowTitle(), QString::fromUtf8(tavik::kAppTitle));
     QCOMPARE(m->icon(), QMessageBox::NoIcon);
     QCOMPARE(m->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));

@@ -1,5 +1,11 @@
 // The autostart desktop entry that the Linux back end writes, read back
-// by the Desktop Entry rules and checked with desktop-file-validate.
+// by the Desktop Entry rules, checked with desktop-file-validate, and
+// loaded and started by GLib as GLib-based sessions do at log-on.
+#ifdef TAVIK_TEST_WITH_GIO
+// Before Qt, whose signals/slots macros clash with member names in GIO.
+#include <gio/gdesktopappinfo.h>
+#endif
+
 #include "bar/autostart.h"
 #include "platform/x11/desktopentry.h"
 #include "platform/x11/x11platform.h"
@@ -125,12 +131,78 @@ private slots:
         const auto keys = desktopentry::readFile(entryPath().toStdString());
         QVERIFY(keys);
         // readFile has undone the string escapes; splitExec undoes the quoting.
+        // The program is the last word (a launcher may come before it).
         const auto exec = desktopentry::splitExec(keys->at("Exec"));
         QVERIFY(exec);
-        QCOMPARE(*exec, std::vector<std::string>{exe.toStdString()});
+        QVERIFY(!exec->empty());
+        QCOMPARE(exec->back(), exe.toStdString());
         QCOMPARE(keys->at("Path"), program.toStdString());
         if (!QStandardPaths::findExecutable("desktop-file-validate").isEmpty())
             QCOMPARE(validate(entryPath()), QString());
+    }
+
+    // The entry as GLib reads it: GLib refuses an entry whose Exec does not
+    // start with a program it can find, and starts the rest itself, with
+    // Path as the working directory. The stand-in program notes how it was
+    // started.
+    void glibLoadsAndStartsTheEntry_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "prog" << "tavik-ledge";
+        QTest::newRow("spaces and quotes") << "My \"Programs\" it's" << "tavik ledge";
+        QTest::newRow("percent") << "100% done" << "tavik-ledge";
+        QTest::newRow("field code look-alikes") << "%f %U %%" << "tavik%k";
+        QTest::newRow("percent and equals") << "a=b 50%" << "x=1";
+        QTest::newRow("shell characters") << "$HOME `id` ; & |" << "tavik-ledge";
+        QTest::newRow("leading dash and cyrillic") << "-Программы" << "-бар";
+        QTest::newRow("backslash") << "back\\slash" << "tavik\\ledge";
+    }
+    void glibLoadsAndStartsTheEntry()
+    {
+#ifndef TAVIK_TEST_WITH_GIO
+        QSKIP("built without GIO (libglib2.0-dev)");
+#else
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        const QString program = tmp_.filePath(folder);
+        QVERIFY(QDir().mkpath(program));
+        const QString exe = program + "/" + file;
+        const QString mark = tmp_.filePath("started");
+        QFile::remove(mark);
+        QFile standIn(exe);
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$#\" \"$(pwd)\" > \"$TAVIK_TEST_MARK.tmp\"\n"
+                      "mv \"$TAVIK_TEST_MARK.tmp\" \"$TAVIK_TEST_MARK\"\n");
+        standIn.close();
+        QVERIFY(standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("TAVIK_TEST_MARK", mark.toLocal8Bit());
+        // GLib looks for a session bus when it launches; a bus that is not
+        // there keeps it from starting one of its own (dbus-launch).
+        qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + tmp_.filePath("no-bus")).toLocal8Bit());
+
+        X11Platform p;
+        QString error;
+        QVERIFY2(createStartupLink(p, program, exe, &error), qPrintable(error));
+        if (!QStandardPaths::findExecutable("desktop-file-validate").isEmpty())
+            QCOMPARE(validate(entryPath()), QString());
+
+        GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(QFile::encodeName(entryPath()).constData());
+        QVERIFY2(info, qPrintable("GLib refuses the entry:\n" + QString::fromUtf8(readAll(entryPath()))));
+        GError* launchError = nullptr;
+        const bool launched = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &launchError);
+        const QString why = launchError ? QString::fromUtf8(launchError->message) : QString();
+        g_clear_error(&launchError);
+        g_object_unref(info);
+        QVERIFY2(launched, qPrintable(why));
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 10000);
+        const QStringList lines = QString::fromLocal8Bit(readAll(mark)).split('\n');
+        // The program itself, with no arguments, in its folder.
+        QCOMPARE(lines.value(0), exe);
+        QCOMPARE(lines.value(1), QString("0"));
+        QCOMPARE(lines.value(2), program);
+#endif
     }
 
     void everyLoadWritesTheSameEntry()

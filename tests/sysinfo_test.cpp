@@ -16,12 +16,19 @@ private slots:
     void cleanup();
     void startSystemInformation_data();
     void startSystemInformation();
+    // What may be shown in the current desktop: NoDisplay, OnlyShowIn and
+    // NotShowIn against XDG_CURRENT_DESKTOP, as the desktop's menus decide.
+    void currentDesktopRules_data();
+    void currentDesktopRules();
 
 private:
     // "home/x.desktop" or "system/sub/x.desktop" with its extra lines; the
     // Exec line starts the fake tool with the entry's base name, unless the
     // extra lines give their own.
     void writeEntry(const QString& entry);
+    // Starts the search and checks that exactly the tool of that entry ran
+    // (none when empty).
+    void expectStarted(const QString& started);
 
     std::unique_ptr<QTemporaryDir> root;
     QString toolPath;
@@ -69,7 +76,7 @@ void SysInfoTest::writeEntry(const QString& entry)
     const QString file = rel.section(QLatin1Char('/'), 1);
     const QString name = QFileInfo(file).completeBaseName();
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n").arg(name);
-    if (!extra.contains(QLatin1String("Exec=")))
+    if (!extra.startsWith(QLatin1String("Exec=")) && !extra.contains(QLatin1String("\\nExec=")))
         text += QStringLiteral("Exec=\"%1\" %2 --flag %U\n").arg(toolPath, name);
     text += extra.replace(QLatin1String("\\n"), QLatin1String("\n")) + QLatin1Char('\n');
 
@@ -126,7 +133,72 @@ void SysInfoTest::startSystemInformation()
     QFETCH(QString, started);
     for (const QString& e : entries)
         writeEntry(e);
+    expectStarted(started);
+}
 
+void SysInfoTest::currentDesktopRules_data()
+{
+    QTest::addColumn<QByteArray>("desktop");  // XDG_CURRENT_DESKTOP; empty: unset
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("started");
+
+    const QString kdeOnly = "system/kinfocenter.desktop:Categories=System;\\nOnlyShowIn=KDE;";
+    QTest::newRow("another desktop's tool, desktop unset") << QByteArray() << QStringList{kdeOnly} << "";
+    QTest::newRow("another desktop's tool, empty desktop list") << QByteArray(":") << QStringList{kdeOnly} << "";
+    QTest::newRow("another desktop's tool gives way to a general one")
+        << QByteArray() << QStringList{kdeOnly, "system/monitor.desktop:Categories=System;Monitor;"} << "monitor";
+    QTest::newRow("another desktop's tool in GNOME") << QByteArray("GNOME") << QStringList{kdeOnly} << "";
+    QTest::newRow("the desktop's own tool") << QByteArray("KDE") << QStringList{kdeOnly} << "kinfocenter";
+    QTest::newRow("own tool, desktop named second") << QByteArray("ubuntu:KDE") << QStringList{kdeOnly}
+                                                    << "kinfocenter";
+    QTest::newRow("OnlyShowIn of the first desktop decides")
+        << QByteArray("X-Cinnamon:GNOME")
+        << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nOnlyShowIn=X-Cinnamon;\\nNotShowIn=GNOME;"}
+        << "monitor";
+    QTest::newRow("NotShowIn of the first desktop decides")
+        << QByteArray("GNOME:Unity")
+        << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nOnlyShowIn=Unity;\\nNotShowIn=GNOME;"}
+        << "";
+    QTest::newRow("NotShowIn another desktop")
+        << QByteArray("XFCE") << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nNotShowIn=GNOME;KDE;"}
+        << "monitor";
+    QTest::newRow("NotShowIn, desktop unset")
+        << QByteArray() << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nNotShowIn=GNOME;"}
+        << "monitor";
+    QTest::newRow("NoDisplay")
+        << QByteArray() << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nNoDisplay=true"} << "";
+    QTest::newRow("NoDisplay gives way to the next")
+        << QByteArray("GNOME")
+        << QStringList{"system/hardinfo.desktop:Categories=System;\\nNoDisplay=true",
+                       "system/monitor.desktop:Categories=System;Monitor;"}
+        << "monitor";
+    QTest::newRow("NoDisplay false")
+        << QByteArray() << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nNoDisplay=false"}
+        << "monitor";
+    QTest::newRow("Hidden written as 1")
+        << QByteArray() << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nHidden=1"} << "";
+    QTest::newRow("Hidden with a trailing blank")
+        << QByteArray() << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nHidden=true "} << "";
+    QTest::newRow("TryExec on PATH")
+        << QByteArray() << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nTryExec=sh"} << "monitor";
+    QTest::newRow("TryExec a folder")
+        << QByteArray() << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nTryExec=/"} << "";
+}
+
+void SysInfoTest::currentDesktopRules()
+{
+    QFETCH(QByteArray, desktop);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, started);
+    if (!desktop.isEmpty())
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+    for (const QString& e : entries)
+        writeEntry(e);
+    expectStarted(started);
+}
+
+void SysInfoTest::expectStarted(const QString& started)
+{
     tavik::X11Platform platform;
     const bool ok = platform.startSystemInformation();
     QCOMPARE(ok, !started.isEmpty());

@@ -398,9 +398,11 @@ void AboutBox::openEmail()
 
 void AboutBox::StartSysInfo()
 {
+    // No tool that may run in this desktop was found, or none of them
+    // started.
     if (!m_platform.startSystemInformation())
         showMessage(QMessageBox::NoIcon, QString::fromUtf8(kAppTitle),
-                    QStringLiteral("System Information Is Unavailable At This Time"));
+                    QStringLiteral("Сведения о системе сейчас недоступны."));
 }
 
 void AboutBox::showMessage(QMessageBox::Icon icon, const QString& title, const QString& text)

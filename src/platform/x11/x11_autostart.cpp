@@ -54,6 +54,23 @@ std::string iconValue(const std::string& iconField)
     return "application-x-executable";
 }
 
+// The Exec value that starts the program. GLib checks that the first word
+// names a program it can find, and it does so before undoing the doubled
+// % of the rules, so a path holding a % as the first word is never found
+// and GLib-based sessions drop the whole entry. Such a path therefore goes
+// as an argument to a launcher found on PATH that runs it directly (no
+// shell): env, unless the path also holds a = (env would take it for a
+// variable to set); then nice, which leaves the niceness as it is.
+std::string execValue(const std::string& program)
+{
+    const std::string quoted = desktopentry::quoteExecArg(program);
+    if (program.find('%') == std::string::npos)
+        return quoted;
+    if (program.find('=') == std::string::npos)
+        return "env " + quoted;
+    return "nice -n 0 " + quoted;
+}
+
 std::string line(const char* key, const std::string& value)
 {
     return std::string(key) + "=" + desktopentry::escapeValue(value) + "\n";
@@ -105,7 +122,7 @@ bool X11Platform::createLink(const LinkSpec& link, std::string* error)
     text += "Version=1.4\n";
     text += line("Name", link.name);
     text += line("Comment", link.name);
-    text += line("Exec", desktopentry::quoteExecArg(link.path));
+    text += line("Exec", execValue(link.path));
     text += line("Icon", iconValue(link.icon));
     if (!link.workingDirectory.empty())
         text += line("Path", link.workingDirectory);

@@ -72,10 +72,15 @@ QStringList listValue(const std::map<std::string, std::string>& entry, const cha
     return QString::fromStdString(it->second).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+// A boolean value read as GLib reads it: "true" or "1", trailing blanks
+// ignored; anything else is false.
 bool isTrue(const std::map<std::string, std::string>& entry, const char* key)
 {
     auto it = entry.find(key);
-    return it != entry.end() && it->second == "true";
+    if (it == entry.end())
+        return false;
+    const QString value = QString::fromStdString(it->second).trimmed();
+    return value == QLatin1String("true") || value == QLatin1String("1");
 }
 
 bool knownToolName(QString name)
@@ -91,21 +96,26 @@ bool knownToolName(QString name)
     return false;
 }
 
-// OnlyShowIn / NotShowIn against the current desktop; ignored when the
-// desktop does not say which it is.
+// Whether the entry may be shown in the current desktop, by the rules that
+// GLib's menus follow: never with NoDisplay; otherwise the desktops named
+// in XDG_CURRENT_DESKTOP are taken in their order, and the first one that
+// OnlyShowIn or NotShowIn names decides. When none decides, as when the
+// desktop does not say which it is, only an entry without OnlyShowIn is
+// shown: a tool made for one desktop alone is not started elsewhere.
 bool shownOnThisDesktop(const std::map<std::string, std::string>& entry)
 {
+    if (isTrue(entry, "NoDisplay"))
+        return false;
     const QStringList current = env("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    if (current.isEmpty())
-        return true;
     const QStringList only = listValue(entry, "OnlyShowIn");
     const QStringList notIn = listValue(entry, "NotShowIn");
-    for (const QString& d : current)
+    for (const QString& d : current) {
+        if (only.contains(d))
+            return true;
         if (notIn.contains(d))
             return false;
-    if (only.isEmpty())
-        return true;
-    return std::any_of(current.begin(), current.end(), [&](const QString& d) { return only.contains(d); });
+    }
+    return only.isEmpty();
 }
 
 bool tryExecFound(const std::map<std::string, std::string>& entry)

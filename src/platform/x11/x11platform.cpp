@@ -302,6 +302,16 @@ void X11Platform::setTopmost(NativeWindow window, bool on)
         xcb_send_event(c, 0, rootOf(c),
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&ev));
+        if (on) {
+            // Adding a state the window already has changes nothing, so a
+            // window of another program that was kept above later would
+            // stay over this one. Being topmost means being the top of
+            // the windows kept above: ask to be raised among them (a
+            // stacking request without a sibling, which the window manager
+            // applies within the window's layer).
+            const uint32_t stackMode = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c, win, XCB_CONFIG_WINDOW_STACK_MODE, &stackMode);
+        }
     } else {
         // A window not yet shown carries the state in its property; Qt
         // keeps what it finds there when it maps the window.
