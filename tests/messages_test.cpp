@@ -1,14 +1,20 @@
 // The program's message boxes and its name prompt as the user sees them:
 // Russian button texts, the help message in its four lines at the usual
-// and at a larger font, and each box belonging to the window in front.
+// and at a larger font, each box belonging to the window in front, and
+// Qt's own right-click menus in Russian.
 #include "bar/appcontroller.h"
 #include "bar/barwindow.h"
+#include "dialogs/qttexts.h"
 #include "dialogs/settingsdialog.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -91,6 +97,8 @@ private slots:
     void helpKeepsItsFourLines_data();
     void helpKeepsItsFourLines();
     void messageBelongsToWindowInFront();
+    void qtMenusInRussian_data();
+    void qtMenusInRussian();
 };
 
 void MessagesTest::buttonsInRussian_data()
@@ -177,6 +185,53 @@ void MessagesTest::messageBelongsToWindowInFront()
                });
     QVERIFY(promptOwner);
     delete dialog.data();
+}
+
+// The menus Qt itself opens on a right click in the program's windows.
+void MessagesTest::qtMenusInRussian_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("edit field of the name prompt") << "edit";
+    QTest::newRow("horizontal scroll bar") << "horizontal";
+    QTest::newRow("vertical scroll bar") << "vertical";
+}
+
+void MessagesTest::qtMenusInRussian()
+{
+    QFETCH(QString, control);
+    installRussianQtTexts();
+    QStringList texts;
+    if (control == "edit") {
+        QLineEdit edit;
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        for (QAction* a : menu->actions())
+            texts << a->text();
+    } else {
+        QScrollBar bar(control == "horizontal" ? Qt::Horizontal : Qt::Vertical);
+        bar.resize(200, 200);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll.stop();
+            for (QAction* a : menu->actions())
+                texts << a->text();
+            menu->close();
+        });
+        poll.start();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), bar.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&bar, &event);
+    }
+    texts.removeAll(QString());  // separators
+    QVERIFY(!texts.isEmpty());
+    // The shortcut after a tab is a key name ("Ctrl+Z"); the rest is Russian.
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const QString& text : texts)
+        QVERIFY2(!text.section(QLatin1Char('\t'), 0, 0).contains(latin), qPrintable(text));
 }
 
 QTEST_MAIN(MessagesTest)

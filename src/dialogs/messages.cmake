@@ -1,2 +1,5 @@
-# Message boxes and the texts of standard buttons.
-target_sources(tavik_widgets PRIVATE ${CMAKE_CURRENT_LIST_DIR}/messagebox.cpp)
+# Message boxes, the texts of standard buttons and Qt's own texts.
+target_sources(tavik_widgets PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/messagebox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qttexts.cpp
+)
