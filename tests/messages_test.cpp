@@ -96,6 +96,8 @@ private slots:
     void buttonsInRussian();
     void helpKeepsItsFourLines_data();
     void helpKeepsItsFourLines();
+    void longLinesStayOnTheScreen_data();
+    void longLinesStayOnTheScreen();
     void messageBelongsToWindowInFront();
     void qtMenusInRussian_data();
     void qtMenusInRussian();
@@ -157,6 +159,38 @@ void MessagesTest::helpKeepsItsFourLines()
     QApplication::setFont(usual);
     QCOMPARE(lines, 4);
     QVERIFY2(box.width() <= screen.width(), "the box is wider than the screen");
+}
+
+// Lines longer than the screen is wide still wrap, inside the box.
+void MessagesTest::longLinesStayOnTheScreen_data()
+{
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    const QString path = QStringLiteral("/home/пользователь/") + QString(40, QLatin1Char('x')) +
+                         QStringLiteral("/очень длинное имя папки с пробелами/") + QString(300, QChar(0x0436));
+    QTest::newRow("one long path, warning") << int(QMessageBox::Warning) << path;
+    QTest::newRow("a sentence and a long path, no icon")
+        << int(QMessageBox::NoIcon) << QStringLiteral("Не удалось сохранить изменения.\n") + path + ": Отказано в доступе.";
+}
+
+void MessagesTest::longLinesStayOnTheScreen()
+{
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    Fixture f;
+    QVERIFY(f.start());
+    QRect box, label, screen;
+    whileModal([&] { f.app->message(QMessageBox::Icon(icon), QStringLiteral("ALT_X _Tavik-Ledge"), text); },
+               [&](QWidget* modal) {
+                   box = modal->rect();
+                   auto* l = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                   QVERIFY(l);
+                   label = QRect(l->mapTo(modal, QPoint(0, 0)), l->size());
+                   screen = modal->screen()->availableGeometry();
+                   QVERIFY(l->heightForWidth(l->width()) <= l->height());
+               });
+    QVERIFY2(box.width() <= screen.width(), "the box is wider than the screen");
+    QVERIFY2(box.contains(label), "the text runs out of the box");
 }
 
 void MessagesTest::messageBelongsToWindowInFront()
