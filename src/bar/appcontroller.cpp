@@ -46,8 +46,8 @@ QWidget* AppController::frontWindow() const
     // A modal window (a prompt, another message) takes all input.
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    // The other windows keep themselves above the others, the bar among
-    // them: the one the user works in, else the one opened last.
+    // The program's other windows keep themselves above all others, the
+    // bar included: the one the user works in, else the one opened last.
     QWidget* active = QApplication::activeWindow();
     QWidget* front = nullptr;
     for (const QPointer<QWidget>& window : m_windows) {

@@ -1,6 +1,6 @@
 // The program's message boxes. Qt's standard buttons say "OK" and "Cancel"
-// unless a Russian translation of Qt itself is installed, which the
-// program cannot count on; the texts here are set on every box.
+// unless Qt's texts are translated; the Russian texts are set on every box,
+// whatever translation is installed.
 #pragma once
 
 #include <QMessageBox>
