@@ -96,8 +96,8 @@ private slots:
     void buttonsInRussian();
     void helpKeepsItsFourLines_data();
     void helpKeepsItsFourLines();
-    void longLinesStayOnTheScreen_data();
-    void longLinesStayOnTheScreen();
+    void userTextsShownWhole_data();
+    void userTextsShownWhole();
     void messageBelongsToWindowInFront();
     void qtMenusInRussian_data();
     void qtMenusInRussian();
@@ -161,19 +161,22 @@ void MessagesTest::helpKeepsItsFourLines()
     QVERIFY2(box.width() <= screen.width(), "the box is wider than the screen");
 }
 
-// Lines longer than the screen is wide still wrap, inside the box.
-void MessagesTest::longLinesStayOnTheScreen_data()
+// Lines longer than the screen is wide still wrap, inside the box; file
+// names are never taken for markup.
+void MessagesTest::userTextsShownWhole_data()
 {
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("text");
     const QString path = QStringLiteral("/home/пользователь/") + QString(40, QLatin1Char('x')) +
                          QStringLiteral("/очень длинное имя папки с пробелами/") + QString(300, QChar(0x0436));
     QTest::newRow("one long path, warning") << int(QMessageBox::Warning) << path;
+    QTest::newRow("a name that looks like markup")
+        << int(QMessageBox::Warning) << QStringLiteral("Не удалось:\n/home/u/<b>жирный</b> &amp; <i>.txt");
     QTest::newRow("a sentence and a long path, no icon")
         << int(QMessageBox::NoIcon) << QStringLiteral("Не удалось сохранить изменения.\n") + path + ": Отказано в доступе.";
 }
 
-void MessagesTest::longLinesStayOnTheScreen()
+void MessagesTest::userTextsShownWhole()
 {
     QFETCH(int, icon);
     QFETCH(QString, text);
@@ -185,6 +188,8 @@ void MessagesTest::longLinesStayOnTheScreen()
                    box = modal->rect();
                    auto* l = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
                    QVERIFY(l);
+                   // A file name that looks like markup is shown as it is.
+                   QCOMPARE(l->textFormat(), Qt::PlainText);
                    label = QRect(l->mapTo(modal, QPoint(0, 0)), l->size());
                    screen = modal->screen()->availableGeometry();
                    QVERIFY(l->heightForWidth(l->width()) <= l->height());

@@ -56,6 +56,8 @@ void keepWrittenLines(QMessageBox& box)
 QMessageBox* createMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* parent)
 {
     auto* box = new QMessageBox(icon, caption, text, QMessageBox::Ok, parent);
+    // Messages name the user's files; a name like "<b>.txt" is no markup.
+    box->setTextFormat(Qt::PlainText);
     box->button(QMessageBox::Ok)->setText(okButtonText());
     keepWrittenLines(*box);
     return box;

@@ -12,8 +12,8 @@ QString okButtonText();      // "ОК"
 QString cancelButtonText();  // "Отмена"
 
 // A message box with one "ОК" button, belonging to parent (it stands in
-// front of it; none for a box of its own). Its text keeps the lines it
-// was given while they fit on the screen. The caller shows it.
+// front of it; none for a box of its own). Its text is plain text and keeps
+// the lines it was given while they fit on the screen. The caller shows it.
 QMessageBox* createMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
                               QWidget* parent);
 
