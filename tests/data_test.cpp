@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tavik;
 
@@ -55,6 +56,8 @@ private slots:
     void appendStartsNewLineAfterUnterminatedLast();
     void failedRewriteLeavesOldFile();
     void unwritableFolderReportsAndKeepsLists();
+    void failureReasonsInRussian_data();
+    void failureReasonsInRussian();
     void storableTexts_data();
     void storableTexts();
     void onlyMissingFileIsCreated();
@@ -207,6 +210,65 @@ void DataTest::unwritableFolderReportsAndKeepsLists()
     QVERIFY(error.contains("Log.DTQ"));
     QCOMPARE(t.size(), 301);  // the bar still has its slots in memory
     QCOMPARE(g, QStringList{QStringLiteral("Группа-1")});
+}
+
+// Each way a data file can fail to be read or written, made for real, and
+// the reason the user is told.
+void DataTest::failureReasonsInRussian_data()
+{
+    QTest::addColumn<QString>("operation");  // rewrite, append or read
+    QTest::addColumn<QString>("file");       // in the temporary folder
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing") << "rewrite" << "gone/Log.DTQ" << "" << "Нет такого файла или папки.";
+    QTest::newRow("path through a file") << "rewrite" << "plain/Log.DTQ" << "" << "Часть пути — не папка.";
+    QTest::newRow("name taken by a folder") << "rewrite" << "Log.DTQ" << "folder" << "Это папка, а не файл.";
+    QTest::newRow("name too long") << "rewrite" << QString(300, QLatin1Char('n')) << "" << "Слишком длинное имя файла.";
+    QTest::newRow("file size limit") << "rewrite" << "Log.DTQ" << "size limit" << "Файл больше, чем разрешено.";
+    QTest::newRow("read-only folder") << "rewrite" << "ro/Log.DTQ" << "read-only" << "Отказано в доступе.";
+    QTest::newRow("append through a file") << "append" << "plain/Log3.DTQ" << "" << "Часть пути — не папка.";
+    QTest::newRow("read a missing file") << "read" << "Log.DTQ" << "" << "Нет такого файла или папки.";
+    QTest::newRow("read a folder") << "read" << "Log.DTQ" << "folder" << "Это папка, а не файл.";
+    QTest::newRow("append to a folder") << "append" << "Log3.DTQ" << "folder" << "Это папка, а не файл.";
+}
+
+void DataTest::failureReasonsInRussian()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, file);
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    writeAll(dir.filePath("plain"), "x");
+    const QString path = dir.filePath(file);
+    if (setup == "folder")
+        QVERIFY(QDir().mkdir(path));
+    if (setup == "read-only") {
+        if (geteuid() == 0)
+            QSKIP("the superuser writes into a read-only folder");
+        QVERIFY(QDir().mkdir(dir.filePath("ro")));
+        QVERIFY(QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    if (setup == "size limit") {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 1000;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    QString error;
+    QStringList list;
+    bool ok = false;
+    if (operation == "rewrite")
+        ok = DataFiles::rewriteDataFile(DataFiles::freshSlotList(), path, &error);
+    else if (operation == "append")
+        ok = DataFiles::appendDataLine(path, QStringLiteral("Группа"), &error);
+    else
+        ok = DataFiles::readDataFile(path, list, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY(!ok);
+    QCOMPARE(error, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
 }
 
 void DataTest::storableTexts_data()

@@ -3,6 +3,7 @@
 #include "data/settings.h"
 #include "platform/fake/fakeplatform.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using namespace tavik;
@@ -20,6 +21,10 @@ private slots:
     void failedFlushReported();
     void halvesToEven_data();
     void halvesToEven();
+    void numbersIgnoreLocale_data();
+    void numbersIgnoreLocale();
+    void numbersUnderSystemLocale_data();
+    void numbersUnderSystemLocale();
 };
 
 void SettingsTest::conversions_data()
@@ -73,6 +78,14 @@ void SettingsTest::storedTextsApplied_data()
     QTest::newRow("width decimal") << "Width" << "525.5" << "width" << 525.5;
     QTest::newRow("width zero brought to a pixel") << "Width" << "0" << "width" << 15.0;
     QTest::newRow("flag 7 is on") << "Chk1" << "7" << "onTop" << 1.0;
+    // What earlier versions wrote in the locale of the time.
+    QTest::newRow("width under a comma locale") << "Width" << "515,5" << "width" << 515.5;
+    QTest::newRow("a comma is never a group separator") << "Left" << "11,125" << "left" << 11.125;
+    QTest::newRow("left in Persian digits") << "Left" << "\u200e\u2212\u06f4\u06f5\u06f0" << "left" << -450.0;
+    QTest::newRow("width in Arabic digits") << "Width" << "\u0665\u0661\u0665\u066b\u0665" << "width" << 515.5;
+    QTest::newRow("per row in Persian digits") << "kolWstroke" << "\u06f7" << "perRow" << 7.0;
+    QTest::newRow("two separators: default") << "Left" << "1,000.5" << "left" << 1000.0;
+    QTest::newRow("minus inside: default") << "Top" << "4-5" << "top" << 1000.0;
 }
 
 void SettingsTest::storedTextsApplied()
@@ -90,7 +103,7 @@ void SettingsTest::storedTextsApplied()
     const QMap<QString, double> got{{"perRow", s.buttonsPerRow}, {"count", s.buttonCount},
                                     {"group", s.currentGroup},   {"lastGroup", s.lastGroup},
                                     {"opacity", s.opacity},      {"left", w.left},
-                                    {"width", w.buttonWidth},    {"onTop", s.onTop}};
+                                    {"top", w.top},              {"width", w.buttonWidth},    {"onTop", s.onTop}};
     QCOMPARE(got.value(field), expected);
 }
 
@@ -183,6 +196,80 @@ void SettingsTest::halvesToEven()
     QFETCH(double, in);
     QFETCH(double, out);
     QCOMPARE(roundHalfEven(in), out);
+}
+
+// The locales a user may run the bar in; numbers are stored the same in all.
+void SettingsTest::numbersIgnoreLocale_data()
+{
+    QTest::addColumn<QString>("defaultLocale");
+    for (const char* name : {"C", "ru_RU", "fa_IR", "ar_EG", "de_CH", "hi_IN"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void SettingsTest::numbersIgnoreLocale()
+{
+    QFETCH(QString, defaultLocale);
+    // Run by numbersUnderSystemLocale under another system locale: make
+    // sure its numbers took.
+    const QString system = qEnvironmentVariable("TAVIK_TEST_SYSTEM_LOCALE");
+    if (!system.isEmpty())
+        QCOMPARE(QLocale::system().toString(-1515.5), QLocale(system).toString(-1515.5));
+    QLocale::setDefault(QLocale(defaultLocale));
+    FakePlatform pf;
+    SettingsStore store(pf, "me");
+    SettingsState s;
+    s.buttonsPerRow = 5;
+    s.buttonCount = 10;
+    WindowSettings w{-450, 11250.5, 515.5};
+    QVERIFY(store.writeAll(s, w, nullptr));
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(QString::fromStdString(pf.settings["me/Left"]), QStringLiteral("-450"));
+    QCOMPARE(QString::fromStdString(pf.settings["me/Top"]), QStringLiteral("11250.5"));
+    QCOMPARE(QString::fromStdString(pf.settings["me/Width"]), QStringLiteral("515.5"));
+    // Read back under the same locale, and under the C locale.
+    for (const QLocale& reading : {QLocale(defaultLocale), QLocale::c()}) {
+        QLocale::setDefault(reading);
+        SettingsState r;
+        WindowSettings rw;
+        store.readAll(r, rw);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(rw.left, -450.0);
+        QCOMPARE(rw.top, 11250.5);
+        QCOMPARE(rw.buttonWidth, 515.5);
+    }
+}
+
+// The same, with the system's locale set by the environment as a user's
+// session sets it; Qt takes the system locale once per process.
+void SettingsTest::numbersUnderSystemLocale_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("LC_ALL ru_RU") << "LC_ALL" << "ru_RU.UTF-8" << "ru_RU";
+    QTest::newRow("LC_ALL fa_IR") << "LC_ALL" << "fa_IR.UTF-8" << "fa_IR";
+    QTest::newRow("LC_NUMERIC ar_EG") << "LC_NUMERIC" << "ar_EG.UTF-8" << "ar_EG";
+    QTest::newRow("LC_NUMERIC de_DE") << "LC_NUMERIC" << "de_DE.UTF-8" << "de_DE";
+    QTest::newRow("LANG ru_UA") << "LANG" << "ru_UA.UTF-8" << "ru_UA";
+}
+
+void SettingsTest::numbersUnderSystemLocale()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    QFETCH(QString, name);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG", "LANGUAGE"})
+        env.remove(QString::fromLatin1(v));
+    env.insert(variable, value);
+    env.insert(QStringLiteral("TAVIK_TEST_SYSTEM_LOCALE"), name);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("numbersIgnoreLocale")});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

@@ -2,6 +2,7 @@
 
 #include "bar/barwindow.h"
 #include "bar/firstrun.h"
+#include "dialogs/messagebox.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,9 +14,13 @@ namespace tavik {
 AppController::AppController(Platform& platform, AppPaths paths, QObject* parent)
     : QObject(parent), m_platform(platform), m_paths(std::move(paths))
 {
-    m_message = [](QMessageBox::Icon icon, const QString& caption, const QString& text) {
-        QMessageBox box(icon, caption, text, QMessageBox::Ok);
-        box.exec();
+    m_message = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+        // The box belongs to the window in front, so that it shows above
+        // it: a box of its own would land beneath the topmost dialogs. That
+        // window may go while the box is open, and take the box with it.
+        QPointer<QMessageBox> box = createMessageBox(icon, caption, text, frontWindow());
+        box->exec();
+        delete box;
     };
 }
 
@@ -34,6 +39,29 @@ void AppController::message(QMessageBox::Icon icon, const QString& caption, cons
     }
     if (m_message)
         m_message(icon, caption, text);
+}
+
+QWidget* AppController::frontWindow() const
+{
+    // A modal window (a prompt, another message) takes all input.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    // The program's other windows keep themselves above all others, the
+    // bar included: the one the user works in, else the one opened last.
+    QWidget* active = QApplication::activeWindow();
+    QWidget* front = nullptr;
+    for (const QPointer<QWidget>& window : m_windows) {
+        if (!window || !window->isVisible())
+            continue;
+        if (window == active)
+            return window;
+        front = window;
+    }
+    if (front)
+        return front;
+    if (m_bar && m_bar->isVisible())
+        return m_bar;
+    return nullptr;
 }
 
 void AppController::exportPictures(const QString& skinPath, const QImage& skinTile, PictureExportDone done)

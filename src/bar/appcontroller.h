@@ -40,6 +40,9 @@ public:
 
     void setMessageFunction(MessageFn fn) { m_message = std::move(fn); }
     void message(QMessageBox::Icon icon, const QString& caption, const QString& text);
+    // The program's window in front, which a message belongs to; none
+    // while no window is shown.
+    QWidget* frontWindow() const;
 
     // Loads and shows the bar. False when another bar already runs (the
     // message has been shown; the process should end).

@@ -9,6 +9,7 @@
 #include "bar/windows.h"
 #include "data/logging.h"
 #include "data/programfolder.h"
+#include "dialogs/qttexts.h"
 #include "version.h"
 
 #include <QApplication>
@@ -137,6 +138,7 @@ int runApplication(int argc, char** argv)
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionPatch));
     QApplication::setQuitOnLastWindowClosed(false);
+    installRussianQtTexts();
     // The window fonts by their usual names, drawn with metric-compatible ones.
     for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Arial"})
         QFont::insertSubstitutions(QString::fromLatin1(name),

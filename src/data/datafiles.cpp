@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace tavik {
 
 namespace {
@@ -91,14 +93,17 @@ bool DataFiles::readDataFile(const QString& file, QStringList& list, QString* er
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
+        const int code = lastFileError();
         if (error)
-            *error = describe(file, in.errorString());
+            *error = describe(file, fileErrorReason(code, in));
         return false;
     }
+    errno = 0;
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError) {
+        const int code = lastFileError();
         if (error)
-            *error = describe(file, in.errorString());
+            *error = describe(file, fileErrorReason(code, in));
         return false;
     }
     const auto lines = linecodec::splitLines(bytes.toStdString());
@@ -125,8 +130,9 @@ bool DataFiles::appendDataLine(const QString& file, const QString& text, QString
     QFile in(file);
     if (in.exists()) {
         if (!in.open(QIODevice::ReadOnly)) {
+            const int code = lastFileError();
             if (error)
-                *error = describe(file, in.errorString());
+                *error = describe(file, fileErrorReason(code, in));
             return false;
         }
         bytes = in.readAll();

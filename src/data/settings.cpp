@@ -12,16 +12,56 @@ namespace tavik {
 
 namespace {
 
+// A number as an earlier version may have written it: in the digits, minus
+// sign and decimal separator of the system's locale of the time ("515,5",
+// Persian or Arabic digits), never with a group separator. Brought to the C
+// form; empty when it is not one plain decimal number. The locale it was
+// written in is not known any more, so no one QLocale can read it.
+QString plainDecimal(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool separator = false;
+    for (const QChar c : text) {
+        const char32_t u = c.unicode();
+        if (u == 0x200E || u == 0x200F || u == 0x061C)  // direction marks around a sign
+            continue;
+        if (c.isDigit()) {
+            out += QChar(u'0' + c.digitValue());
+        } else if (u == u'-' || u == 0x2212) {
+            if (!out.isEmpty())
+                return {};
+            out += u'-';
+        } else if (u == u'.' || u == u',' || u == 0x066B) {  // 0x066B: the Arabic decimal separator
+            if (separator)
+                return {};
+            separator = true;
+            out += u'.';
+        } else {
+            return {};
+        }
+    }
+    return out;
+}
+
 std::optional<double> parseNumber(const QString& raw)
 {
     const QString text = raw.trimmed();
     if (text.isEmpty())
         return std::nullopt;
+    // Numbers are stored in the C form whatever the locale, so that a
+    // change of locale does not move or resize the bar. No number is ever
+    // written with a group separator: "11,125" is eleven and a bit, as a
+    // comma locale wrote it.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    // The user's decimal separator first, then the C form ("2.5").
-    double v = QLocale::system().toDouble(text, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(text, &ok);
+    double v = c.toDouble(text, &ok);
+    if (!ok) {
+        const QString plain = plainDecimal(text);
+        if (!plain.isEmpty())
+            v = c.toDouble(plain, &ok);
+    }
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
@@ -85,7 +125,7 @@ std::optional<std::int32_t> SettingsStore::toInt32(const QString& text)
 
 QString SettingsStore::fromSingle(double value)
 {
-    QLocale locale = QLocale::system();
+    QLocale locale = QLocale::c();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(static_cast<double>(static_cast<float>(value)), 'g', 7);
 }

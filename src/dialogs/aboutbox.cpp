@@ -1,6 +1,7 @@
 #include "dialogs/aboutbox.h"
 
 #include "dialogs/aboutart.h"
+#include "dialogs/messagebox.h"
 #include "platform/platform.h"
 #include "version.h"
 
@@ -410,7 +411,7 @@ void AboutBox::showMessage(QMessageBox::Icon icon, const QString& title, const Q
     // Modal to the whole program but without a nested event loop, so that
     // nothing runs on in a handler after the box is closed or this window
     // is gone; the box belongs to this window and goes with it.
-    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, this);
+    QMessageBox* box = createMessageBox(icon, title, text, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();

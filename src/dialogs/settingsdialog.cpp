@@ -6,6 +6,7 @@
 #include "bar/geometry.h"
 #include "buttons/launchbutton.h"
 #include "buttons/layout.h"
+#include "dialogs/messagebox.h"
 #include "dialogs/settingslogic.h"
 #include "groups/tabstrip.h"
 
@@ -291,6 +292,8 @@ QString SettingsDialog::askName(QWidget* parent, const QString& promptText)
     box.setWindowTitle(groups::promptTitle());
     box.setLabelText(promptText);
     box.setTextValue(groups::promptDefaultText());
+    box.setOkButtonText(okButtonText());
+    box.setCancelButtonText(cancelButtonText());
     // The box's outer top left corner goes there. The window manager places
     // the inside of a new window where it is asked to; the box's frame will
     // be like that of the window it belongs to, so the inside goes that much

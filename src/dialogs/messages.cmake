@@ -1,0 +1,5 @@
+# Message boxes, the texts of standard buttons and Qt's own texts.
+target_sources(tavik_widgets PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/messagebox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qttexts.cpp
+)
