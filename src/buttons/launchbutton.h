@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QPixmap>
 
+#include <functional>
+
 namespace tavik {
 
 class LaunchButton : public QAbstractButton {
@@ -28,10 +30,22 @@ public:
 
     QSize sizeHint() const override;
 
+    // What the bar does with files dragged over the button: whether it
+    // would take them, and taking them (true when they were assigned).
+    struct DropHandler {
+        std::function<bool(int index, const QStringList& localFiles)> wouldTake;
+        std::function<bool(int index, const QStringList& localFiles)> take;
+    };
+    void setDropHandler(DropHandler handler) { m_drop = std::move(handler); }
+
+    // The action a drag offering these actions is answered with: a copy or
+    // a link, never a move (the bar keeps the path; the file must stay
+    // where it is); IgnoreAction when the drag offers neither.
+    static Qt::DropAction answerFor(Qt::DropActions possible, Qt::DropAction proposed);
+
 signals:
     void pressedWith(int index, Qt::MouseButtons buttons);
     void hovered(int index);
-    void filesDropped(int index, const QStringList& localFiles);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,11 +56,15 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Accepts the event with the copy or link answer, or ignores it.
+    bool answer(QDropEvent* event, bool taken);
+
     int m_index;
     double m_sizeTw = 500;
     double m_leftTw = 0;
     double m_topTw = 0;
     QPixmap m_face;
+    DropHandler m_drop;
 };
 
 }  // namespace tavik
