@@ -107,9 +107,10 @@ QStringList localFiles(const QMimeData* data)
     return files;
 }
 
-}  // namespace
-
-Qt::DropAction LaunchButton::answerFor(Qt::DropActions possible, Qt::DropAction proposed)
+// The action a drag offering these actions is answered with: a copy or a
+// link, never a move (the bar keeps the path; the file must stay where it
+// is); IgnoreAction when the drag offers neither.
+Qt::DropAction answerFor(Qt::DropActions possible, Qt::DropAction proposed)
 {
     if (proposed == Qt::LinkAction && (possible & Qt::LinkAction))
         return Qt::LinkAction;
@@ -119,6 +120,8 @@ Qt::DropAction LaunchButton::answerFor(Qt::DropActions possible, Qt::DropAction 
         return Qt::LinkAction;
     return Qt::IgnoreAction;
 }
+
+}  // namespace
 
 bool LaunchButton::answer(QDropEvent* event, bool taken)
 {
@@ -140,19 +143,26 @@ bool LaunchButton::answer(QDropEvent* event, bool taken)
 
 void LaunchButton::dragEnterEvent(QDragEnterEvent* event)
 {
+    m_draggedFiles = localFiles(event->mimeData());
     dragMoveEvent(event);
 }
 
 void LaunchButton::dragMoveEvent(QDragMoveEvent* event)
 {
-    // Asked again at every move: the button and the setting may change
-    // while the drag goes on.
-    const QStringList files = localFiles(event->mimeData());
-    answer(event, m_drop.wouldTake && m_drop.wouldTake(m_index, files));
+    // Asked again at every move: the slot and the setting may change while
+    // the drag goes on.
+    answer(event, m_drop.wouldTake && m_drop.wouldTake(m_index, m_draggedFiles));
+}
+
+void LaunchButton::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_draggedFiles.clear();
+    QAbstractButton::dragLeaveEvent(event);
 }
 
 void LaunchButton::dropEvent(QDropEvent* event)
 {
+    m_draggedFiles.clear();
     const QStringList files = localFiles(event->mimeData());
     const bool possible = answerFor(event->possibleActions(), event->proposedAction()) != Qt::IgnoreAction;
     const bool taken = possible && m_drop.take && m_drop.take(m_index, files);

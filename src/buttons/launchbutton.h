@@ -38,11 +38,6 @@ public:
     };
     void setDropHandler(DropHandler handler) { m_drop = std::move(handler); }
 
-    // The action a drag offering these actions is answered with: a copy or
-    // a link, never a move (the bar keeps the path; the file must stay
-    // where it is); IgnoreAction when the drag offers neither.
-    static Qt::DropAction answerFor(Qt::DropActions possible, Qt::DropAction proposed);
-
 signals:
     void pressedWith(int index, Qt::MouseButtons buttons);
     void hovered(int index);
@@ -53,6 +48,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -65,6 +61,9 @@ private:
     double m_topTw = 0;
     QPixmap m_face;
     DropHandler m_drop;
+    // The local files of the drag over the button, read once as it enters:
+    // the data of a drag from another program comes from that program.
+    QStringList m_draggedFiles;
 };
 
 }  // namespace tavik
