@@ -10,8 +10,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <tuple>
 
 using namespace tavik;
 
@@ -95,6 +98,8 @@ private slots:
     void drops();
     void threeFilesGiveTheThird();
     void dropWithoutFileWritesNothing();
+    void dropAnswers_data();
+    void dropAnswers();
     void unstorablePathRefused();
     void clearRewritesOneLine();
     void clickOpensOnlyWhatExists();
@@ -255,20 +260,34 @@ void BarTest::storedSettingsApplied()
 void BarTest::drops_data()
 {
     QTest::addColumn<int>("replace");
-    QTest::addColumn<QString>("before");  // "empty", "assigned", "deleted"
-    QTest::addColumn<bool>("assigned");
-    QTest::newRow("no replace, empty") << 0 << "empty" << true;
-    QTest::newRow("no replace, assigned") << 0 << "assigned" << false;
-    QTest::newRow("no replace, deleted target") << 0 << "deleted" << true;
-    QTest::newRow("replace, empty") << 1 << "empty" << true;
-    QTest::newRow("replace, assigned") << 1 << "assigned" << true;
-    QTest::newRow("replace, deleted target") << 1 << "deleted" << true;
+    // What slot 64 holds before the drop.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("emptyFace");  // the button shows the empty-button picture
+    QTest::addColumn<bool>("assigned");   // the drop assigns the slot
+    // Whether a button is taken follows the slot's text, not its face: a
+    // target that is away for a while, or whose picture cannot be read,
+    // stays the user's.
+    const QList<std::tuple<const char*, const char*, bool, bool>> contents{
+        {"empty", "its own empty-slot text", true, true},
+        {"assigned", "a file with its chosen picture", false, false},
+        {"deleted", "a target deleted since", true, false},
+        {"no icon", "a file the shell has no icon for", true, false},
+        {"picture gone", "a file whose chosen picture is gone", true, false},
+        {"placeholder", "a deletion's placeholder", true, true},
+        {"moved empty text", "the empty-slot text of a later group's slot", true, true},
+        {"blank", "the empty text", true, true},
+    };
+    for (int replace : {0, 1})
+        for (const auto& [before, what, emptyFace, assignedWithoutReplace] : contents)
+            QTest::addRow("%s, %s", replace ? "replace" : "no replace", what)
+                << replace << QString::fromLatin1(before) << emptyFace << (replace == 1 || assignedWithoutReplace);
 }
 
 void BarTest::drops()
 {
     QFETCH(int, replace);
     QFETCH(QString, before);
+    QFETCH(bool, emptyFace);
     QFETCH(bool, assigned);
     Fixture f;
     // Group 2, button 4: slot 64.
@@ -278,23 +297,38 @@ void BarTest::drops()
     QStringList list = DataFiles::freshSlotList();
     const QString old = f.makeFile("old.txt");
     const QString chosenPicture = f.path("chosen.bmp");
-    if (before != "empty") {
-        const QString target = before == "deleted" ? f.path("deleted.txt") : old;
-        list[64] = target;
+    const QString noIcon = f.path("plain.dat");
+    QFile(noIcon).open(QIODevice::WriteOnly);
+    QStringList icons;
+    if (before == "assigned" || before == "picture gone") {
+        list[64] = old;
+        icons = list;
+        icons[64] = before == "assigned" ? chosenPicture : f.path("gone.bmp");
+    } else {
+        if (before == "deleted")
+            list[64] = f.path("deleted.txt");
+        else if (before == "no icon")
+            list[64] = noIcon;
+        else if (before == "placeholder")
+            list[64] = QStringLiteral(" V4 ");
+        else if (before == "moved empty text")
+            list[64] = QStringLiteral(" 94 ");
+        else if (before == "blank")
+            list[64] = QString();
+        icons = list;
     }
-    QStringList icons = list;
-    if (before == "assigned")
-        icons[64] = chosenPicture;  // a picture the user chose: gone after a replace
     QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log.DTQ")));
     QVERIFY(DataFiles::rewriteDataFile(icons, f.path("Log2.DTQ")));
     QImage(8, 8, QImage::Format_RGB32).save(chosenPicture, "BMP");
     QVERIFY(f.start());
     BarWindow* bar = f.bar();
-    QCOMPARE(bar->isEmptyFace(4), before != "assigned");
+    QCOMPARE(bar->isEmptyFace(4), emptyFace);
     const QByteArray logBefore = readAll(f.path("Log.DTQ"));
+    const QByteArray iconLogBefore = readAll(f.path("Log2.DTQ"));
 
     const QString dropped = f.makeFile("новый файл.txt");
-    bar->dropFiles(4, {dropped});
+    QCOMPARE(bar->takesDrop(4, {dropped}), assigned);
+    QCOMPARE(bar->dropFiles(4, {dropped}), assigned);
 
     const QList<QByteArray> t = lines(f.path("Log.DTQ"));
     const QList<QByteArray> i = lines(f.path("Log2.DTQ"));
@@ -310,7 +344,99 @@ void BarTest::drops()
         QVERIFY(!bar->isEmptyFace(4));
     } else {
         QCOMPARE(readAll(f.path("Log.DTQ")), logBefore);
-        QCOMPARE(bar->button(4)->toolTip(), QStringLiteral("old.txt"));
+        QCOMPARE(readAll(f.path("Log2.DTQ")), iconLogBefore);
+        QCOMPARE(bar->targets().at(64), list[64]);
+        QCOMPARE(bar->icons().at(64), icons[64]);
+        QCOMPARE(bar->isEmptyFace(4), emptyFace);
+        if (before == "assigned")
+            QCOMPARE(bar->button(4)->toolTip(), QStringLiteral("old.txt"));
+    }
+}
+
+void BarTest::dropAnswers_data()
+{
+    // What the drag source is told, from entering button 2 to the drop: a
+    // copy or a link when the bar takes the file, never a move (the source
+    // would delete the user's file), and "ignored" otherwise.
+    QTest::addColumn<int>("possible");   // Qt::DropActions the source offers
+    QTest::addColumn<int>("modifiers");  // the keys held, which propose the action
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<QString>("data");   // "file" or "text"
+    QTest::addColumn<QString>("slot");   // "empty", "assigned", "assigned, replace", "group gone"
+    QTest::addColumn<int>("answer");     // the action answered; IgnoreAction: ignored
+    const int copyLink = Qt::CopyAction | Qt::LinkAction;
+    const int all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("copy on an empty button")
+        << copyLink << none << int(Qt::CopyAction) << "file" << "empty" << int(Qt::CopyAction);
+    QTest::newRow("link proposed")
+        << copyLink << ctrlShift << int(Qt::LinkAction) << "file" << "empty" << int(Qt::LinkAction);
+    QTest::newRow("move proposed, copy offered")
+        << all << shift << int(Qt::MoveAction) << "file" << "empty" << int(Qt::CopyAction);
+    QTest::newRow("move proposed, link offered")
+        << int(Qt::MoveAction | Qt::LinkAction) << shift << int(Qt::MoveAction) << "file" << "empty"
+        << int(Qt::LinkAction);
+    QTest::newRow("move only")
+        << int(Qt::MoveAction) << none << int(Qt::MoveAction) << "file" << "empty" << int(Qt::IgnoreAction);
+    QTest::newRow("text") << copyLink << none << int(Qt::CopyAction) << "text" << "empty" << int(Qt::IgnoreAction);
+    QTest::newRow("assigned, replacing not allowed")
+        << copyLink << none << int(Qt::CopyAction) << "file" << "assigned" << int(Qt::IgnoreAction);
+    QTest::newRow("assigned, replacing allowed")
+        << all << shift << int(Qt::MoveAction) << "file" << "assigned, replace" << int(Qt::CopyAction);
+    QTest::newRow("current group deleted")
+        << copyLink << none << int(Qt::CopyAction) << "file" << "group gone" << int(Qt::IgnoreAction);
+}
+
+void BarTest::dropAnswers()
+{
+    QFETCH(int, possible);
+    QFETCH(int, modifiers);
+    QFETCH(int, proposed);
+    QFETCH(QString, data);
+    QFETCH(QString, slot);
+    QFETCH(int, answer);
+    Fixture f;
+    QVERIFY(f.start());
+    BarWindow* bar = f.bar();
+    const QString before = f.makeFile("before.txt");
+    if (slot.startsWith("assigned"))
+        QVERIFY(bar->dropFiles(2, {before}));
+    bar->state().replaceOnDrop = slot == "assigned, replace" ? 1 : 0;
+    if (slot == "group gone")
+        bar->state().currentGroup = 1;  // a tab left from a deleted group
+    const QByteArray targetsBefore = readAll(f.path("Log.DTQ"));
+
+    const QString dropped = f.makeFile("dropped.txt");
+    QMimeData mime;
+    if (data == "file")
+        mime.setUrls({QUrl::fromLocalFile(dropped)});
+    else
+        mime.setText(QStringLiteral("https://example.org/"));
+    const auto actions = Qt::DropActions(possible);
+    const auto keys = Qt::KeyboardModifiers(modifiers);
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, keys);
+    QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, keys);
+    QDropEvent drop(at, actions, &mime, Qt::LeftButton, keys);
+    for (QDropEvent* e : std::initializer_list<QDropEvent*>{&enter, &move, &drop}) {
+        QCOMPARE(int(e->proposedAction()), proposed);
+        // Each handler answers on its own, whatever the event held before
+        // (Qt hands a move the previous answer). Given to the button
+        // directly: Qt itself brings a move or a drop only after an
+        // accepted enter.
+        e->setDropAction(e->proposedAction());
+        e->accept();
+        static_cast<QObject*>(bar->button(2))->event(e);
+        QCOMPARE(e->isAccepted(), answer != int(Qt::IgnoreAction));
+        QCOMPARE(int(e->dropAction()), answer);
+    }
+    if (answer == int(Qt::IgnoreAction)) {
+        QCOMPARE(readAll(f.path("Log.DTQ")), targetsBefore);
+    } else {
+        QCOMPARE(bar->targets().at(2), dropped);
+        QCOMPARE(lines(f.path("Log.DTQ")).at(2), DataFiles::encode(dropped).value() + "\r");
     }
 }
 

@@ -113,9 +113,11 @@ struct Fixture {
     BarWindow* bar() const { return app->bar(); }
 
     // Drops a new file on button i of group g, which becomes the current
-    // group.
+    // group (and exists).
     QString assign(int group, int i, const QString& name)
     {
+        if (app->state().lastGroup < group)
+            app->state().lastGroup = static_cast<std::uint8_t>(group);
         const QString p = path(name);
         QFile f(p);
         f.open(QIODevice::WriteOnly);

@@ -131,6 +131,9 @@ void FacesTest::tooltips_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("file with extension") << "Документы/план на год.odt" << "план на год.odt";
     QTest::newRow("folder") << "Документы" << "Документы";
+    QTest::newRow("folder with a slash at its end") << "Документы/" << "Документы";
+    QTest::newRow("folder with two slashes at its end") << "Документы//" << "Документы";
+    QTest::newRow("file with a slash at its end") << "Документы/план на год.odt/" << "";
     QTest::newRow("odd characters") << "a;b $(c) 'd\".txt" << "a;b $(c) 'd\".txt";
     QTest::newRow("hidden file") << ".profile" << "";
     QTest::newRow("missing") << "nothing-here.txt" << "";

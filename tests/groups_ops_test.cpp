@@ -82,6 +82,8 @@ QStringList withoutBlock(QStringList list, int g)
 
 enum class Cmd { Rename, Add, Delete };
 
+using SlotTexts = QMap<int, QString>;  // slot -> text
+
 struct Case {
     const char* name;
     Cmd command;
@@ -148,6 +150,8 @@ private slots:
     void failedWritesKeepListsAndFiles_data();
     void failedWritesKeepListsAndFiles();
     void shortSlotListsStayInStep();
+    void addedGroupStartsEmpty_data();
+    void addedGroupStartsEmpty();
 };
 
 void GroupOpsTest::commands_data()
@@ -341,6 +345,92 @@ void GroupOpsTest::shortSlotListsStayInStep()
     QCOMPARE(s.icons.at(10), QStringLiteral(" 10 "));
     QCOMPARE(s.targets.mid(30), placeholders());
     QCOMPARE(readAll(files.path(DataFile::Icons)), fileBytes(s.icons));
+}
+
+void GroupOpsTest::addedGroupStartsEmpty_data()
+{
+    // Group 2 is added to two groups. Its block, slots 60 to 89, should
+    // hold only texts of unassigned slots, but a hand-edited file, or one
+    // written while a deleted group's tab was still clickable, can hold
+    // paths there; the new group must not show them.
+    QTest::addColumn<SlotTexts>("targets");  // slot -> text, over empty-slot texts
+    QTest::addColumn<SlotTexts>("icons");
+    QTest::addColumn<QList<int>>("cleared");          // slots that get their empty-slot texts
+    QTest::addColumn<QString>("blocked");              // a data file that cannot be written
+    const SlotTexts none;
+    QTest::newRow("the block is empty") << none << none << QList<int>{} << QString();
+    QTest::newRow("placeholders stay")
+        << SlotTexts{{61, QStringLiteral(" V1 ")}, {70, QStringLiteral(" 100 ")}}
+        << SlotTexts{{61, QStringLiteral(" V1 ")}} << QList<int>{} << QString();
+    QTest::newRow("paths in the block")
+        << SlotTexts{{60, QStringLiteral("/home/u/a.txt")}, {89, QStringLiteral("/home/u/Папка/")}}
+        << SlotTexts{{60, QStringLiteral("/home/u/a.txt")}, {89, QStringLiteral("/home/u/Папка/")}}
+        << QList<int>{60, 89} << QString();
+    QTest::newRow("a chosen picture alone")
+        << none << SlotTexts{{75, QStringLiteral("/home/u/Icon/картинка.bmp")}} << QList<int>{75}
+        << QString();
+    QTest::newRow("paths before and after the block stay")
+        << SlotTexts{{59, QStringLiteral("/home/u/59")}, {90, QStringLiteral("/home/u/90")}}
+        << SlotTexts{{59, QStringLiteral("/home/u/59")}, {90, QStringLiteral("/home/u/90")}}
+        << QList<int>{} << QString();
+    QTest::newRow("the target file cannot be written")
+        << SlotTexts{{64, QStringLiteral("/home/u/a.txt")}} << SlotTexts{{64, QStringLiteral("/home/u/a.txt")}}
+        << QList<int>{64} << QStringLiteral("Log.DTQ");
+}
+
+void GroupOpsTest::addedGroupStartsEmpty()
+{
+    QFETCH(SlotTexts, targets);
+    QFETCH(SlotTexts, icons);
+    QFETCH(QList<int>, cleared);
+    QFETCH(QString, blocked);
+    QTemporaryDir dir;
+    const DataFiles files(dir.path());
+    QStringList t = DataFiles::freshSlotList();
+    QStringList i = DataFiles::freshSlotList();
+    for (auto it = targets.begin(); it != targets.end(); ++it)
+        t[it.key()] = it.value();
+    for (auto it = icons.begin(); it != icons.end(); ++it)
+        i[it.key()] = it.value();
+    if (blocked == QStringLiteral("Log.DTQ"))
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Log.DTQ/inside")));
+    else
+        writeList(files.path(DataFile::Targets), t);
+    writeList(files.path(DataFile::Icons), i);
+    writeList(files.path(DataFile::Groups), names(2));
+
+    GroupState s;
+    s.dialogList = s.groupNames = names(2);
+    s.targets = t;
+    s.icons = i;
+    s.lastGroup = 1;
+    const Result r = addGroup(s, files, [](const QString&) { return QStringLiteral("Новая"); });
+
+    if (!blocked.isEmpty()) {
+        QCOMPARE(r.outcome, Outcome::Failed);
+        QCOMPARE(int(s.lastGroup), 1);
+        QCOMPARE(s.dialogList, names(2));
+        QCOMPARE(s.targets, t);
+        QCOMPARE(s.icons, i);
+        QCOMPARE(readAll(files.path(DataFile::Icons)), fileBytes(i));
+        QCOMPARE(readAll(files.path(DataFile::Groups)), fileBytes(names(2)));
+        return;
+    }
+    QCOMPARE(r.outcome, Outcome::Done);
+    QCOMPARE(int(s.lastGroup), 2);
+    QStringList expectT = t;
+    QStringList expectI = i;
+    for (int k : cleared)
+        expectT[k] = expectI[k] = QStringLiteral(" %1 ").arg(k);
+    QCOMPARE(s.targets, expectT);
+    QCOMPARE(s.icons, expectI);
+    for (int k = 60; k < 90; ++k) {
+        QVERIFY(!slotAssigned(s.targets.at(k)));
+        QVERIFY(!slotAssigned(s.icons.at(k)));
+    }
+    QCOMPARE(readAll(files.path(DataFile::Targets)), fileBytes(expectT));
+    QCOMPARE(readAll(files.path(DataFile::Icons)), fileBytes(expectI));
+    QCOMPARE(readAll(files.path(DataFile::Groups)), fileBytes(names(2) << QStringLiteral("Новая")));
 }
 
 QTEST_GUILESS_MAIN(GroupOpsTest)

@@ -137,6 +137,7 @@ private slots:
     void closingSavesAndRebuilds();
     void closingAfterTheBarWasClosed();
     void groupCommandsReachTabsAndFiles();
+    void deletedGroupLeavesNoTab();
     void unstorableNameIsRefusedWithAMessage();
 };
 
@@ -488,6 +489,73 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
     QVERIFY(d->close());
     QCOMPARE(f.bar()->groupNames(), QStringList{QStringLiteral("Дом")});
     QCOMPARE(f.bar()->tabStrip()->caption(0), QStringLiteral("Дом"));
+}
+
+void SettingsDialogTest::deletedGroupLeavesNoTab()
+{
+    // Three groups, the last one current, each with button 0 assigned.
+    Fixture f;
+    QStringList slotTexts = DataFiles::freshSlotList();
+    QStringList targets;
+    for (int g = 0; g < 3; ++g) {
+        const QString target = f.dir.filePath(QStringLiteral("группа %1.txt").arg(g));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        f.pf.icons[target.toStdString()] = solidIcon();
+        slotTexts[g * 30] = target;
+        targets << target;
+    }
+    QVERIFY(DataFiles::rewriteDataFile(slotTexts, f.dir.filePath(QStringLiteral("Log.DTQ"))));
+    QVERIFY(DataFiles::rewriteDataFile(slotTexts, f.dir.filePath(QStringLiteral("Log2.DTQ"))));
+    const QStringList groupNames{QStringLiteral("Один"), QStringLiteral("Два"), QStringLiteral("Три")};
+    QVERIFY(DataFiles::rewriteDataFile(groupNames, f.dir.filePath(QStringLiteral("Log3.DTQ"))));
+    f.set("\u2116TabStrip", QStringLiteral("2"));
+    f.set("TabIndex", QStringLiteral("2"));
+    f.start();
+    SettingsDialog* d = f.open();
+    d->setNamePrompt([](const QString&) { return QStringLiteral("Новая"); });
+    TabStrip* tabs = f.bar()->tabStrip();
+    // The bar's first activation lays the tabs out.
+    QTRY_VERIFY(tabs->tab(2)->isVisibleTo(tabs));
+
+    // Delete the last group: the strip shows the two that remain, and the
+    // buttons the group that is current now.
+    d->groupList()->setCurrentRow(2);
+    d->deleteGroup();
+    QCOMPARE(int(f.app->state().lastGroup), 1);
+    QCOMPARE(f.app->state().currentGroup, 1);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(tabs->tab(i)->isVisibleTo(tabs), i < 2);
+    QCOMPARE(tabs->containerRect().width, tabs->tabRects()[1].right() + 20);
+    QCOMPARE(tabs->selectedTab(), 1);
+    QCOMPARE(f.bar()->button(0)->toolTip(), QStringLiteral("группа 1.txt"));
+
+    // What was the deleted group's tab makes no group current, and nothing
+    // is written beyond the last group.
+    QTest::mouseClick(tabs->picture(2), Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseClick(tabs->captionLabel(2), Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(f.app->state().currentGroup, 1);
+    const QStringList targetsNow = f.bar()->targets();
+    const QByteArray targetFileNow = readAll(f.dir.filePath(QStringLiteral("Log.DTQ")));
+    f.app->state().currentGroup = 2;
+    const QString dropped = f.dir.filePath(QStringLiteral("позже.txt"));
+    QFile(dropped).open(QIODevice::WriteOnly);
+    QVERIFY(!f.bar()->dropFiles(3, {dropped}));
+    f.bar()->setSelectedButton(0);
+    f.bar()->clearButton();
+    QCOMPARE(f.bar()->targets(), targetsNow);
+    QCOMPARE(readAll(f.dir.filePath(QStringLiteral("Log.DTQ"))), targetFileNow);
+    f.app->state().currentGroup = 1;
+
+    // The next group added starts empty and has its tab.
+    d->addGroup();
+    QCOMPARE(int(f.app->state().lastGroup), 2);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(tabs->tab(i)->isVisibleTo(tabs), i < 3);
+    QCOMPARE(tabs->caption(2), QStringLiteral("Новая"));
+    for (int k = 60; k < 90; ++k)
+        QVERIFY2(!slotAssigned(f.bar()->targets().at(k)), qPrintable(f.bar()->targets().at(k)));
+    QVERIFY(f.messages.isEmpty());
 }
 
 void SettingsDialogTest::unstorableNameIsRefusedWithAMessage()

@@ -87,6 +87,8 @@ private slots:
     void tabsFollowCaptions_data();
     void tabsFollowCaptions();
     void missingNamesGiveEmptyCaptions();
+    void tabsFollowTheNumberOfGroups_data();
+    void tabsFollowTheNumberOfGroups();
     void labelsShowTheCaptionsOnceShown();
     void selectedTabIsHighlighted();
     void firstSelectDoesNotRepaint();
@@ -161,6 +163,53 @@ void TabsStripTest::missingNamesGiveEmptyCaptions()
     QCOMPARE(bar.strip->caption(2), QString());
     QCOMPARE(bar.strip->tabRects()[2].width, 150.0);
     QVERIFY(bar.strip->tab(2)->isVisibleTo(bar.strip));
+}
+
+void TabsStripTest::tabsFollowTheNumberOfGroups_data()
+{
+    // A group command while the bar is loaded: the strip shows exactly the
+    // groups there are now, already after the rebuild (the window manager
+    // may not activate the bar while the settings dialog is in front), and
+    // the tab of a group that is gone takes no click.
+    QTest::addColumn<int>("before");  // groups
+    QTest::addColumn<int>("after");
+    QTest::newRow("the last of five deleted") << 5 << 4;
+    QTest::newRow("three of ten deleted") << 10 << 7;
+    QTest::newRow("the second of two deleted") << 2 << 1;
+    QTest::newRow("one added to three") << 3 << 4;
+    QTest::newRow("renamed") << 3 << 3;
+}
+
+void TabsStripTest::tabsFollowTheNumberOfGroups()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QStringList names;
+    for (int g = 0; g < 10; ++g)
+        names << QStringLiteral("Группа-%1").arg(g + 1);
+    Bar bar;
+    bar.lastGroup = before - 1;
+    bar.load(names.mid(0, before), before - 1);
+    bar.resize(1500);
+
+    bar.lastGroup = after - 1;
+    bar.strip->rebuildTabs(names.mid(0, after), after - 1);
+    for (int i = after; i < 10; ++i)
+        QVERIFY2(!bar.strip->tab(i)->isVisibleTo(bar.strip), qPrintable(QStringLiteral("tab %1").arg(i)));
+    bar.strip->layoutTabs(after - 1);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(bar.strip->tab(i)->isVisibleTo(bar.strip), i < after);
+    bar.resize(1500);
+    QCOMPARE(bar.strip->containerRect().width, bar.strip->tabRects()[after - 1].right() + 20);
+
+    if (after < 10) {
+        bar.log.clear();
+        QLabel* picture = bar.strip->picture(after);
+        QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseClick(bar.strip->captionLabel(after), Qt::LeftButton, {}, QPoint(1, 1));
+        QVERIFY(bar.log.isEmpty());
+        QCOMPARE(bar.currentGroup, 0);
+    }
 }
 
 // The bar loads its strip before it is first shown; the labels get their

@@ -220,6 +220,17 @@ bool BarWindow::isEmptyFace(int i) const
     return m_buttons[static_cast<std::size_t>(i)]->face().cacheKey() == m_emptyPixmap.cacheKey();
 }
 
+bool BarWindow::buttonAssigned(int i) const
+{
+    return slotAssigned(entryAt(m_targets, slotIndex(i)));
+}
+
+bool BarWindow::currentGroupExists() const
+{
+    const SettingsState& st = m_app.state();
+    return st.currentGroup >= 0 && st.currentGroup <= st.lastGroup;
+}
+
 bool BarWindow::load()
 {
     Platform& pf = platform();
@@ -307,7 +318,8 @@ bool BarWindow::load()
     for (LaunchButton* b : m_buttons) {
         connect(b, &LaunchButton::pressedWith, this, &BarWindow::onButtonPressed);
         connect(b, &LaunchButton::hovered, this, &BarWindow::onButtonHovered);
-        connect(b, &LaunchButton::filesDropped, this, &BarWindow::dropFiles);
+        b->setDropHandler({[this](int i, const QStringList& files) { return takesDrop(i, files); },
+                           [this](int i, const QStringList& files) { return dropFiles(i, files); }});
         connect(b, &LaunchButton::clicked, this, [this, b] { launch(b->index()); });
     }
 
@@ -400,6 +412,15 @@ void BarWindow::refreshButtonFaces()
         const Face face = buildFace(platform(), entryAt(m_targets, k), entryAt(m_icons, k), m_skinTile, w, w);
         setButtonFace(b, face.empty ? m_emptyPixmap : QPixmap::fromImage(face.image), face.tooltip);
     }
+}
+
+void BarWindow::groupsChanged()
+{
+    const SettingsState& st = state();
+    m_tabs->rebuildTabs(m_groups, st.lastGroup);
+    m_tabs->layoutTabs(st.lastGroup);
+    applyStripGeometry();
+    m_tabs->selectTab(static_cast<std::int16_t>(st.currentGroup));
 }
 
 void BarWindow::applyOpacity(std::uint8_t alpha)
@@ -668,19 +689,24 @@ bool BarWindow::saveList(DataFile file)
     return false;
 }
 
-void BarWindow::dropFiles(int index, const QStringList& localFiles)
+bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
 {
-    // An assigned button takes a drop only while replacing is allowed.
-    if (state().replaceOnDrop == 0 && !isEmptyFace(index))
-        return;
     // Only local files and folders assign a button; dragged text or a web
     // address changes nothing.
-    if (localFiles.isEmpty())
-        return;
+    if (localFiles.isEmpty() || !currentGroupExists())
+        return false;
+    // An assigned button takes a drop only while replacing is allowed.
+    return m_app.state().replaceOnDrop != 0 || !buttonAssigned(index);
+}
+
+bool BarWindow::dropFiles(int index, const QStringList& localFiles)
+{
+    if (!takesDrop(index, localFiles))
+        return false;
     const QString path = QDir::toNativeSeparators(localFiles.last());
     if (!DataFiles::storable(path)) {
         reportDataError(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") + path);
-        return;
+        return false;
     }
     const int k = slotIndex(index);
     const QStringList oldTargets = m_targets;
@@ -690,7 +716,7 @@ void BarWindow::dropFiles(int index, const QStringList& localFiles)
     if (!DataFiles::rewriteDataFile(m_targets, m_files.path(DataFile::Targets), &why)) {
         m_targets = oldTargets;
         reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
-        return;
+        return false;
     }
     replaceEntry(m_icons, k, path);
     if (!DataFiles::rewriteDataFile(m_icons, m_files.path(DataFile::Icons), &why)) {
@@ -699,7 +725,7 @@ void BarWindow::dropFiles(int index, const QStringList& localFiles)
         m_icons = oldIcons;
         DataFiles::rewriteDataFile(m_targets, m_files.path(DataFile::Targets));
         reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
-        return;
+        return false;
     }
     // The lists hold exactly what the files hold.
     QStringList reread;
@@ -709,10 +735,13 @@ void BarWindow::dropFiles(int index, const QStringList& localFiles)
     if (DataFiles::readDataFile(m_files.path(DataFile::Icons), reread))
         m_icons = reread;
     refreshButtonFaces();
+    return true;
 }
 
 void BarWindow::clearButton()
 {
+    if (!currentGroupExists())
+        return;
     const int sel = selectedButton();
     const int k = slotIndex(sel);
     const QString t = DataFiles::emptySlotText(k);
@@ -739,6 +768,8 @@ void BarWindow::clearButton()
 
 bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath)
 {
+    if (!currentGroupExists())
+        return false;
     const int sel = selectedButton();
     const int k = slotIndex(sel);
     if (!DataFiles::storable(picturePath)) {

@@ -62,14 +62,21 @@ public:
     void applyOpacity(std::uint8_t alpha);  // ApplyOpacity
     void paintBackdrop();        // the backdrop painting
     void clearButton();          // ClearButton
+    // After a group command: the strip shows exactly the groups there are,
+    // and the buttons the current group, without waiting for an activation
+    // that the window manager may not send while the dialog is in front.
+    void groupsChanged();
     // Starting a timer that runs already leaves it running as it is (a
     // restart on every mouse move would keep it from ever firing).
     void startSnap() { if (!m_timer1.isActive()) m_timer1.start(); }   // Timer1
     void startHover() { if (!m_timer2.isActive()) m_timer2.start(); }  // Timer2
     void showHelp();
 
-    // Assigns a dropped file to button i of the current group.
-    void dropFiles(int index, const QStringList& localFiles);
+    // Whether button i of the current group would take these dropped files.
+    bool takesDrop(int index, const QStringList& localFiles) const;
+    // Assigns a dropped file to button i of the current group; false when
+    // the drop is not taken or could not be saved.
+    bool dropFiles(int index, const QStringList& localFiles);
     // Opens the target of button i.
     void launch(int index);
     // The icon choice: gives button SelectedButton the picture now and
@@ -93,6 +100,11 @@ public:
     const QPixmap& emptyPixmap() const { return m_emptyPixmap; }
     const QImage& skinTile() const { return m_skinTile; }
     bool isEmptyFace(int i) const;
+    // Whether button i's slot in the current group holds an assignment.
+    bool buttonAssigned(int i) const;
+    // Whether CurrentGroup names one of the groups there are; a slot of
+    // any other group is never written.
+    bool currentGroupExists() const;
     int selectedButton() const;
     void setSelectedButton(int i);
     int slotIndex(int button) const;

@@ -84,10 +84,18 @@ QString targetName(const QString& target)
 {
     if (target.isEmpty() || !QDir::isAbsolutePath(target))
         return {};
-    const QFileInfo info(target);
+    // A folder may come with a separator at its end ("/home/u/Фото/"),
+    // which leaves no last component to name; a root keeps its own. Such a
+    // path names only a folder, as the file system reads it.
+    QString path = target;
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QDir::separator()))
+           && !QFileInfo(path).isRoot())
+        path.chop(1);
+    const bool folderOnly = path.size() != target.size();
+    const QFileInfo info(path);
     if (!info.exists() || info.isHidden())
         return {};
-    if (info.isFile() || info.isDir())
+    if ((info.isFile() && !folderOnly) || info.isDir())
         return info.fileName();
     return {};
 }

@@ -94,27 +94,79 @@ void LaunchButton::mouseMoveEvent(QMouseEvent* event)
     QAbstractButton::mouseMoveEvent(event);
 }
 
+namespace {
+
+QStringList localFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (data && data->hasUrls()) {
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+    }
+    return files;
+}
+
+// The action a drag offering these actions is answered with: a copy or a
+// link, never a move (the bar keeps the path; the file must stay where it
+// is); IgnoreAction when the drag offers neither.
+Qt::DropAction answerFor(Qt::DropActions possible, Qt::DropAction proposed)
+{
+    if (proposed == Qt::LinkAction && (possible & Qt::LinkAction))
+        return Qt::LinkAction;
+    if (possible & Qt::CopyAction)
+        return Qt::CopyAction;
+    if (possible & Qt::LinkAction)
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+}  // namespace
+
+bool LaunchButton::answer(QDropEvent* event, bool taken)
+{
+    // The source learns from the answer what became of its data; with a
+    // move it would delete the file, so only a copy or a link is ever
+    // accepted, and only what the bar takes. QDropEvent::setDropAction
+    // would turn an action the source does not offer into the proposed
+    // one (a move, say), hence the check before it.
+    const Qt::DropAction action = answerFor(event->possibleActions(), event->proposedAction());
+    if (!taken || action == Qt::IgnoreAction) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(action);
+    event->accept();
+    return true;
+}
+
 void LaunchButton::dragEnterEvent(QDragEnterEvent* event)
 {
-    // Every kind of dragged data reaches the drop handler, which decides.
-    event->acceptProposedAction();
+    m_draggedFiles = localFiles(event->mimeData());
+    dragMoveEvent(event);
 }
 
 void LaunchButton::dragMoveEvent(QDragMoveEvent* event)
 {
-    event->acceptProposedAction();
+    // Asked again at every move: the slot and the setting may change while
+    // the drag goes on.
+    answer(event, m_drop.wouldTake && m_drop.wouldTake(m_index, m_draggedFiles));
+}
+
+void LaunchButton::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_draggedFiles.clear();
+    QAbstractButton::dragLeaveEvent(event);
 }
 
 void LaunchButton::dropEvent(QDropEvent* event)
 {
-    QStringList files;
-    if (event->mimeData()->hasUrls()) {
-        for (const QUrl& url : event->mimeData()->urls())
-            if (url.isLocalFile())
-                files << url.toLocalFile();
-    }
-    event->acceptProposedAction();
-    emit filesDropped(m_index, files);
+    m_draggedFiles.clear();
+    const QStringList files = localFiles(event->mimeData());
+    const bool possible = answerFor(event->possibleActions(), event->proposedAction()) != Qt::IgnoreAction;
+    const bool taken = possible && m_drop.take && m_drop.take(m_index, files);
+    answer(event, taken);
 }
 
 }  // namespace tavik

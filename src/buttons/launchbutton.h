@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QPixmap>
 
+#include <functional>
+
 namespace tavik {
 
 class LaunchButton : public QAbstractButton {
@@ -28,10 +30,17 @@ public:
 
     QSize sizeHint() const override;
 
+    // What the bar does with files dragged over the button: whether it
+    // would take them, and taking them (true when they were assigned).
+    struct DropHandler {
+        std::function<bool(int index, const QStringList& localFiles)> wouldTake;
+        std::function<bool(int index, const QStringList& localFiles)> take;
+    };
+    void setDropHandler(DropHandler handler) { m_drop = std::move(handler); }
+
 signals:
     void pressedWith(int index, Qt::MouseButtons buttons);
     void hovered(int index);
-    void filesDropped(int index, const QStringList& localFiles);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,14 +48,22 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Accepts the event with the copy or link answer, or ignores it.
+    bool answer(QDropEvent* event, bool taken);
+
     int m_index;
     double m_sizeTw = 500;
     double m_leftTw = 0;
     double m_topTw = 0;
     QPixmap m_face;
+    DropHandler m_drop;
+    // The local files of the drag over the button, read once as it enters:
+    // the data of a drag from another program comes from that program.
+    QStringList m_draggedFiles;
 };
 
 }  // namespace tavik

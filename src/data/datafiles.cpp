@@ -178,4 +178,9 @@ QString entryAt(const QStringList& list, int k)
     return list.at(k);
 }
 
+bool slotAssigned(const QString& storedText)
+{
+    return !storedText.isEmpty() && QDir::isAbsolutePath(storedText);
+}
+
 }  // namespace tavik

@@ -61,4 +61,12 @@ void replaceEntry(QStringList& list, int k, const QString& text);
 // Entry k, or the empty text past the end of a shortened list.
 QString entryAt(const QStringList& list, int k);
 
+// Whether a slot's stored text assigns it: a full path, as a drop or an
+// icon choice stores it. The marks of unassigned slots (" 5 ", " V5 ", the
+// empty text past the end of a shortened list) are no paths. The text
+// decides, not what the path names at the moment: a target on a drive
+// that is not plugged in, or one whose icon cannot be read, is still the
+// user's assignment.
+bool slotAssigned(const QString& storedText);
+
 }  // namespace tavik

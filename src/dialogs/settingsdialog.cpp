@@ -392,11 +392,11 @@ void SettingsDialog::runGroupCommand(Command command)
     if (!bar)
         return;
     if (command == Command::Add) {
-        bar->tabStrip()->rebuildTabs(bar->groupNames(), st.lastGroup);
+        bar->groupsChanged();
         bar->showBar();
     } else {
         bar->showBar();
-        bar->tabStrip()->rebuildTabs(bar->groupNames(), st.lastGroup);
+        bar->groupsChanged();
     }
 }
 

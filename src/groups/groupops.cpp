@@ -97,6 +97,30 @@ Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& pro
         return {Outcome::Refused, refusedMessage(name)};
 
     QString why;
+    // The new group starts empty. No command writes beyond the last group,
+    // but slot files edited by hand, or written by a build that let a stale
+    // tab make a deleted group current, may hold paths there. Its block is
+    // cleared before the group exists; should that fail part-way, the lists
+    // keep what the files hold and no group is added.
+    const int first = (state.lastGroup + 1) * kSlotsPerGroup;
+    QStringList targets = state.targets;
+    QStringList icons = state.icons;
+    bool cleared = false;
+    for (int k = first; k < first + kSlotsPerGroup; ++k) {
+        if (slotAssigned(entryAt(targets, k)) || slotAssigned(entryAt(icons, k))) {
+            replaceEntry(targets, k, DataFiles::emptySlotText(k));
+            replaceEntry(icons, k, DataFiles::emptySlotText(k));
+            cleared = true;
+        }
+    }
+    if (cleared) {
+        if (!DataFiles::rewriteDataFile(targets, files.path(DataFile::Targets), &why))
+            return {Outcome::Failed, failedMessage(why)};
+        state.targets = targets;
+        if (!DataFiles::rewriteDataFile(icons, files.path(DataFile::Icons), &why))
+            return {Outcome::Failed, failedMessage(why)};
+        state.icons = icons;
+    }
     if (!DataFiles::appendDataLine(files.path(DataFile::Groups), name, &why))
         return {Outcome::Failed, failedMessage(why)};
     state.dialogList << name;

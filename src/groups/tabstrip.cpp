@@ -239,6 +239,11 @@ void TabStrip::rebuildTabs(const QStringList& groupNames, int lastGroup)
         setCaption(i, i < groupNames.size() ? groupNames.at(i) : QString());
     tabs::sizeFirstTab(m_tabs, captionSize(0));
     placeTab(0);
+    // The tab of a group that has just been deleted goes at once: clicked,
+    // it would make a group current that does not exist. A new group's tab
+    // comes with the layout, which places it.
+    for (int i = m_lastGroup + 1; i < tabs::kTabCount; ++i)
+        tab(i)->hide();
 }
 
 void TabStrip::layoutTabs(int lastGroup)
@@ -254,8 +259,8 @@ void TabStrip::layoutTabs(int lastGroup)
     }
     m_container.height = layout.containerHeight;
     placeContainer();
-    for (int i = 1; i <= m_lastGroup; ++i)
-        tab(i)->show();
+    for (int i = 1; i < tabs::kTabCount; ++i)
+        tab(i)->setVisible(i <= m_lastGroup);
     placePicture(0);
     update();
 }
@@ -283,17 +288,23 @@ void TabStrip::selectTab(int index)
 
 void TabStrip::onCaptionPressed(int i, Qt::MouseButton button)
 {
+    if (i > m_lastGroup)
+        return;
     if (button == Qt::LeftButton && m_hooks.setCurrentGroup)
         m_hooks.setCurrentGroup(i);
 }
 
 void TabStrip::onCaptionClicked(int i)
 {
+    if (i > m_lastGroup)
+        return;
     selectTab(i);
 }
 
 void TabStrip::onPictureClicked(int i)
 {
+    if (i > m_lastGroup)
+        return;
     selectTab(i);
     if (m_hooks.setCurrentGroup)
         m_hooks.setCurrentGroup(i);

@@ -152,6 +152,15 @@ def data_lines(raw):
     return text.split("\r\n")
 
 
+def drag_result(source):
+    """What the drag source was told at the end of its drag: "copy",
+    "move", "link" or "ignore"; None while it drags."""
+    for line in source.stdout().splitlines():
+        if line.startswith("drag-result "):
+            return line.split(" ", 1)[1].strip()
+    return None
+
+
 def read_ppm(path):
     """(width, height, rows) of a binary PPM (P6), rows as lists of (r, g, b)."""
     with open(path, "rb") as f:
@@ -365,8 +374,11 @@ class Session:
         proc = self.spawn([os.path.join(folder, "tavik-ledge")], name="tavik-ledge", env=env, cwd=folder)
         return Bar(self, proc, folder)
 
-    def start_dragsource(self, *files):
-        proc = self.spawn([self.tool("tavik-dragsource")] + list(files), name="dragsource")
+    def start_dragsource(self, *files, mode=None):
+        """mode: None (a copy or a link offered), "move" (all three, the
+        move proposed, as with Shift held) or "move-only"."""
+        options = ["--" + mode] if mode else []
+        proc = self.spawn([self.tool("tavik-dragsource")] + options + list(files), name="dragsource")
         win = self.wait_window(pid=proc.pid, name="^tavik-dragsource$")
         self.wait_until(lambda: self.frame_geometry(win)[2] > 0, message="the drag source to be mapped")
         return proc, win
@@ -705,13 +717,15 @@ class BarTestCase(unittest.TestCase):
             self.session.dump_logs()
         self.session.close()
 
-    def drop(self, bar, button, *paths, expect=None):
-        """Drags the files from a new drag source onto the button. With
-        expect, waits until both data files hold that path and ends the
-        source. Without, returns the source still running: its drag ends
-        when it has sent the drop, before the bar has fetched the data, so
-        it must live on until something shows the drop was handled."""
-        source, win = self.session.start_dragsource(*paths)
+    def drop(self, bar, button, *paths, expect=None, mode=None):
+        """Drags the files from a new drag source (mode as for
+        start_dragsource) onto the button. With expect, waits until both
+        data files hold that path and ends the source. Without, returns the
+        source still running: its drag ends when it has sent the drop,
+        before the bar has fetched the data, so it must live on until
+        something shows the drop was handled. drag_result(source) is what
+        the source was told."""
+        source, win = self.session.start_dragsource(*paths, mode=mode)
         bar.drop_on_button(button, win)
         self.wait_until(lambda: "drag-result" in source.stdout(), message="the drag to finish")
         self.session.pointer_to(*FAR_POINT)

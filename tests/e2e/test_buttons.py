@@ -133,6 +133,42 @@ class Buttons(harness.BarTestCase):
                 finally:
                     self.assertEqual(bar.stop(), 0)
 
+    def test_drop_answers_the_source(self):
+        """What the drag source is told at the end of its drag: a file the
+        bar takes is a copy or a link, never a move (the source would then
+        delete the user's file), and a drop the bar does not take is
+        ignored."""
+        kept, dropped, sentinel = (os.path.join(self.files, n) for n in ("kept.txt", "новый.txt", "later.txt"))
+        for p in (kept, dropped, sentinel):
+            with open(p, "w") as f:
+                f.write(p)
+        bar = self.start_placed_bar()
+        self.drop(bar, 4, kept, expect=kept)
+        cases = [
+            # (what, button, mode of the source, files, what the source is told, line afterwards)
+            ("a copy onto an empty button", 0, None, [dropped], "copy", dropped),
+            ("a move is taken as a copy", 1, "move", [dropped], "copy", dropped),
+            ("a drag that offers nothing but a move", 2, "move-only", [dropped], "ignore", " 2 "),
+            ("dragged text", 3, None, [], "ignore", " 3 "),
+            ("an assigned button while replacing is not allowed", 4, "move", [dropped], "ignore", kept),
+        ]
+        sources = []
+        for what, button, mode, files, told, _ in cases:
+            with self.subTest(what):
+                source = self.drop(bar, button, *files, mode=mode)
+                sources.append(source)
+                self.assertEqual(harness.drag_result(source), told)
+        # The bar handles drops in order: once a later drop is written, the
+        # ones before it are done.
+        self.drop(bar, 9, sentinel, expect=sentinel)
+        for source in sources:
+            source.stop()
+        for what, button, _, _, _, line in cases:
+            with self.subTest(what):
+                self.assertEqual(bar.slot(button), line)
+                self.assertEqual(bar.slot(button, "Log2.DTQ"), line)
+        self.assertTrue(os.path.exists(dropped))
+
     def test_opacity_follows_the_pointer(self):
         bar = self.start_placed_bar()
         x, y, w, h = bar.frame_geometry()

@@ -1,6 +1,12 @@
 // A drag source for the end-to-end tests: a window that starts a drag of
-// the files named on its command line as soon as it is pressed.
-//   tavik-dragsource FILE...
+// the files named on its command line as soon as it is pressed, and prints
+// what the target answered ("drag-result copy", "move", "link" or
+// "ignore") once the drag is over.
+//   tavik-dragsource [--move | --move-only] FILE...
+// Without an option it offers a copy or a link and proposes the copy.
+// --move offers all three and proposes the move, as a file manager does
+// while Shift is held; --move-only offers nothing but a move. Without
+// files it drags a line of text.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -9,12 +15,25 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
+const char* actionName(Qt::DropAction action)
+{
+    switch (action) {
+    case Qt::CopyAction: return "copy";
+    case Qt::MoveAction: return "move";
+    case Qt::LinkAction: return "link";
+    case Qt::IgnoreAction: return "ignore";
+    default: return "other";
+    }
+}
+
 class Source : public QWidget {
 public:
-    explicit Source(QList<QUrl> urls) : m_urls(std::move(urls))
+    Source(QList<QUrl> urls, Qt::DropActions offered, Qt::DropAction proposed)
+        : m_urls(std::move(urls)), m_offered(offered), m_proposed(proposed)
     {
         setWindowTitle(QStringLiteral("tavik-dragsource"));
         resize(200, 200);
@@ -30,13 +49,15 @@ protected:
         else
             data->setUrls(m_urls);
         drag->setMimeData(data);
-        const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::LinkAction);
-        std::printf("drag-result %d\n", static_cast<int>(result));
+        const Qt::DropAction result = drag->exec(m_offered, m_proposed);
+        std::printf("drag-result %s\n", actionName(result));
         std::fflush(stdout);
     }
 
 private:
     QList<QUrl> m_urls;
+    Qt::DropActions m_offered;
+    Qt::DropAction m_proposed;
 };
 
 }  // namespace
@@ -44,10 +65,22 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
+    Qt::DropAction proposed = Qt::CopyAction;
+    int first = 1;
+    if (first < argc && std::strcmp(argv[first], "--move") == 0) {
+        offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        proposed = Qt::MoveAction;
+        ++first;
+    } else if (first < argc && std::strcmp(argv[first], "--move-only") == 0) {
+        offered = Qt::MoveAction;
+        proposed = Qt::MoveAction;
+        ++first;
+    }
     QList<QUrl> urls;
-    for (int i = 1; i < argc; ++i)
+    for (int i = first; i < argc; ++i)
         urls << QUrl::fromLocalFile(QString::fromLocal8Bit(argv[i]));
-    Source w(urls);
+    Source w(urls, offered, proposed);
     w.move(0, 0);
     w.show();
     return app.exec();
