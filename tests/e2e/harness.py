@@ -299,9 +299,9 @@ class Session:
         self.procs.append(proc)
         return proc
 
-    def run(self, args, check=True, timeout=20):
+    def run(self, args, check=True, timeout=20, env=None):
         """Runs a short command on the session's display; its stdout."""
-        r = subprocess.run(args, capture_output=True, env=self.env(), timeout=timeout)
+        r = subprocess.run(args, capture_output=True, env=self.env(env), timeout=timeout)
         if check and r.returncode != 0:
             raise RuntimeError("%s failed (%d): %s" % (" ".join(args), r.returncode,
                                                      r.stderr.decode("utf-8", "replace")))

@@ -5,6 +5,9 @@
 
 #include "platform/x11/desktopentry.h"
 #include "platform/x11/icontheme.h"
+#ifdef TAVIK_HAVE_QTDBUS
+#include "platform/x11/shortcutportal.h"
+#endif
 #include "platform/x11/x11_process.h"
 #include "version.h"
 
@@ -111,6 +114,19 @@ struct X11Platform::Impl : public QAbstractNativeEventFilter {
     xcb_keycode_t hotKeycode = 0;
     std::vector<uint16_t> grabbedModifiers;
     bool filterInstalled = false;
+#ifdef TAVIK_HAVE_QTDBUS
+    // In a Wayland session: the shortcut portal, kept for the whole run.
+    std::unique_ptr<ShortcutPortal> portal;
+#endif
+    bool routeLogged = false;
+
+    void logRoute(const QString& route)
+    {
+        if (routeLogged)
+            return;
+        routeLogged = true;
+        qCInfo(lcPlatform).noquote() << "Alt+X:" << route;
+    }
 
     std::map<QString, Pixels> iconCache;
 
@@ -348,6 +364,34 @@ void X11Platform::setWindowAlpha(NativeWindow window, std::uint8_t alpha)
 bool X11Platform::registerHotKey(NativeWindow, std::function<void()> onPressed)
 {
     unregisterHotKey();
+#ifdef TAVIK_HAVE_QTDBUS
+    if (d->portal && d->portal->state() == ShortcutPortal::State::Bound) {
+        d->onHotKey = std::move(onPressed);
+        return true;
+    }
+    if (!d->portal && waylandSession()) {
+        // Until the portal has answered, and for good if it cannot bind,
+        // the X11 grab below serves.
+        d->portal = std::make_unique<ShortcutPortal>(QDBusConnection::sessionBus());
+        ShortcutPortal* portal = d->portal.get();
+        QObject::connect(portal, &ShortcutPortal::bound, portal, [this] {
+            releaseKeyGrab();
+            d->logRoute(QStringLiteral("the GlobalShortcuts portal"));
+        });
+        QObject::connect(portal, &ShortcutPortal::unavailable, portal, [this](const QString& reason) {
+            d->logRoute(QStringLiteral("an X11 key grab (%1), which XWayland gets only while an X11 window "
+                                       "has the keyboard")
+                            .arg(reason));
+        });
+        QObject::connect(portal, &ShortcutPortal::activated, portal, [this] {
+            if (auto callback = d->onHotKey)
+                callback();
+        });
+        portal->start();
+    }
+#endif
+    if (!waylandSession())
+        d->logRoute(QStringLiteral("an X11 key grab"));
     xcb_connection_t* c = connection();
     if (!c)
         return false;
@@ -429,6 +473,12 @@ bool X11Platform::registerHotKey(NativeWindow, std::function<void()> onPressed)
 
 void X11Platform::unregisterHotKey()
 {
+    releaseKeyGrab();
+    d->onHotKey = nullptr;
+}
+
+void X11Platform::releaseKeyGrab()
+{
     xcb_connection_t* c = connection();
     if (c && d->hotKeycode) {
         const xcb_window_t root = rootOf(c);
@@ -438,7 +488,6 @@ void X11Platform::unregisterHotKey()
     }
     d->hotKeycode = 0;
     d->grabbedModifiers.clear();
-    d->onHotKey = nullptr;
 }
 
 bool X11Platform::dispatchNativeMessage(void* message)

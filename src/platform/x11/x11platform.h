@@ -54,6 +54,7 @@ public:
     std::string decodeAnsi(const std::string& bytes) override;
 
 private:
+    void releaseKeyGrab();
     bool openTargetAsDesktopDoes(const std::string& pathOrAddress, const std::string& workingDir);
 
     struct Impl;

@@ -1,0 +1,181 @@
+// Alt+X through the desktop's GlobalShortcuts portal, against a stand-in
+// portal on a private session bus: what is bound, what counts as the
+// shortcut's activation, and every way the portal can say no.
+#include "platform/x11/shortcutportal.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tavik;
+
+class PortalTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void answers_data();
+    void answers();
+    void activation_data();
+    void activation();
+    void waylandSessionIsRecognised_data();
+    void waylandSessionIsRecognised();
+
+private:
+    void startPortal(const QStringList& options);
+    QDBusConnection bus();
+
+    QProcess m_daemon;
+    QString m_address;
+    QProcess* m_portal = nullptr;
+    int m_connections = 0;
+};
+
+void PortalTest::initTestCase()
+{
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                    QStringLiteral("--print-address=1")});
+    if (!m_daemon.waitForStarted(5000))
+        QSKIP("dbus-daemon is not installed");
+    QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 5000);
+    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    QVERIFY(!m_address.isEmpty());
+}
+
+void PortalTest::cleanupTestCase()
+{
+    m_daemon.kill();
+    m_daemon.waitForFinished();
+}
+
+void PortalTest::cleanup()
+{
+    if (m_portal) {
+        m_portal->kill();
+        m_portal->waitForFinished();
+        delete m_portal;
+        m_portal = nullptr;
+    }
+}
+
+void PortalTest::startPortal(const QStringList& options)
+{
+    m_portal = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    m_portal->setProcessEnvironment(env);
+    m_portal->start(QStringLiteral(TAVIK_FAKEPORTAL), options);
+    QVERIFY(m_portal->waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_portal->canReadLine(), 5000);
+    QCOMPARE(m_portal->readLine().trimmed(), QByteArray("ready"));
+}
+
+QDBusConnection PortalTest::bus()
+{
+    // A connection of its own for each case, as each bar has.
+    return QDBusConnection::connectToBus(m_address, QStringLiteral("case%1").arg(++m_connections));
+}
+
+void PortalTest::answers_data()
+{
+    QTest::addColumn<bool>("portalRuns");
+    QTest::addColumn<QStringList>("portalOptions");
+    QTest::addColumn<bool>("binds");
+
+    QTest::newRow("a portal with global shortcuts") << true << QStringList() << true;
+    QTest::newRow("a portal without them") << true << QStringList{"--without-shortcuts"} << false;
+    QTest::newRow("the user declines the binding") << true << QStringList{"--refuse-bind"} << false;
+    QTest::newRow("no portal on the bus") << false << QStringList() << false;
+}
+
+void PortalTest::answers()
+{
+    QFETCH(bool, portalRuns);
+    QFETCH(QStringList, portalOptions);
+    QFETCH(bool, binds);
+
+    if (portalRuns)
+        startPortal(portalOptions);
+    ShortcutPortal portal(bus());
+    QSignalSpy bound(&portal, &ShortcutPortal::bound);
+    QSignalSpy unavailable(&portal, &ShortcutPortal::unavailable);
+    portal.start();
+    QTRY_COMPARE_WITH_TIMEOUT(bound.size() + unavailable.size(), 1, 10000);
+    QCOMPARE(bound.size(), binds ? 1 : 0);
+    QCOMPARE(portal.state(), binds ? ShortcutPortal::State::Bound : ShortcutPortal::State::Unavailable);
+    if (portalRuns && !portalOptions.contains(QStringLiteral("--without-shortcuts"))) {
+        // What the desktop shows the user: Alt+X, described in Russian,
+        // in the session the portal gave.
+        QTRY_VERIFY(m_portal->canReadLine());
+        QCOMPARE(QString::fromUtf8(m_portal->readLine()).trimmed(),
+                 QStringLiteral("bound show-bar\tALT+x\tВывести панель ALT_X _Tavik-Ledge вперёд\town session"));
+    }
+}
+
+void PortalTest::activation_data()
+{
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("ownSession");
+    QTest::addColumn<int>("activations");
+
+    QTest::newRow("ours") << "show-bar" << true << 1;
+    QTest::newRow("another shortcut of the session") << "other" << true << 0;
+    QTest::newRow("ours, in another session") << "show-bar" << false << 0;
+}
+
+void PortalTest::activation()
+{
+    QFETCH(QString, shortcut);
+    QFETCH(bool, ownSession);
+    QFETCH(int, activations);
+
+    startPortal({});
+    QDBusConnection connection = bus();
+    ShortcutPortal portal(connection);
+    QSignalSpy bound(&portal, &ShortcutPortal::bound);
+    QSignalSpy activated(&portal, &ShortcutPortal::activated);
+    portal.start();
+    QTRY_COMPARE_WITH_TIMEOUT(bound.size(), 1, 10000);
+
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                                       QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                       QStringLiteral("org.tavikledge.TestPortal"),
+                                                       QStringLiteral("Activate"));
+    call << shortcut << ownSession;
+    QCOMPARE(connection.call(call).type(), QDBusMessage::ReplyMessage);
+    // Our own shortcut again afterwards: the signal has certainly arrived
+    // by the time this one has.
+    QDBusMessage ours = call;
+    ours.setArguments({QStringLiteral("show-bar"), true});
+    connection.call(ours);
+    QTRY_COMPARE(activated.size(), activations + 1);
+}
+
+void PortalTest::waylandSessionIsRecognised_data()
+{
+    QTest::addColumn<QByteArray>("sessionType");
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<bool>("wayland");
+
+    QTest::newRow("X11 session") << QByteArray("x11") << QByteArray() << false;
+    QTest::newRow("nothing said") << QByteArray() << QByteArray() << false;
+    QTest::newRow("Wayland session") << QByteArray("wayland") << QByteArray("wayland-0") << true;
+    QTest::newRow("only the compositor's socket") << QByteArray() << QByteArray("wayland-0") << true;
+}
+
+void PortalTest::waylandSessionIsRecognised()
+{
+    QFETCH(QByteArray, sessionType);
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(bool, wayland);
+    qputenv("XDG_SESSION_TYPE", sessionType);
+    qputenv("WAYLAND_DISPLAY", waylandDisplay);
+    QCOMPARE(waylandSession(), wayland);
+}
+
+QTEST_GUILESS_MAIN(PortalTest)
+#include "portal_test.moc"
