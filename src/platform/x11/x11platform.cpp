@@ -484,6 +484,35 @@ bool X11Platform::leftButtonDown()
     return down;
 }
 
+void X11Platform::offerNoMaximise(NativeWindow window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    // Qt leaves maximising out of the Motif hints, which most window managers
+    // follow; openbox reads them for that no more and goes by the window's
+    // type alone: a tool bar it neither maximises nor minimises, and treats
+    // otherwise as the tool window it also is. The first type a window
+    // manager knows counts, so the tool bar goes in front of Qt's types.
+    const auto win = static_cast<xcb_window_t>(window);
+    const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t toolbar = atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+    std::vector<xcb_atom_t> types{toolbar};
+    auto cookie = xcb_get_property(c, 0, win, type, XCB_ATOM_ATOM, 0, 32);
+    if (auto* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+                if (data[i] != toolbar)
+                    types.push_back(data[i]);
+        }
+        std::free(reply);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, type, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(types.size()),
+                        types.data());
+    xcb_flush(c);
+}
+
 namespace {
 
 // The client area in screen pixels and the frame the window manager put
