@@ -14,6 +14,7 @@ run_packages=(
 )
 test_packages=(
   xdotool desktop-file-utils python3 libbenchmark-dev time
+  wmctrl x11-xserver-utils
 )
 
 wanted=("${run_packages[@]}")
