@@ -489,11 +489,11 @@ void X11Platform::offerNoMaximise(NativeWindow window)
     xcb_connection_t* c = connection();
     if (!c || !window)
         return;
-    // Qt leaves maximising out of the Motif hints, which most window managers
-    // follow; openbox reads them for that no more and goes by the window's
-    // type alone: a tool bar it neither maximises nor minimises, and treats
-    // otherwise as the tool window it also is. The first type a window
-    // manager knows counts, so the tool bar goes in front of Qt's types.
+    // Qt leaves maximising out of the window's Motif hints, and most window
+    // managers go by those. Openbox does not: it goes by the window's type,
+    // and a tool bar it neither maximises nor minimises, treating it
+    // otherwise as the tool window it also is. A window manager takes the
+    // first type it knows, so the tool bar goes before Qt's own types.
     const auto win = static_cast<xcb_window_t>(window);
     const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
     const xcb_atom_t toolbar = atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR");
