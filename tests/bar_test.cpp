@@ -106,6 +106,7 @@ private slots:
     void hoverTimer();
     void snapMovesWindow();
     void unreadableFrameKeepsTheKnownPlace();
+    void maximisedBarKeepsItsColumnsAndPlace();
     void restLeavesNoTimerRunning();
     void menuItems();
     void skinOfNoSizeTilesNothing();
@@ -593,6 +594,48 @@ void BarTest::unreadableFrameKeepsTheKnownPlace()
     bar->close();
     QCOMPARE(f.pf.settings["tester/Left"], std::string("6000"));
     QCOMPARE(f.pf.settings["tester/Top"], std::string("4500"));
+}
+
+// A window manager that maximises the bar all the same (a double click on
+// its title, the button still held) decides its size while it is maximised:
+// the bar neither re-flows its columns to the maximised width nor moves
+// itself, and after the restore it saves what it had before.
+void BarTest::maximisedBarKeepsItsColumnsAndPlace()
+{
+    Fixture f;
+    f.pf.settings["tester/Left"] = "6000";
+    f.pf.settings["tester/Top"] = "4500";
+    QVERIFY(f.start());
+    BarWindow* bar = f.bar();
+    const NativeWindow w = bar->nativeWindow();
+    const Rect normal{400, 300, 169, 128};
+    f.pf.rects[w] = normal;
+    bar->startSnap();
+    QTRY_VERIFY(bar->gridSnapped() && !bar->timer1().isActive());
+
+    f.pf.calls.clear();
+    f.pf.rects[w] = Rect{-1, -1, 802, 602};
+    f.pf.leftDown = true;
+    f.pf.cursor = {10, 10};
+    bar->setWindowState(Qt::WindowMaximized);
+    bar->startSnap();
+    bar->startHover();
+    QTest::qWait(60);
+    f.pf.leftDown = false;
+    bar->startSnap();
+    QTest::qWait(60);
+    QVERIFY(!f.pf.has("moveWindow"));
+    QCOMPARE(int(f.app->state().buttonsPerRow), 5);
+
+    // The restore gives the frame back; the snap fits it where it was.
+    f.pf.rects[w] = normal;
+    bar->setWindowState(Qt::WindowNoState);
+    bar->startSnap();
+    QTRY_VERIFY(f.pf.has("moveWindow 400 300") && !bar->timer1().isActive());
+    bar->close();
+    QCOMPARE(f.pf.settings["tester/Left"], std::string("6000"));
+    QCOMPARE(f.pf.settings["tester/Top"], std::string("4500"));
+    QCOMPARE(f.pf.settings["tester/kolWstroke"], std::string("5"));
 }
 
 void BarTest::restLeavesNoTimerRunning()

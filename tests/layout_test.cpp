@@ -18,6 +18,10 @@ private slots:
     void hover();
     void columns_data();
     void columns();
+    void startButtonWidth_data();
+    void startButtonWidth();
+    void keepOnScreen_data();
+    void keepOnScreen();
 };
 
 using Places = QList<QList<double>>;  // {index, left, top, visible}
@@ -149,6 +153,100 @@ void LayoutTest::columns()
     QFETCH(double, w);
     QFETCH(int, cols);
     QCOMPARE(columnsForWidth(inner, w), cols);
+}
+
+void LayoutTest::startButtonWidth_data()
+{
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<double>("used");
+    QTest::newRow("one pixel") << 15.0 << 360.0;
+    QTest::newRow("just under the dialog's smallest") << 359.0 << 360.0;
+    QTest::newRow("the dialog's smallest") << 360.0 << 360.0;
+    QTest::newRow("default") << 500.0 << 500.0;
+    QTest::newRow("larger than the dialog offers") << 2000.0 << 2000.0;
+}
+
+void LayoutTest::startButtonWidth()
+{
+    QFETCH(double, stored);
+    QFETCH(double, used);
+    QCOMPARE(tavik::startButtonWidth(stored), used);
+}
+
+namespace {
+
+// The ten default buttons (five to a row, 500 twips) relative to the frame's
+// corner, under a frame 1 pixel wide at the sides and 20 high at the top.
+std::vector<Rect> defaultButtons()
+{
+    std::vector<Rect> out;
+    const ButtonGrid g = layoutButtons(500, 5, 10);
+    for (const ButtonPlace& b : g)
+        if (b.visible)
+            out.push_back({1 + twipsToPixels(b.left), 20 + twipsToPixels(b.top), 33, 33});
+    return out;
+}
+
+}  // namespace
+
+void LayoutTest::keepOnScreen_data()
+{
+    // The frame of the default bar is 169 x 128 pixels.
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("expect");
+    const QRect one(0, 0, 1280, 1024);
+    const QList<QRect> single{one};
+    const QList<QRect> twoSideBySide{one, QRect(1280, 0, 1920, 1080)};
+    QTest::newRow("on the screen") << QRect(67, 67, 169, 128) << single << QRect(67, 67, 169, 128);
+    QTest::newRow("partly beyond the left edge, button 4 whole")
+        << QRect(-120, 300, 169, 128) << single << QRect(-120, 300, 169, 128);
+    QTest::newRow("partly beyond the left edge, no button whole")
+        << QRect(-150, 300, 169, 128) << single << QRect(0, 300, 169, 128);
+    QTest::newRow("only the title above the bottom edge")
+        << QRect(400, 1000, 169, 128) << single << QRect(400, 1024 - 128, 169, 128);
+    QTest::newRow("buttons shown though the title is above the top edge")
+        << QRect(400, -40, 169, 128) << single << QRect(400, -40, 169, 128);
+    QTest::newRow("far beyond the left and top edges")
+        << QRect(-100000, -100000, 169, 128) << single << QRect(0, 0, 169, 128);
+    QTest::newRow("far beyond the right and bottom edges")
+        << QRect(100000, 100000, 169, 128) << single << QRect(1280 - 169, 1024 - 128, 169, 128);
+    QTest::newRow("on the second screen") << QRect(2000, 500, 169, 128) << twoSideBySide
+                                          << QRect(2000, 500, 169, 128);
+    QTest::newRow("second screen unplugged")
+        << QRect(2000, 500, 169, 128) << single << QRect(1280 - 169, 500, 169, 128);
+    QTest::newRow("beyond both screens: the nearer one")
+        << QRect(3500, 1500, 169, 128) << twoSideBySide << QRect(1280 + 1920 - 169, 1080 - 128, 169, 128);
+    QTest::newRow("beyond both screens: the first of two as near")
+        << QRect(1200, -5000, 169, 128) << QList<QRect>{QRect(1280, 0, 1280, 1024), one}
+        << QRect(1280, 0, 169, 128);
+    QTest::newRow("reaching onto the second screen below its buttons")
+        << QRect(1250, 1060, 169, 128) << twoSideBySide << QRect(1280, 1080 - 128, 169, 128);
+    QTest::newRow("on two screens too small for a button: the one it overlaps most")
+        << QRect(50, 0, 169, 128) << QList<QRect>{QRect(0, 0, 100, 40), QRect(100, 0, 100, 40)}
+        << QRect(100, 0, 169, 128);
+    QTest::newRow("a panel covers the buttons")
+        << QRect(400, 1024 - 80, 169, 128) << QList<QRect>{QRect(0, 0, 1280, 1000)}
+        << QRect(400, 1000 - 128, 169, 128);
+    QTest::newRow("a frame larger than the screen keeps its corner on it")
+        << QRect(-3000, -3000, 900, 700) << QList<QRect>{QRect(100, 50, 640, 480)} << QRect(100, 50, 900, 700);
+    QTest::newRow("no screen known: left as it is")
+        << QRect(-3000, -3000, 169, 128) << QList<QRect>{} << QRect(-3000, -3000, 169, 128);
+}
+
+void LayoutTest::keepOnScreen()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, expect);
+    std::vector<Rect> areas;
+    for (const QRect& s : screens)
+        areas.push_back({s.x(), s.y(), s.width(), s.height()});
+    std::vector<Rect> buttons = defaultButtons();
+    if (frame.width() > 169)  // the big frame holds one big button
+        buttons = {{1, 56, 600, 600}};
+    const Rect r = tavik::keepOnScreen({frame.x(), frame.y(), frame.width(), frame.height()}, buttons, areas);
+    QCOMPARE(QRect(r.x, r.y, r.width, r.height), expect);
 }
 
 QTEST_GUILESS_MAIN(LayoutTest)

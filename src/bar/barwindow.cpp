@@ -79,7 +79,9 @@ void Backdrop::mouseMoveEvent(QMouseEvent*)
 
 namespace {
 
-// Label2: the hover caption; moving over it keeps the bar opaque.
+// Label2: the hover caption; moving over it keeps the bar opaque. Its black
+// ground is drawn only under a text: an empty caption leaves the backdrop
+// to show through.
 class HoverCaption : public QLabel {
 public:
     explicit HoverCaption(QWidget* parent, std::function<void()> onMove)
@@ -93,6 +95,13 @@ protected:
         if (m_onMove)
             m_onMove();
         QLabel::mouseMoveEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (text().isEmpty())
+            return;
+        QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
+        QLabel::paintEvent(e);
     }
 private:
     std::function<void()> m_onMove;
@@ -131,7 +140,6 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     m_caption = new HoverCaption(m_backdrop, [this] { startHover(); });
     m_caption->setObjectName(QStringLiteral("Label2"));
     m_caption->move(0, 0);
-    m_caption->setAutoFillBackground(true);
     QPalette cp = m_caption->palette();
     cp.setColor(QPalette::Window, Qt::black);
     cp.setColor(QPalette::WindowText, QColor(255, 255, 0));
@@ -250,6 +258,10 @@ bool BarWindow::load()
     // 4. FirstSelectDone and GridSnapped start false with every new window.
     m_gridSnapped = false;
 
+    // The bar's sizes follow its grid: there is nothing to maximise (the
+    // window's flags offer no minimise or maximise box either).
+    pf.offerNoMaximise(nativeWindow());
+
     // 5. The hot key.
     const bool grabbed = pf.registerHotKey(nativeWindow(), [this] { showBar(); });
     // The first exposure of the window is its first activation (see eventFilter).
@@ -266,7 +278,9 @@ bool BarWindow::load()
     m_loadedLeftTw = m_knownLeftTw = ws.left;
     m_loadedTopTw = m_knownTopTw = ws.top;
     move(twipsToPixels(ws.left), twipsToPixels(ws.top));
-    m_buttons[0]->setSizeTwips(ws.buttonWidth);
+    const double buttonWidth = startButtonWidth(ws.buttonWidth);
+    m_startPlaceCorrected = buttonWidth != ws.buttonWidth;
+    m_buttons[0]->setSizeTwips(buttonWidth);
 
     // 8. The skin: "s" loads nothing; a picture that does not load keeps
     // the built-in tile.
@@ -542,6 +556,13 @@ void BarWindow::measureFrame()
 void BarWindow::onTimer1()
 {
     SettingsState& st = state();
+    // A maximised bar (a window manager that maximises it all the same) is
+    // the window manager's to size: neither the columns nor the place
+    // follow it, and its restore is a resize that snaps the bar back.
+    if (maximised()) {
+        m_timer1.stop();
+        return;
+    }
     if (platform().leftButtonDown()) {
         if (m_gridSnapped) {
             m_caption->hide();
@@ -573,8 +594,9 @@ void BarWindow::onTimer1()
         left = m_knownLeftTw;
         top = m_knownTopTw;
     }
-    const Rect target =
-        snapRect(left, top, st.buttonsPerRow, w, w, lastTop, m_nonClientWidth, m_nonClientHeight);
+    Rect target = snapRect(left, top, st.buttonsPerRow, w, w, lastTop, m_nonClientWidth, m_nonClientHeight);
+    if (!m_gridSnapped)
+        target = startPlace(target);
     platform().moveWindow(nativeWindow(), target, true);
     noteFrame(target);
     m_caption->show();
@@ -582,9 +604,49 @@ void BarWindow::onTimer1()
     m_timer1.stop();
 }
 
+Rect BarWindow::startPlace(const Rect& frame)
+{
+    std::vector<Rect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect a = screen->availableGeometry();
+        screens.push_back({a.x(), a.y(), a.width(), a.height()});
+    }
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    std::vector<Rect> buttons;
+    for (int i = 0; i < std::clamp<int>(state().buttonCount, 1, kButtonCount); ++i) {
+        const QRect b = m_buttons[static_cast<std::size_t>(i)]->geometry();
+        buttons.push_back({margins.left() + b.x(), margins.top() + b.y(), b.width(), b.height()});
+    }
+    const Rect place = keepOnScreen(frame, buttons, screens);
+    if (place.x != frame.x || place.y != frame.y) {
+        m_loadedLeftTw = place.x * kTwipsPerPixel;
+        m_loadedTopTw = place.y * kTwipsPerPixel;
+        m_startPlaceCorrected = true;
+    }
+    if (m_startPlaceCorrected) {
+        // Stored at once, so that the next start finds the bar where this one
+        // shows it, however this one ends. A store that cannot be written is
+        // reported when the bar closes.
+        WindowSettings ws;
+        ws.left = m_loadedLeftTw;
+        ws.top = m_loadedTopTw;
+        ws.buttonWidth = m_buttons[0]->sizeTwips();
+        SettingsStore(platform(), SettingsStore::sectionFor(platform())).writeWindow(ws, nullptr);
+        m_startPlaceCorrected = false;
+    }
+    return place;
+}
+
+bool BarWindow::maximised() const
+{
+    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
 void BarWindow::noteFrame(const Rect& outer)
 {
-    if (outer.width <= 0 || outer.height <= 0)
+    // A maximised frame is not the bar's place: a restore brings back the
+    // place it had before.
+    if (outer.width <= 0 || outer.height <= 0 || maximised())
         return;
     m_knownLeftTw = outer.x * kTwipsPerPixel;
     m_knownTopTw = outer.y * kTwipsPerPixel;

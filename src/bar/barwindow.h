@@ -183,6 +183,13 @@ private:
     double m_knownLeftTw = 0;
     double m_knownTopTw = 0;
     void noteFrame(const Rect& outer);
+    // The frame of the first snap moved, where need be, so that a whole
+    // button lies on a screen there is now; a corrected place or button
+    // size is stored at once.
+    Rect startPlace(const Rect& frame);
+    bool m_startPlaceCorrected = false;
+    // Maximised or full-screen, however the window manager came to it.
+    bool maximised() const;
     bool m_gridSnapped = false;
     bool m_loaded = false;
     bool m_unloaded = false;

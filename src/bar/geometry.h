@@ -5,6 +5,8 @@
 
 #include "platform/platform.h"
 
+#include <vector>
+
 namespace tavik {
 
 inline constexpr double kTwipsPerPixel = 15.0;
@@ -24,5 +26,19 @@ bool pointerNear(Point pointer, int x0, int y0, double outerWidthTw, double oute
 
 // Columns that fit an inner width while the border is dragged; at least 1.
 int columnsForWidth(double innerWidthTw, double buttonWidthTw);
+
+// The button size (twips) the bar starts with for a stored one: never below
+// the smallest size the settings dialog offers. Only an edited store holds
+// less, and a button of a pixel or two leaves nothing to see or to click.
+double startButtonWidth(double storedTw);
+
+// Where the bar's frame goes at start so that the user can see it. frame is
+// the frame as the settings place it, buttons the shown buttons relative to
+// the frame's top left corner, screens the usable areas of the screens there
+// are now; all in pixels. While one whole button lies on one screen the
+// frame stays where it is. Otherwise it goes onto the screen it overlaps
+// most (or, overlapping none, the nearest; the first of equals), as far in
+// as it fits: a frame larger than the screen keeps its top left corner on it.
+Rect keepOnScreen(const Rect& frame, const std::vector<Rect>& buttons, const std::vector<Rect>& screens);
 
 }  // namespace tavik

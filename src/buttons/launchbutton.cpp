@@ -92,6 +92,9 @@ void LaunchButton::mouseMoveEvent(QMouseEvent* event)
 {
     emit hovered(m_index);
     QAbstractButton::mouseMoveEvent(event);
+    // The move ends here: passed on, it reaches the bar's own surface,
+    // which clears the caption this button has just set.
+    event->accept();
 }
 
 namespace {

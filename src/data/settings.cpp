@@ -218,4 +218,22 @@ bool SettingsStore::writeAll(const SettingsState& s, const WindowSettings& w, QS
     return true;
 }
 
+bool SettingsStore::writeWindow(const WindowSettings& w, QString* error)
+{
+    using namespace settingskeys;
+    auto put = [&](const char* key, const QString& value) {
+        return m_platform.writeSetting(kAppTitle, m_section, key, value.toStdString());
+    };
+    bool ok = put(kLeft, fromSingle(w.left));
+    ok &= put(kTop, fromSingle(w.top));
+    ok &= put(kWidth, fromSingle(w.buttonWidth));
+    std::string why;
+    if (!m_platform.flushSettings(&why) || !ok) {
+        if (error)
+            *error = QString::fromStdString(why);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace tavik

@@ -58,6 +58,8 @@ public:
     // Write all: the twelve keys in their order. False with a reason when
     // the store could not be written.
     bool writeAll(const SettingsState& state, const WindowSettings& window, QString* error);
+    // Writes the bar window's three keys ("Left", "Top", "Width") alone.
+    bool writeWindow(const WindowSettings& window, QString* error);
 
     // Conversions of stored texts. Nothing when the text does not convert.
     static std::optional<double> toSingle(const QString& text);

@@ -99,6 +99,10 @@ public:
     // The primary mouse button's state, read from the display server (it
     // must be right while the window manager drags a border).
     virtual bool leftButtonDown() = 0;
+    // Asks the window manager to offer no maximising for a window that keeps
+    // sizes of its own (and, where the window manager only knows both
+    // together, no minimising either). Called before the window is shown.
+    virtual void offerNoMaximise(NativeWindow window) = 0;
 
     // --- Settings and system values ------------------------------------
     virtual std::optional<std::string> readSetting(const std::string& app, const std::string& section,

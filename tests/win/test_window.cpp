@@ -275,3 +275,28 @@ TEST("window", hot_key_pressed)
     pumpMessages(20);
     CHECK(GetForegroundWindow() == bar.hwnd);
 }
+
+TEST("window", window_no_maximise)
+{
+    // A double click on the caption maximises a window with the box, and
+    // none once the box is gone; the window stays sizable.
+    TestWindow w(L"no maximise");
+    REQUIRE(w.hwnd);
+    auto doubleClickCaption = [&] {
+        SendMessageW(w.hwnd, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+        pumpMessages(20);
+        const bool zoomed = IsZoomed(w.hwnd) != 0;
+        if (zoomed) {
+            ShowWindow(w.hwnd, SW_RESTORE);
+            pumpMessages(20);
+        }
+        return zoomed;
+    };
+    CHECK(doubleClickCaption());
+    tavik::WinPlatform p;
+    p.offerNoMaximise(w.native());
+    const LONG_PTR style = GetWindowLongPtrW(w.hwnd, GWL_STYLE);
+    CHECK((style & WS_MAXIMIZEBOX) == 0);
+    CHECK((style & WS_THICKFRAME) != 0);
+    CHECK(!doubleClickCaption());
+}

@@ -53,6 +53,7 @@ public:
     Rect windowRect(NativeWindow window) override;
     void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
     bool leftButtonDown() override { return leftDown; }
+    void offerNoMaximise(NativeWindow) override { calls.push_back("offerNoMaximise"); }
     std::optional<std::string> readSetting(const std::string& app, const std::string& section,
                                            const std::string& key) override;
     bool writeSetting(const std::string& app, const std::string& section, const std::string& key,

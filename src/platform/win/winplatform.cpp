@@ -187,6 +187,16 @@ bool WinPlatform::leftButtonDown()
     return (GetAsyncKeyState(vk) & 0x8000) != 0;
 }
 
+void WinPlatform::offerNoMaximise(NativeWindow window)
+{
+    // Without the box neither the caption's double click nor the system
+    // menu maximises the window.
+    const HWND hwnd = hwndOf(window);
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    if (style & WS_MAXIMIZEBOX)
+        SetWindowLongPtrW(hwnd, GWL_STYLE, style & ~LONG_PTR(WS_MAXIMIZEBOX));
+}
+
 // --- Files --------------------------------------------------------------
 
 bool WinPlatform::pathExists(const std::string& path)

@@ -39,6 +39,7 @@ public:
     Rect windowRect(NativeWindow window) override;
     void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
     bool leftButtonDown() override;
+    void offerNoMaximise(NativeWindow window) override;
 
     std::optional<std::string> readSetting(const std::string& app, const std::string& section,
                                            const std::string& key) override;

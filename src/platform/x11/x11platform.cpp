@@ -555,6 +555,35 @@ bool X11Platform::leftButtonDown()
     return down;
 }
 
+void X11Platform::offerNoMaximise(NativeWindow window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    // Qt leaves maximising out of the window's Motif hints, and most window
+    // managers go by those. Openbox does not: it goes by the window's type,
+    // and a tool bar it neither maximises nor minimises, treating it
+    // otherwise as the tool window it also is. A window manager takes the
+    // first type it knows, so the tool bar goes before Qt's own types.
+    const auto win = static_cast<xcb_window_t>(window);
+    const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t toolbar = atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+    std::vector<xcb_atom_t> types{toolbar};
+    auto cookie = xcb_get_property(c, 0, win, type, XCB_ATOM_ATOM, 0, 32);
+    if (auto* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+                if (data[i] != toolbar)
+                    types.push_back(data[i]);
+        }
+        std::free(reply);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, type, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(types.size()),
+                        types.data());
+    xcb_flush(c);
+}
+
 namespace {
 
 // The client area in screen pixels and the frame the window manager put
