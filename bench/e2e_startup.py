@@ -2,6 +2,7 @@
 """Whole-process benchmark of the bar against a minimal Qt window.
 
     python3 bench/e2e_startup.py --build BUILD [--runs 5] [--idle 10] [--cold] [--session-bus]
+                                 [--installed PREFIX]
 
 For each run, on one private X screen (Xvfb + openbox) and a fresh user:
   - start: from just before the process is spawned to the MapNotify of its
@@ -123,6 +124,9 @@ class Measure:
                 "rss_mb": status_kb(pid, "VmRSS") / 1024.0, "threads": threads}
 
 
+INSTALLED_LABELS = ("installed (first)", "installed (second)")
+
+
 def start_session_bus(s):
     """A session bus for the round, as a desktop session has one: without
     it, the first connection (Qt's accessibility bridge) tries to start one."""
@@ -140,7 +144,7 @@ def start_session_bus(s):
     s.env = lambda extra=None: dict(base_env(extra), DBUS_SESSION_BUS_ADDRESS=address.decode().strip())
 
 
-def run_once(idle, settle, round_number, session_bus=False):
+def run_once(idle, settle, round_number, session_bus=False, installed=None):
     """One round on one X screen: the minimal window, the same with text,
     the bar's first start and a later one. Every other round runs them in
     the opposite order, so a screen that gets slower or faster as it is used
@@ -160,9 +164,9 @@ def run_once(idle, settle, round_number, session_bus=False):
             results[label] = dict(start_ms=start_ms, cpu_at_map_ms=cpu_at_map, **m.at_rest(proc.pid))
             proc.stop()
 
-        def bars():
-            folder = s.make_program_folder()
-            for label in ("bar (first start)", "bar (second start)"):
+        def bars(folder=None, labels=("bar (first start)", "bar (second start)")):
+            folder = folder or s.make_program_folder()
+            for label in labels:
                 holder = {}
 
                 def spawn():
@@ -180,6 +184,9 @@ def run_once(idle, settle, round_number, session_bus=False):
                 bar.stop(signal.SIGTERM)
 
         steps = [lambda: minimal("minimal", []), lambda: minimal("minimal + text", ["--text"]), bars]
+        if installed:
+            # The installed copy keeps its data in the user's data folder.
+            steps.append(lambda: bars(os.path.join(installed, "bin"), INSTALLED_LABELS))
         if round_number % 2:
             steps.reverse()
         for step in steps:
@@ -200,6 +207,8 @@ def main():
                    help="drop the page cache before every start (needs root)")
     p.add_argument("--session-bus", action="store_true",
                    help="give every round a session bus (dbus-daemon), as in a desktop session")
+    p.add_argument("--installed", metavar="PREFIX",
+                   help="also measure the copy installed in PREFIX (cmake --install BUILD --prefix PREFIX)")
     a = p.parse_args()
     if a.cold:
         if not os.access("/proc/sys/vm/drop_caches", os.W_OK):
@@ -214,7 +223,7 @@ def main():
     print("%-20s %9s %9s %9s %9s %9s %8s" % ("run", "start ms", "CPU@map", "HWM MB", "RSS MB", "idle CPU",
                                              "wakeups"))
     for r in range(a.runs):
-        res = run_once(a.idle, a.settle, r, a.session_bus)
+        res = run_once(a.idle, a.settle, r, a.session_bus, a.installed and os.path.abspath(a.installed))
         all_runs.append(res)
         for label, v in res.items():
             print("%-20s %9.1f %9.1f %9.1f %9.1f %7.2fms %8d" % (
@@ -230,7 +239,10 @@ def main():
 
     print("\nmedians over %d runs (idle %.0f s):" % (a.runs, a.idle))
     base_start, base_hwm = med("minimal", "start_ms"), med("minimal", "hwm_mb")
-    for label in ("minimal", "minimal + text", "bar (first start)", "bar (second start)"):
+    labels = ["minimal", "minimal + text", "bar (first start)", "bar (second start)"]
+    if a.installed:
+        labels += INSTALLED_LABELS
+    for label in labels:
         start, hwm, wake = med(label, "start_ms"), med(label, "hwm_mb"), med(label, "wakeups")
         line = "%-20s start %7.1f ms (x%.2f)  peak RSS %6.1f MB (%+.1f MB)  wake-ups %d  idle CPU %.2f ms" % (
             label, start, start / base_start, hwm, hwm - base_hwm, wake, med(label, "cpu_ms"))
@@ -239,7 +251,7 @@ def main():
             # machine that is slower in one round than in another.
             line += "  round ratio x%.2f" % statistics.median(
                 run[label]["start_ms"] / run["minimal"]["start_ms"] for run in all_runs)
-        if label.startswith("bar"):
+        if label.startswith("bar") or label in INSTALLED_LABELS:
             ok = [start <= 1.2 * base_start, hwm - base_hwm <= 6.0, wake == 0]
             line += "  targets: start %s, memory %s, rest %s" % tuple("met" if x else "MISSED" for x in ok)
         print(line)
