@@ -17,6 +17,7 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -30,11 +31,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace tavik {
 
@@ -101,6 +104,7 @@ bool hasScheme(const QString& s)
 struct X11Platform::Impl : public QAbstractNativeEventFilter {
     X11Platform* owner = nullptr;
     std::unique_ptr<QSettings> settings;
+    std::string settingsNotice;  // see takeSettingsNotice
     // The open lock file while this bar holds it (see anotherInstanceRunning).
     int lockFd = -1;
 
@@ -598,18 +602,83 @@ bool X11Platform::writeSetting(const std::string&, const std::string& section, c
     return s.isWritable();
 }
 
+namespace {
+
+// A settings file is a few hundred bytes; one far larger is not copied aside.
+constexpr qint64 kMaxKeptSettingsFile = 1 << 20;
+
+// Whether the file now holds every value the settings object holds.
+bool fileHolds(const QSettings& held)
+{
+    const QSettings onDisk(held.fileName(), QSettings::IniFormat);
+    const QStringList keys = held.allKeys();
+    return std::all_of(keys.begin(), keys.end(),
+                       [&](const QString& key) { return onDisk.value(key) == held.value(key); });
+}
+
+// The first of "<file>.bak", "<file>.2.bak", ... that is not there yet.
+QString freeBackupName(const QString& file)
+{
+    QString name = file + QStringLiteral(".bak");
+    for (int i = 2; QFileInfo::exists(name) && i < 1000; ++i)
+        name = file + QStringLiteral(".%1.bak").arg(i);
+    return name;
+}
+
+}  // namespace
+
 bool X11Platform::flushSettings(std::string* error)
 {
     QSettings& s = d->store();
+    const QString path = s.fileName();
+    // Lines that Qt cannot parse (no "=", a byte-order mark, garbage) are
+    // dropped when it writes the file again, and they leave the object's
+    // status at FormatError for good, which then hides whether a write
+    // failed. The file as it was is read first, so that those lines can be
+    // kept aside, and what was written is judged by reading it back.
+    QByteArray before;
+    if (QFile f(path); f.open(QIODevice::ReadOnly))
+        before = f.read(kMaxKeptSettingsFile + 1);
     s.sync();
-    if (s.status() == QSettings::NoError)
+    const QSettings::Status status = s.status();
+    if (status == QSettings::NoError)
         return true;
+    bool written = false;
+    if (status == QSettings::FormatError) {
+        written = fileHolds(s);
+        // A new object starts from the file as it is now, without the error.
+        d->settings.reset();
+    }
+    if (written) {
+        const QString native = QDir::toNativeSeparators(path);
+        QString backup;
+        if (before.size() <= kMaxKeptSettingsFile) {
+            QSaveFile copy(freeBackupName(path));
+            if (copy.open(QIODevice::WriteOnly) && copy.write(before) == before.size() && copy.commit())
+                backup = QDir::toNativeSeparators(copy.fileName());
+        }
+        d->settingsNotice =
+            (backup.isEmpty()
+                 ? QStringLiteral("В файле настроек \"%1\" были строки, которые не удалось прочитать; "
+                                  "при сохранении настроек они удалены.")
+                       .arg(native)
+                 : QStringLiteral("В файле настроек \"%1\" были строки, которые не удалось прочитать; "
+                                  "при сохранении настроек они удалены. Прежний файл сохранён как \"%2\".")
+                       .arg(native, backup))
+                .toStdString();
+        return true;
+    }
     if (error) {
         *error = QStringLiteral("Не удалось записать настройки в %1")
-                     .arg(QDir::toNativeSeparators(s.fileName()))
+                     .arg(QDir::toNativeSeparators(path))
                      .toStdString();
     }
     return false;
+}
+
+std::string X11Platform::takeSettingsNotice()
+{
+    return std::exchange(d->settingsNotice, std::string());
 }
 
 bool X11Platform::readSystemValue(SystemRoot, const std::string&, const std::string&, std::string& value)

@@ -34,6 +34,7 @@ public:
     bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) override;
     bool flushSettings(std::string* error) override;
+    std::string takeSettingsNotice() override;
     bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
                          std::string& value) override;
     bool startSystemInformation() override;                     // x11_sysinfo.cpp
