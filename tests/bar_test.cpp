@@ -85,6 +85,7 @@ private slots:
     void startUpSequence();
     void secondInstanceTouchesNothing();
     void hotKeyTakenStillStarts();
+    void noLockStartsWithAWord();
     void hotKeyBringsBarForward();
     void signalDuringStartUpMessage_data();
     void signalDuringStartUpMessage();
@@ -163,6 +164,18 @@ void BarTest::hotKeyTakenStillStarts()
 // SIGTERM or the end of the session while a start-up message waits for OK:
 // the real message box is closed and the start ends, the settings read so
 // far are saved back, and nothing else is asked of the user.
+// No lock could be had anywhere: the bar cannot tell whether another one
+// runs; it starts, but says so.
+void BarTest::noLockStartsWithAWord()
+{
+    Fixture f;
+    f.pf.instanceProblem = "Не удалось проверить, не запущена ли программа уже";
+    QVERIFY(f.start());
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(f.messages.first().text, QString::fromStdString(f.pf.instanceProblem));
+    QCOMPARE(f.messages.first().caption, QStringLiteral("ALT_X _Tavik-Ledge"));
+}
+
 void BarTest::signalDuringStartUpMessage_data()
 {
     QTest::addColumn<bool>("otherInstance");

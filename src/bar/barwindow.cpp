@@ -241,6 +241,9 @@ bool BarWindow::load()
                       QStringLiteral("Программа уже запущена! Нажми   ALT - X   и она будет видна"));
         return false;
     }
+    // No lock could be had: the bar starts, but not without a word.
+    if (const std::string problem = pf.instanceCheckProblem(); !problem.empty())
+        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QString::fromStdString(problem));
 
     // 4. FirstSelectDone and GridSnapped start false with every new window.
     m_gridSnapped = false;

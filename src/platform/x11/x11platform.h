@@ -47,6 +47,7 @@ public:
     bool createLink(const LinkSpec& link, std::string* error) override;  // x11_autostart.cpp
 
     bool anotherInstanceRunning() override;
+    std::string instanceCheckProblem() override;
     std::string userName() override;
     bool runProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDir) override;
