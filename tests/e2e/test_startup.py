@@ -32,6 +32,24 @@ class FirstRun(harness.BarTestCase):
                          ["1.bmp", "2.bmp", "3.bmp", "4.bmp", "5.bmp"])
         self.assertTrue(bar.proc.running())
 
+    def test_what_a_killed_export_left_is_replaced_by_complete_folders(self):
+        folder = self.session.make_program_folder()
+        for name, files in ((".Skin.export-Ab3dE9", ["1.bmp", "3.bmp"]), (".Icon.export-x7Yz01", ["0.ico"])):
+            os.mkdir(os.path.join(folder, name))
+            for f in files:
+                with open(os.path.join(folder, name, f), "wb") as out:
+                    out.write(b"BM half")
+        bar = self.start_bar(program_folder=folder)
+        bar.wait_rest()
+        self.wait_until(lambda: os.path.isdir(os.path.join(folder, "Icon")), message="Icon to be written")
+        self.assertEqual(sorted(os.listdir(os.path.join(folder, "Skin"))),
+                         ["1.bmp", "2.bmp", "3.bmp", "4.bmp", "5.bmp"])
+        icons = os.listdir(os.path.join(folder, "Icon"))
+        self.assertGreater(len(icons), 10)
+        self.assertEqual(sorted(icons, key=lambda n: int(n.split(".")[0])),
+                         ["%d.ico" % i for i in range(len(icons))])
+        self.assertEqual([n for n in os.listdir(folder) if n.startswith(".")], [])
+
 
 class HotKey(harness.BarTestCase):
     def focus_drag_source(self):
