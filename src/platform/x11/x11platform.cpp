@@ -655,11 +655,18 @@ bool X11Platform::flushSettings(std::string* error)
     if (status == QSettings::NoError)
         return true;
     bool written = false;
+    bool rewritten = false;
     if (status == QSettings::FormatError) {
         written = fileHolds(s);
+        // A file that failed to be written (or needed no writing) is as it
+        // was, and nothing of it has been dropped.
+        QFile f(path);
+        rewritten = f.open(QIODevice::ReadOnly) && f.read(kMaxKeptSettingsFile + 1) != before;
         // A new object starts from the file as it is now, without the error.
         d->settings.reset();
     }
+    if (written && !rewritten)
+        return true;
     if (written) {
         const QString native = QDir::toNativeSeparators(path);
         QString backup;
