@@ -88,12 +88,15 @@ private slots:
     void startUpSequence();
     void secondInstanceTouchesNothing();
     void hotKeyTakenStillStarts();
+    void noLockStartsWithAWord();
     void hotKeyBringsBarForward();
     void signalDuringStartUpMessage_data();
     void signalDuringStartUpMessage();
     void closeSavesTwelveKeys();
     void minimisedCloseSavesNothing();
     void storedSettingsApplied();
+    void changesSavedWhileRunning_data();
+    void changesSavedWhileRunning();
     void drops_data();
     void drops();
     void threeFilesGiveTheThird();
@@ -167,6 +170,18 @@ void BarTest::hotKeyTakenStillStarts()
 // SIGTERM or the end of the session while a start-up message waits for OK:
 // the real message box is closed and the start ends, the settings read so
 // far are saved back, and nothing else is asked of the user.
+// No lock could be had anywhere: the bar cannot tell whether another one
+// runs; it starts, but says so.
+void BarTest::noLockStartsWithAWord()
+{
+    Fixture f;
+    f.pf.instanceProblem = "Не удалось проверить, не запущена ли программа уже";
+    QVERIFY(f.start());
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(f.messages.first().text, QString::fromStdString(f.pf.instanceProblem));
+    QCOMPARE(f.messages.first().caption, QStringLiteral("ALT_X _Tavik-Ledge"));
+}
+
 void BarTest::signalDuringStartUpMessage_data()
 {
     QTest::addColumn<bool>("otherInstance");
@@ -256,6 +271,67 @@ void BarTest::storedSettingsApplied()
     QVERIFY(f.pf.has("setTopmost on"));
     // A skin that does not load keeps the built-in tile.
     QCOMPARE(bar->skinTile().size(), QSize(100, 70));
+}
+
+// The process may end without its unload (the X server goes away and Qt
+// ends it): what the user changed is in the store a moment later, with the
+// bar still running, and nothing is written while nothing changes.
+void BarTest::changesSavedWhileRunning_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("moved") << "move" << "Left" << "6000";
+    QTest::newRow("another group") << "group" << "TabIndex" << "1";
+    QTest::newRow("narrower") << "columns" << "kolWstroke" << "2";
+    QTest::newRow("a skin") << "skin" << "SkinY" << "skin.bmp";
+}
+
+void BarTest::changesSavedWhileRunning()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, key);
+    QFETCH(QString, saved);
+    Fixture f;
+    f.pf.settings["tester/\u2116TabStrip"] = "1";
+    QVERIFY(f.start());
+    BarWindow* bar = f.bar();
+    const NativeWindow w = bar->nativeWindow();
+    f.pf.rects[w] = Rect{66, 66, 169, 127};
+    bar->startSnap();
+    QTRY_VERIFY(bar->gridSnapped());
+    QTRY_VERIFY(!bar->saveTimer().isActive());
+    f.pf.calls.clear();
+    if (change == QLatin1String("move")) {
+        f.pf.rects[w] = Rect{400, 300, 169, 127};
+        bar->move(bar->pos() + QPoint(10, 10));
+    } else if (change == QLatin1String("group")) {
+        auto* caption = bar->findChild<QWidget*>(QStringLiteral("Label1_1"));
+        QVERIFY(caption);
+        QTest::mouseClick(caption, Qt::LeftButton);
+    } else if (change == QLatin1String("columns")) {
+        // The user drags the border: the columns follow while the button is held.
+        f.pf.leftDown = true;
+        bar->resize(bar->button(0)->width() * 2 + 5, bar->height());
+        QTRY_COMPARE(int(f.app->state().buttonsPerRow), 2);
+        f.pf.leftDown = false;
+    } else {
+        const QString picture = f.path(saved);
+        QImage tile(20, 10, QImage::Format_RGB32);
+        tile.fill(Qt::red);
+        QVERIFY(tile.save(picture, "BMP"));
+        QVERIFY(bar->applySkin(picture));
+        saved = picture;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(f.pf.settings["tester/" + key.toStdString()]), saved, 3000);
+    QVERIFY(!bar->unloaded());
+    QCOMPARE(f.pf.settings.size(), std::size_t(12));
+    QVERIFY(f.messages.isEmpty());
+    // Saved once; nothing more while nothing changes.
+    QTRY_VERIFY(!bar->saveTimer().isActive());
+    const auto flushes = std::count(f.pf.calls.begin(), f.pf.calls.end(), std::string("flushSettings"));
+    QTest::qWait(1300);
+    QCOMPARE(std::count(f.pf.calls.begin(), f.pf.calls.end(), std::string("flushSettings")), flushes);
 }
 
 void BarTest::drops_data()

@@ -153,6 +153,12 @@ void AppController::shutdown()
     QCoreApplication::quit();
 }
 
+void AppController::noteSettingsChanged()
+{
+    if (m_bar && !m_bar->unloaded())
+        m_bar->noteSettingsChanged();
+}
+
 void AppController::trackWindow(QWidget* window)
 {
     if (!window)

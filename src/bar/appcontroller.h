@@ -67,6 +67,10 @@ public:
     // built-in tile.
     void exportPictures(const QString& skinPath, const QImage& skinTile, PictureExportDone done);
 
+    // A window other than the bar changed a stored setting (see
+    // BarWindow::noteSettingsChanged).
+    void noteSettingsChanged();
+
     // Windows other than the bar register here, so the process lives while
     // any of them is open.
     void trackWindow(QWidget* window);

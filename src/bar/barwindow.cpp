@@ -150,7 +150,10 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
 
     TabStrip::Hooks hooks;
     hooks.refreshFaces = [this] { refreshButtonFaces(); };
-    hooks.setCurrentGroup = [this](int g) { state().currentGroup = g; };
+    hooks.setCurrentGroup = [this](int g) {
+        state().currentGroup = g;
+        noteSettingsChanged();
+    };
     hooks.pointerOverTab = [this] {
         m_caption->clear();
         m_caption->adjustSize();
@@ -178,6 +181,9 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     connect(&m_timer1, &QTimer::timeout, this, &BarWindow::onTimer1);
     connect(&m_timer2, &QTimer::timeout, this, &BarWindow::onTimer2);
     connect(&m_timer3, &QTimer::timeout, this, &BarWindow::onTimer3);
+    m_saveTimer.setInterval(1000);
+    m_saveTimer.setSingleShot(true);
+    connect(&m_saveTimer, &QTimer::timeout, this, &BarWindow::saveChangedSettings);
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BarWindow::onFocusWindowChanged);
 }
@@ -254,6 +260,9 @@ bool BarWindow::load()
                       QStringLiteral("Программа уже запущена! Нажми   ALT - X   и она будет видна"));
         return false;
     }
+    // No lock could be had: the bar starts, but not without a word.
+    if (const std::string problem = pf.instanceCheckProblem(); !problem.empty())
+        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QString::fromStdString(problem));
 
     // 4. FirstSelectDone and GridSnapped start false with every new window.
     m_gridSnapped = false;
@@ -275,6 +284,8 @@ bool BarWindow::load()
     SettingsStore store(pf, SettingsStore::sectionFor(pf));
     WindowSettings ws;
     store.readAll(st, ws);
+    m_savedState = st;
+    m_savedWindow = ws;
     m_loadedLeftTw = m_knownLeftTw = ws.left;
     m_loadedTopTw = m_knownTopTw = ws.top;
     move(twipsToPixels(ws.left), twipsToPixels(ws.top));
@@ -357,12 +368,24 @@ bool BarWindow::unload()
     m_timer1.stop();
     m_timer2.stop();
     m_timer3.stop();
+    m_saveTimer.stop();
     platform().unregisterHotKey();
     if (!m_loaded)
         return true;
     // A minimised or maximised bar saves nothing.
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
         return true;
+    QString why;
+    if (!writeSettings(windowSettingsToSave(), &why)) {
+        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+                      QStringLiteral("Настройки не сохранены.\n") + why);
+        return false;
+    }
+    return true;
+}
+
+WindowSettings BarWindow::windowSettingsToSave()
+{
     WindowSettings ws;
     // A bar that never got onto the screen keeps the place it was given.
     ws.left = m_loadedLeftTw;
@@ -375,14 +398,43 @@ bool BarWindow::unload()
         ws.top = m_knownTopTw;
     }
     ws.buttonWidth = m_buttons[0]->sizeTwips();
+    return ws;
+}
+
+bool BarWindow::writeSettings(const WindowSettings& ws, QString* why)
+{
     SettingsStore store(platform(), SettingsStore::sectionFor(platform()));
-    QString why;
-    if (!store.writeAll(state(), ws, &why)) {
-        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
-                      QStringLiteral("Настройки не сохранены.\n") + why);
+    QString notice;
+    if (!store.writeAll(state(), ws, why, &notice))
         return false;
-    }
+    m_savedState = state();
+    m_savedWindow = ws;
+    if (!notice.isEmpty())
+        m_app.message(QMessageBox::Information, QString::fromUtf8(kAppTitle), notice);
     return true;
+}
+
+void BarWindow::noteSettingsChanged()
+{
+    // Not restarted by later changes: while the user drags the bar, its
+    // place is saved once a second, not only when the dragging ends.
+    if (m_loaded && !m_unloaded && !m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
+void BarWindow::saveChangedSettings()
+{
+    // The unload's rule: a minimised or maximised bar saves nothing. Its
+    // next move or resize when it is back in the normal state saves again.
+    if (!m_loaded || m_unloaded || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    const WindowSettings ws = windowSettingsToSave();
+    if (state() == m_savedState && ws == m_savedWindow)
+        return;
+    // A store that cannot be written is reported by the unload; until then
+    // the next change tries again.
+    QString why;
+    writeSettings(ws, &why);
 }
 
 // --- Layout and faces ----------------------------------------------------------
@@ -525,10 +577,17 @@ void BarWindow::onActivate()
 void BarWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    noteSettingsChanged();  // the columns follow the width
     startSnap();
     measureFrame();
     m_stripScroll->move(width() - m_stripScroll->width(), 0);
     applyStripGeometry();
+}
+
+void BarWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    noteSettingsChanged();
 }
 
 void BarWindow::applyStripGeometry()
@@ -854,6 +913,7 @@ bool BarWindow::applySkin(const QString& picturePath)
     if (skin.isNull())
         return false;
     state().skin = picturePath;
+    noteSettingsChanged();
     m_skinTile = skin;
     m_skinPath = picturePath;
     m_emptyPixmap = QPixmap::fromImage(m_skinTile);

@@ -161,6 +161,12 @@ void SettingsDialog::buildControls()
     connect(m_renameButton, &QPushButton::clicked, this, &SettingsDialog::renameGroup);
     connect(m_addButton, &QPushButton::clicked, this, &SettingsDialog::addGroup);
     connect(m_deleteButton, &QPushButton::clicked, this, &SettingsDialog::deleteGroup);
+    // What changes here is saved a second later, as the bar's own changes
+    // are; the closing of the dialog saves it all again.
+    for (QScrollBar* bar : {m_sizeBar, m_countBar, m_opacityBar})
+        connect(bar, &QScrollBar::valueChanged, &m_controller, &AppController::noteSettingsChanged);
+    for (QCheckBox* box : {m_onTopBox, m_autoStartBox, m_replaceBox})
+        connect(box, &QCheckBox::toggled, &m_controller, &AppController::noteSettingsChanged);
 }
 
 // --- Size --------------------------------------------------------------------
@@ -379,6 +385,7 @@ void SettingsDialog::runGroupCommand(Command command)
     setListEntries(gs.dialogList, command == Command::Add ? previousSelection : gs.selected);
     st.lastGroup = gs.lastGroup;
     st.currentGroup = gs.currentGroup;
+    m_controller.noteSettingsChanged();
     if (bar) {
         bar->groupNames() = gs.groupNames;
         bar->targets() = gs.targets;

@@ -112,6 +112,10 @@ public:
     // Writes what writeSetting buffered; false with a reason when the store
     // could not be written.
     virtual bool flushSettings(std::string* error) = 0;
+    // A remark on the last flushSettings that is no failure, given once:
+    // lines of the store that could not be read were dropped from it when
+    // it was written (and where they were kept). Empty when there is none.
+    virtual std::string takeSettingsNotice() { return {}; }
     // A text value of the system's configuration (the registry on Windows);
     // false when it could not be read.
     virtual bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
@@ -139,6 +143,9 @@ public:
     // --- Process -------------------------------------------------------
     // True when another process of this program runs for this user.
     virtual bool anotherInstanceRunning() = 0;
+    // After anotherInstanceRunning said no: why it could not be sure (no
+    // lock could be had anywhere), for a message; empty when it was sure.
+    virtual std::string instanceCheckProblem() { return {}; }
     // USERNAME, or the login name when that is empty or unset.
     virtual std::string userName() = 0;
     virtual bool runProgram(const std::string& program, const std::vector<std::string>& args,

@@ -26,6 +26,7 @@ public:
     bool filesystemBacked = true;
     bool hotKeyFree = true;
     bool otherInstance = false;
+    std::string instanceProblem;  // instanceCheckProblem
     bool openSucceeds = true;
     bool systemInfoAvailable = false;
     std::string user = "tester";
@@ -68,6 +69,7 @@ public:
     std::string linkPath(const LinkSpec& link) override { return startup + "/" + link.name + ".desktop"; }
     bool createLink(const LinkSpec& link, std::string* error) override;
     bool anotherInstanceRunning() override { calls.push_back("anotherInstanceRunning"); return otherInstance; }
+    std::string instanceCheckProblem() override { return instanceProblem; }
     std::string userName() override { return user; }
     bool runProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDir) override;

@@ -22,7 +22,9 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
@@ -32,14 +34,19 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace tavik {
 
@@ -106,8 +113,14 @@ bool hasScheme(const QString& s)
 struct X11Platform::Impl : public QAbstractNativeEventFilter {
     X11Platform* owner = nullptr;
     std::unique_ptr<QSettings> settings;
-    // The open lock file while this bar holds it (see anotherInstanceRunning).
+    std::string settingsNotice;  // see takeSettingsNotice
+    // The locks this bar holds (see anotherInstanceRunning): the open lock
+    // files of the runtime and the cache folder, the bound socket.
     int lockFd = -1;
+    int cacheLockFd = -1;
+    int socketLockFd = -1;
+    std::unique_ptr<QSocketNotifier> socketWatch;
+    std::string instanceProblem;  // see instanceCheckProblem
 
     // Hot key.
     std::function<void()> onHotKey;
@@ -157,8 +170,10 @@ X11Platform::~X11Platform()
     unregisterHotKey();
     if (d->filterInstalled && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(d.get());
-    if (d->lockFd >= 0)
-        ::close(d->lockFd);
+    d->socketWatch.reset();
+    for (int fd : {d->lockFd, d->cacheLockFd, d->socketLockFd})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 // --- Shell ---------------------------------------------------------------
@@ -698,18 +713,90 @@ bool X11Platform::writeSetting(const std::string&, const std::string& section, c
     return s.isWritable();
 }
 
+namespace {
+
+// A settings file is a few hundred bytes; one far larger is not copied aside.
+constexpr qint64 kMaxKeptSettingsFile = 1 << 20;
+
+// Whether the file now holds every value the settings object holds.
+bool fileHolds(const QSettings& held)
+{
+    const QSettings onDisk(held.fileName(), QSettings::IniFormat);
+    const QStringList keys = held.allKeys();
+    return std::all_of(keys.begin(), keys.end(),
+                       [&](const QString& key) { return onDisk.value(key) == held.value(key); });
+}
+
+// The first of "<file>.bak", "<file>.2.bak", ... that is not there yet.
+QString freeBackupName(const QString& file)
+{
+    QString name = file + QStringLiteral(".bak");
+    for (int i = 2; QFileInfo::exists(name) && i < 1000; ++i)
+        name = file + QStringLiteral(".%1.bak").arg(i);
+    return name;
+}
+
+}  // namespace
+
 bool X11Platform::flushSettings(std::string* error)
 {
     QSettings& s = d->store();
+    const QString path = s.fileName();
+    // Lines that Qt cannot parse (no "=", a byte-order mark, garbage) are
+    // dropped when it writes the file again, and they leave the object's
+    // status at FormatError for good, which then hides whether a write
+    // failed. The file as it was is read first, so that those lines can be
+    // kept aside, and what was written is judged by reading it back.
+    QByteArray before;
+    if (QFile f(path); f.open(QIODevice::ReadOnly))
+        before = f.read(kMaxKeptSettingsFile + 1);
     s.sync();
-    if (s.status() == QSettings::NoError)
+    const QSettings::Status status = s.status();
+    if (status == QSettings::NoError)
         return true;
+    bool written = false;
+    bool rewritten = false;
+    if (status == QSettings::FormatError) {
+        written = fileHolds(s);
+        // A file that failed to be written (or needed no writing) is as it
+        // was, and nothing of it has been dropped.
+        QFile f(path);
+        rewritten = f.open(QIODevice::ReadOnly) && f.read(kMaxKeptSettingsFile + 1) != before;
+        // A new object starts from the file as it is now, without the error.
+        d->settings.reset();
+    }
+    if (written && !rewritten)
+        return true;
+    if (written) {
+        const QString native = QDir::toNativeSeparators(path);
+        QString backup;
+        if (before.size() <= kMaxKeptSettingsFile) {
+            QSaveFile copy(freeBackupName(path));
+            if (copy.open(QIODevice::WriteOnly) && copy.write(before) == before.size() && copy.commit())
+                backup = QDir::toNativeSeparators(copy.fileName());
+        }
+        d->settingsNotice =
+            (backup.isEmpty()
+                 ? QStringLiteral("В файле настроек \"%1\" были строки, которые не удалось прочитать; "
+                                  "при сохранении настроек они удалены.")
+                       .arg(native)
+                 : QStringLiteral("В файле настроек \"%1\" были строки, которые не удалось прочитать; "
+                                  "при сохранении настроек они удалены. Прежний файл сохранён как \"%2\".")
+                       .arg(native, backup))
+                .toStdString();
+        return true;
+    }
     if (error) {
         *error = QStringLiteral("Не удалось записать настройки в %1")
-                     .arg(QDir::toNativeSeparators(s.fileName()))
+                     .arg(QDir::toNativeSeparators(path))
                      .toStdString();
     }
     return false;
+}
+
+std::string X11Platform::takeSettingsNotice()
+{
+    return std::exchange(d->settingsNotice, std::string());
 }
 
 bool X11Platform::readSystemValue(SystemRoot, const std::string&, const std::string&, std::string& value)
@@ -733,46 +820,161 @@ bool X11Platform::deleteFile(const std::string& path)
 
 // --- Process ---------------------------------------------------------------
 
-bool X11Platform::anotherInstanceRunning()
+namespace {
+
+enum class Lock { Taken, Held, Unavailable };
+
+QByteArray hostName()
 {
-    if (d->lockFd >= 0)
-        return false;
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    const QString name = QStringLiteral("%1-%2.lock").arg(QString::fromUtf8(kAppTitle)).arg(geteuid());
-    // A lock on an open file, which the kernel lets go of when the bar ends
-    // however it ends; nothing is synced to the disk.
-    const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;  // a lock we cannot even create is no sign of another bar
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        host[0] = 0;
+    return QByteArray(host);
+}
+
+// A lock on an open file, which the kernel lets go of when the bar ends
+// however it ends; nothing is synced to the disk. fd gets the open file
+// when the lock is taken.
+Lock takeFileLock(const QString& path, int& fd)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int f = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (f < 0)
+        return Lock::Unavailable;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+    if (::fstat(f, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
         // Not a file of this user's (a shared temporary folder): it says
         // nothing about this user's bars.
-        ::close(fd);
-        return false;
+        ::close(f);
+        return Lock::Unavailable;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        // The file says which process holds it: its number, its program's
-        // name and the host, one to a line. Earlier bars locked this same
-        // file with QLockFile, which reads these lines; they then see a
-        // running bar here, and take over the file of one that has ended.
-        char host[256] = {};
-        if (::gethostname(host, sizeof host - 1) != 0)
-            host[0] = 0;
-        const QByteArray holder = QByteArray::number(static_cast<qint64>(::getpid())) + '\n' +
-                                  QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
-                                  '\n' + QByteArray(host) + '\n';
-        if (::ftruncate(fd, 0) == 0)
-            [[maybe_unused]] auto n = ::pwrite(fd, holder.constData(), static_cast<size_t>(holder.size()), 0);
-        d->lockFd = fd;
-        return false;
+    if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(f);
+        return error == EWOULDBLOCK ? Lock::Held : Lock::Unavailable;
+    }
+    // The file says which process holds it: its number, its program's
+    // name and the host, one to a line. Earlier bars locked the runtime
+    // folder's file with QLockFile, which reads these lines; they then see
+    // a running bar there, and take over the file of one that has ended.
+    const QByteArray holder = QByteArray::number(static_cast<qint64>(::getpid())) + '\n' +
+                              QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
+                              '\n' + hostName() + '\n';
+    if (::ftruncate(f, 0) == 0)
+        [[maybe_unused]] auto n = ::pwrite(f, holder.constData(), static_cast<size_t>(holder.size()), 0);
+    fd = f;
+    return Lock::Taken;
+}
+
+// The last resort when no folder takes a lock file: a name in the
+// abstract socket namespace (no file at all), which the kernel frees when
+// the bar ends. Any user can bind any name there, so a name that is taken
+// counts only when this user's process holds it.
+Lock takeSocketLock(int& fd)
+{
+    const QByteArray name = QByteArray(kAppTitle) + '-' + QByteArray::number(static_cast<qulonglong>(geteuid()));
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::size_t length = std::min(name.size(), static_cast<qsizetype>(sizeof address.sun_path - 1));
+    std::memcpy(address.sun_path + 1, name.constData(), length);  // sun_path[0] stays 0: abstract
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    const auto* where = reinterpret_cast<const sockaddr*>(&address);
+
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return Lock::Unavailable;
+    // Listening, so that a later start can connect and ask whose it is;
+    // nobody is ever accepted.
+    if (::bind(s, where, size) == 0 && ::listen(s, 64) == 0) {
+        fd = s;
+        return Lock::Taken;
     }
     const int error = errno;
-    ::close(fd);
-    return error == EWOULDBLOCK;
+    ::close(s);
+    if (error != EADDRINUSE)
+        return Lock::Unavailable;
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (probe < 0)
+        return Lock::Unavailable;
+    Lock result = Lock::Unavailable;
+    if (::connect(probe, where, size) == 0) {
+        ucred peer {};
+        socklen_t peerSize = sizeof peer;
+        if (::getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 && peer.uid == geteuid())
+            result = Lock::Held;
+    }
+    // A queue that is full (EAGAIN) is not a bar's: a bar takes every start
+    // that asks off its queue (see anotherInstanceRunning).
+    ::close(probe);
+    return result;
+}
+
+void closeLock(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+bool X11Platform::anotherInstanceRunning()
+{
+    if (d->lockFd >= 0 || d->cacheLockFd >= 0 || d->socketLockFd >= 0)
+        return false;
+    d->instanceProblem.clear();
+    const QString name = QStringLiteral("%1-%2.lock").arg(QString::fromUtf8(kAppTitle)).arg(geteuid());
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    const Lock inRuntime = takeFileLock(runtime + QLatin1Char('/') + name, d->lockFd);
+    if (inRuntime == Lock::Held)
+        return true;
+    // The user's cache folder holds a second lock, taken as well: a runtime
+    // folder that cannot be written (read-only, full, or another one in
+    // another session of the same user) must not let a second bar start.
+    // The host is in its name, for a home folder that several computers share.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    Lock inCache = Lock::Unavailable;
+    if (!cache.isEmpty() && QDir().mkpath(cache)) {
+        const QString cacheName = QStringLiteral("%1-%2-%3.lock")
+                                      .arg(QString::fromUtf8(kAppTitle))
+                                      .arg(geteuid())
+                                      .arg(QFile::decodeName(hostName()));
+        inCache = takeFileLock(cache + QLatin1Char('/') + cacheName, d->cacheLockFd);
+    }
+    if (inCache == Lock::Held) {
+        closeLock(d->lockFd);
+        return true;
+    }
+    if (inRuntime == Lock::Taken || inCache == Lock::Taken)
+        return false;
+    const Lock bySocket = takeSocketLock(d->socketLockFd);
+    if (bySocket == Lock::Held)
+        return true;
+    if (bySocket == Lock::Taken && QCoreApplication::instance()) {
+        // Each later start connects to ask whose the name is; it is let go
+        // at once, so that the queue never fills.
+        d->socketWatch = std::make_unique<QSocketNotifier>(d->socketLockFd, QSocketNotifier::Read);
+        QObject::connect(d->socketWatch.get(), &QSocketNotifier::activated, [fd = d->socketLockFd] {
+            const int asked = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (asked >= 0)
+                ::close(asked);
+        });
+    }
+    if (bySocket == Lock::Unavailable) {
+        d->instanceProblem =
+            QStringLiteral("Не удалось проверить, не запущена ли программа уже: блокировку нельзя взять ни в \"%1\", "
+                           "ни в \"%2\". Если программа уже запущена, закройте одну из копий.")
+                .arg(QDir::toNativeSeparators(runtime), QDir::toNativeSeparators(cache))
+                .toStdString();
+    }
+    return false;
+}
+
+std::string X11Platform::instanceCheckProblem()
+{
+    return d->instanceProblem;
 }
 
 std::string X11Platform::userName()

@@ -35,6 +35,7 @@ public:
     bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) override;
     bool flushSettings(std::string* error) override;
+    std::string takeSettingsNotice() override;
     bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
                          std::string& value) override;
     bool startSystemInformation() override;                     // x11_sysinfo.cpp
@@ -47,6 +48,7 @@ public:
     bool createLink(const LinkSpec& link, std::string* error) override;  // x11_autostart.cpp
 
     bool anotherInstanceRunning() override;
+    std::string instanceCheckProblem() override;
     std::string userName() override;
     bool runProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDir) override;
