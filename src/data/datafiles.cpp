@@ -281,8 +281,10 @@ bool DataFiles::storable(const QString& text)
 bool DataFiles::isInterruptedSaveName(const QString& fileName)
 {
     // QSaveFile writes into "<name>.XXXXXX" beside the file, the X made
-    // letters (and, after a clash, digits), and renames it into place.
-    static const QRegularExpression pattern(QStringLiteral("^Log[23]?\\.DTQ\\.[A-Za-z0-9]{6}$"));
+    // random Latin letters, and renames it into place when complete; a kill
+    // in between leaves it there. Exactly that name and nothing more.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("Log[23]?\\.DTQ\\.[A-Za-z]{6}")));
     return pattern.match(fileName).hasMatch();
 }
 

@@ -71,7 +71,7 @@ public:
 
     // True for the names of the temporary files that a save of one of the
     // three files makes beside it ("Log.DTQ.AbVQxH"): the file's name, a dot
-    // and six letters or digits.
+    // and six Latin letters.
     static bool isInterruptedSaveName(const QString& fileName);
     // Deletes the regular files of such names in the folder; the number
     // deleted.
