@@ -14,6 +14,7 @@ run_packages=(
 )
 test_packages=(
   xdotool desktop-file-utils python3 libbenchmark-dev time
+  clang libclang-rt-14-dev
 )
 
 wanted=("${run_packages[@]}")
