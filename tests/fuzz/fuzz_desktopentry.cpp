@@ -16,18 +16,25 @@
 
 namespace {
 
-const std::string& folder()
+// A folder of its own, removed at exit. Its name lives in a plain array,
+// which no destructor takes away before the exit handler runs.
+char g_folder[] = "/tmp/tavik-fuzz-desktop-XXXXXX";
+char g_entry[sizeof g_folder + 16];
+
+const char* entryPath()
 {
-    static const std::string dir = [] {
-        char name[] = "/tmp/tavik-fuzz-desktop-XXXXXX";
-        const char* made = ::mkdtemp(name);
+    static const bool made = [] {
+        if (!::mkdtemp(g_folder))
+            return false;
+        std::snprintf(g_entry, sizeof g_entry, "%s/entry.desktop", g_folder);
         std::atexit([] {
-            std::remove((folder() + "/entry.desktop").c_str());
-            ::rmdir(folder().c_str());
+            std::remove(g_entry);
+            ::rmdir(g_folder);
         });
-        return std::string(made ? made : "/tmp");
+        return true;
     }();
-    return dir;
+    FUZZ_CHECK(made);
+    return g_entry;
 }
 
 bool put(const std::string& path, const std::string& bytes)
@@ -43,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     namespace de = tavik::desktopentry;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::string path = folder() + "/entry.desktop";
+    const std::string path = entryPath();
 
     FUZZ_CHECK(put(path, bytes));
     if (const auto keys = de::readFile(path)) {
