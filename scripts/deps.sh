@@ -16,6 +16,7 @@ test_packages=(
   xdotool desktop-file-utils python3 libbenchmark-dev time libglib2.0-dev
   dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11
   wmctrl x11-xserver-utils
+  clang libclang-rt-14-dev
 )
 
 wanted=("${run_packages[@]}")

@@ -6,6 +6,7 @@
 #include "data/datafiles.h"
 #include "data/settings.h"
 #include "platform/fake/fakeplatform.h"
+#include "unreadablefile.h"
 
 #include <QApplication>
 #include <QFile>
@@ -105,6 +106,8 @@ private slots:
     void dropAnswers();
     void unstorablePathRefused();
     void clearRewritesOneLine();
+    void unreadableListIsNeverWrittenBack_data();
+    void unreadableListIsNeverWrittenBack();
     void clickOpensOnlyWhatExists();
     void hoverTimer();
     void snapMovesWindow();
@@ -583,6 +586,73 @@ void BarTest::clearRewritesOneLine()
     }
     QVERIFY(f.bar()->isEmptyFace(7));
     QVERIFY(f.bar()->button(7)->toolTip().isEmpty());
+}
+
+void BarTest::unreadableListIsNeverWrittenBack_data()
+{
+    using unreadable::Kind;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("targets without read permission") << int(Kind::NoReadPermission) << "Log.DTQ";
+    QTest::newRow("icons without read permission") << int(Kind::NoReadPermission) << "Log2.DTQ";
+    QTest::newRow("targets a fifo") << int(Kind::Fifo) << "Log.DTQ";
+    QTest::newRow("icons a device") << int(Kind::Device) << "Log2.DTQ";
+    QTest::newRow("targets a folder") << int(Kind::Folder) << "Log.DTQ";
+    QTest::newRow("targets beyond the bound") << int(Kind::TooLarge) << "Log.DTQ";
+}
+
+// A list that could not be read is empty in memory; writing it would wipe
+// the file. Every change to it is refused until the file reads again.
+void BarTest::unreadableListIsNeverWrittenBack()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, file);
+    const auto k = static_cast<unreadable::Kind>(kind);
+    Fixture f;
+    const QString bad = f.path(file);
+    const QString other = f.path(file == "Log.DTQ" ? "Log2.DTQ" : "Log.DTQ");
+    QVERIFY(unreadable::make(k, bad));
+    const QByteArray hidden = unreadable::fingerprint(k, bad);
+    unreadable::RunAsReader reader(f.dir.path());
+    QVERIFY(f.start());
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].text.contains(file), qPrintable(f.messages[0].text));
+    const QByteArray otherBefore = readAll(other);
+
+    f.app->state().replaceOnDrop = 1;
+    const QString doc = f.makeFile("doc.txt");
+    auto refused = [&](const char* what) {
+        QVERIFY2(f.messages.size() == 1, what);
+        QVERIFY2(f.messages[0].text.contains(file) && f.messages[0].text.contains("не удалось прочитать"),
+                 qPrintable(f.messages[0].text));
+        QVERIFY2(unreadable::fingerprint(k, bad) == hidden, what);
+        QVERIFY2(readAll(other) == otherBefore, what);
+        f.messages.clear();
+    };
+    f.messages.clear();
+    f.bar()->dropFiles(4, {doc});
+    refused("drop");
+    f.bar()->setSelectedButton(4);
+    f.bar()->clearButton();
+    refused("clear");
+    if (file == "Log2.DTQ") {
+        QVERIFY(!f.bar()->applyChosenIcon(QPixmap(8, 8), f.path("chosen.bmp")));
+        refused("icon choice");
+    }
+    // Refused again and again, not only once.
+    f.bar()->dropFiles(5, {doc});
+    refused("second drop");
+
+    // Readable again: the next change reads the file first and changes
+    // only its own line.
+    QVERIFY(unreadable::mend(k, bad, unreadable::assignedSlotFile()));
+    f.bar()->dropFiles(4, {doc});
+    QVERIFY(f.messages.isEmpty());
+    const QList<QByteArray> l = lines(bad);
+    QCOMPARE(l.size(), 301);
+    QCOMPARE(l[4], DataFiles::encode(doc).value() + "\r");
+    QCOMPARE(l[5], QByteArray("/home/user/file 5.txt\r"));
+    QCOMPARE(lines(other)[4], DataFiles::encode(doc).value() + "\r");
 }
 
 void BarTest::clickOpensOnlyWhatExists()

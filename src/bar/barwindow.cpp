@@ -354,9 +354,14 @@ bool BarWindow::load()
     refreshButtonFaces();
 
     m_loaded = true;
-    if (!problems.isEmpty())
-        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
-                      QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n')));
+    if (!problems.isEmpty()) {
+        QString text = QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n'));
+        if (m_files.isHeldBack(DataFile::Targets) || m_files.isHeldBack(DataFile::Icons) ||
+            m_files.isHeldBack(DataFile::Groups))
+            text += QStringLiteral("\n\nПока файл не читается, изменения в нём не сохраняются, "
+                                   "чтобы не стереть то, что в нём хранится.");
+        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text);
+    }
     return true;
 }
 
@@ -804,9 +809,36 @@ bool BarWindow::saveList(DataFile file)
 {
     const QStringList& list = file == DataFile::Targets ? m_targets : file == DataFile::Icons ? m_icons : m_groups;
     QString why;
-    if (DataFiles::rewriteDataFile(list, m_files.path(file), &why))
+    if (m_files.save(file, list, &why))
         return true;
     reportDataError(QStringLiteral("Не удалось сохранить изменения.\n") + why);
+    return false;
+}
+
+bool BarWindow::mayChange(std::initializer_list<DataFile> files)
+{
+    QStringList refused;
+    bool reread = false;
+    bool groupsReread = false;
+    for (DataFile file : files) {
+        if (!m_files.isHeldBack(file))
+            continue;
+        QStringList& list = file == DataFile::Targets ? m_targets : file == DataFile::Icons ? m_icons : m_groups;
+        QString why;
+        if (m_files.readAgain(file, list, &why)) {
+            reread = true;
+            groupsReread = groupsReread || file == DataFile::Groups;
+        } else {
+            refused << why;
+        }
+    }
+    if (groupsReread)
+        m_tabs->rebuildTabs(m_groups, state().lastGroup);
+    if (reread)
+        refreshButtonFaces();
+    if (refused.isEmpty())
+        return true;
+    reportDataError(refused.join(QStringLiteral("\n\n")));
     return false;
 }
 
@@ -822,6 +854,10 @@ bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
 
 bool BarWindow::dropFiles(int index, const QStringList& localFiles)
 {
+    // A list that could not be read is read again first: what is assigned
+    // is decided on what the files hold.
+    if (!localFiles.isEmpty() && currentGroupExists() && !mayChange({DataFile::Targets, DataFile::Icons}))
+        return false;
     if (!takesDrop(index, localFiles))
         return false;
     const QString path = QDir::toNativeSeparators(localFiles.last());
@@ -834,17 +870,17 @@ bool BarWindow::dropFiles(int index, const QStringList& localFiles)
     const QStringList oldIcons = m_icons;
     QString why;
     replaceEntry(m_targets, k, path);
-    if (!DataFiles::rewriteDataFile(m_targets, m_files.path(DataFile::Targets), &why)) {
+    if (!m_files.save(DataFile::Targets, m_targets, &why)) {
         m_targets = oldTargets;
         reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
         return false;
     }
     replaceEntry(m_icons, k, path);
-    if (!DataFiles::rewriteDataFile(m_icons, m_files.path(DataFile::Icons), &why)) {
+    if (!m_files.save(DataFile::Icons, m_icons, &why)) {
         // Put the target file back as it was, so both files agree.
         m_targets = oldTargets;
         m_icons = oldIcons;
-        DataFiles::rewriteDataFile(m_targets, m_files.path(DataFile::Targets));
+        m_files.save(DataFile::Targets, m_targets, nullptr);
         reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
         return false;
     }
@@ -861,7 +897,7 @@ bool BarWindow::dropFiles(int index, const QStringList& localFiles)
 
 void BarWindow::clearButton()
 {
-    if (!currentGroupExists())
+    if (!currentGroupExists() || !mayChange({DataFile::Targets, DataFile::Icons}))
         return;
     const int sel = selectedButton();
     const int k = slotIndex(sel);
@@ -879,7 +915,7 @@ void BarWindow::clearButton()
     if (!saveList(DataFile::Icons)) {
         m_icons = oldIcons;
         m_targets = oldTargets;
-        DataFiles::rewriteDataFile(m_targets, m_files.path(DataFile::Targets));
+        m_files.save(DataFile::Targets, m_targets, nullptr);
         refreshButtonFaces();
         return;
     }
@@ -889,7 +925,7 @@ void BarWindow::clearButton()
 
 bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath)
 {
-    if (!currentGroupExists())
+    if (!currentGroupExists() || !mayChange({DataFile::Icons}))
         return false;
     const int sel = selectedButton();
     const int k = slotIndex(sel);

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <initializer_list>
 
 class QMenu;
 class QScrollBar;
@@ -128,6 +129,11 @@ public:
     // Rewrites one data file from its list; on failure shows what could not
     // be saved and returns false.
     bool saveList(DataFile file);
+    // Before a change to these files: a file that could not be read at the
+    // load is read again (and the faces and tabs shown anew from it); while
+    // one still cannot be read, says why the change is refused and returns
+    // false.
+    bool mayChange(std::initializer_list<DataFile> files);
 
 signals:
     void activated();  // the bar's activation steps ran

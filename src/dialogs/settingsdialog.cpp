@@ -358,6 +358,13 @@ void SettingsDialog::runGroupCommand(Command command)
     BarWindow* bar = liveBar();
     if (!bar)
         return;
+    const bool groupsHeldBack = bar->dataFiles().isHeldBack(DataFile::Groups);
+    if (command == Command::Delete ? !bar->mayChange({DataFile::Groups, DataFile::Targets, DataFile::Icons})
+                                   : !bar->mayChange({DataFile::Groups}))
+        return;
+    // The group file has just been read again: the list shows its names.
+    if (groupsHeldBack)
+        setListEntries(bar->groupNames(), selectedRow());
     SettingsState& st = m_controller.state();
     groups::GroupState gs;
     gs.dialogList = listEntries();
