@@ -1,11 +1,11 @@
 #include "faces.h"
 
 #include "bar/geometry.h"
+#include "platform/picturefile.h"
 #include "platform/pixelimage.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -47,12 +47,22 @@ QImage iconBox(const QImage& picture)
     return box;
 }
 
+namespace {
+
+QSize faceSize(double buttonWidthTw, double buttonHeightTw)
+{
+    return {std::max(1, twipsToPixels(0.9 * buttonWidthTw * 1.0)), std::max(1, twipsToPixels(0.9 * buttonHeightTw))};
+}
+
+}  // namespace
+
 QImage composeButtonFace(const QImage& icon, const QImage& emptyPicture, double buttonWidthTw,
-                         double buttonHeightTw)
+                         double buttonHeightTw, QSize pictureFullSize)
 {
     // The face canvas: 90 % of the button, holding the empty picture's top left.
-    const int faceW = std::max(1, twipsToPixels(0.9 * buttonWidthTw * 1.0));
-    const int faceH = std::max(1, twipsToPixels(0.9 * buttonHeightTw));
+    const QSize faceDims = faceSize(buttonWidthTw, buttonHeightTw);
+    const int faceW = faceDims.width();
+    const int faceH = faceDims.height();
     QImage face(faceW, faceH, QImage::Format_RGB32);
     face.fill(Qt::white);
     {
@@ -67,7 +77,16 @@ QImage composeButtonFace(const QImage& icon, const QImage& emptyPicture, double 
     canvas.fill(kCanvasColour);
     {
         QPainter p(&canvas);
-        p.drawImage(0, 0, emptyPicture);
+        if (pictureFullSize.isEmpty() || pictureFullSize == icon.size()) {
+            p.drawImage(0, 0, emptyPicture);
+        } else {
+            // A picture read smaller than it is: the empty picture behind it
+            // shrinks alike, so the face shows what it would behind the
+            // whole picture.
+            const double sx = static_cast<double>(icon.width()) / pictureFullSize.width();
+            const double sy = static_cast<double>(icon.height()) / pictureFullSize.height();
+            p.drawImage(QRectF(0, 0, emptyPicture.width() * sx, emptyPicture.height() * sy), emptyPicture);
+        }
     }
     colorKeyBlit(canvas, icon, 0, 0, canvas.width(), canvas.height(), kKeyColour);
     // Scaled without smoothing to the whole face, one pixel down: the top
@@ -98,12 +117,16 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
     Face face;
     face.tooltip = targetName(target);
     QImage picture;
+    QSize pictureFullSize;
     if (source != target) {
-        // A chosen picture (icon, bitmap or JPEG file).
+        // A chosen picture (icon, bitmap or JPEG file). One larger than any
+        // icon is read at the face's own size: a photograph decoded whole
+        // takes a hundred megabytes for thirty pixels.
         if (!source.isEmpty() && QDir::isAbsolutePath(source)) {
-            QImageReader reader(source);
-            reader.setDecideFormatFromContent(true);
-            picture = reader.read();
+            const PictureRead read = readPictureFitted(
+                source, PictureFit{QSize(1024, 1024), faceSize(buttonWidthTw, buttonHeightTw), Qt::IgnoreAspectRatio});
+            picture = read.image;
+            pictureFullSize = read.fullSize;
         }
     } else {
         picture = imageFromPixels(platform.shellIcon(target.toStdString()));
@@ -111,7 +134,7 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
     if (picture.isNull())
         return face;  // the empty face; the tooltip stays
     face.empty = false;
-    face.image = composeButtonFace(iconBox(picture), emptyPicture, buttonWidthTw, buttonHeightTw);
+    face.image = composeButtonFace(iconBox(picture), emptyPicture, buttonWidthTw, buttonHeightTw, pictureFullSize);
     return face;
 }
 
