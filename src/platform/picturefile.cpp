@@ -10,8 +10,6 @@ namespace tavik {
 
 namespace {
 
-using Turns = QImageIOHandler::Transformations;
-
 // Qt refuses, by default, any picture that decodes to more than 128 MB: an
 // ordinary 8000 x 6000 photograph. Pictures are read smaller wherever the
 // format allows; the few kinds that must be decoded whole (a PNG cut to a
@@ -28,37 +26,6 @@ void allowWholeDecodes()
     (void)raised;
 }
 
-bool sideways(Turns t)
-{
-    return t.testFlag(QImageIOHandler::TransformationRotate90);
-}
-
-QSize upright(QSize fileSize, Turns t)
-{
-    return sideways(t) ? fileSize.transposed() : fileSize;
-}
-
-// The rectangle of the file's own pixels that shows as `shown` once the
-// picture is turned upright. Qt mirrors and flips first, then turns a
-// quarter clockwise.
-QRect fileRectOf(QRect shown, QSize fileSize, Turns t)
-{
-    auto toFile = [&](QPoint p) {
-        QPoint m = p;
-        if (sideways(t))
-            m = QPoint(p.y(), fileSize.height() - 1 - p.x());
-        if (t.testFlag(QImageIOHandler::TransformationMirror))
-            m.setX(fileSize.width() - 1 - m.x());
-        if (t.testFlag(QImageIOHandler::TransformationFlip))
-            m.setY(fileSize.height() - 1 - m.y());
-        return m;
-    };
-    const QPoint a = toFile(shown.topLeft());
-    const QPoint b = toFile(shown.bottomRight());
-    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-}
-
 // Whether decoding the whole picture stays within the budget; an unknown
 // size is left to the reader's own limit.
 bool wholeDecodeAffordable(QSize fileSize)
@@ -69,10 +36,11 @@ bool wholeDecodeAffordable(QSize fileSize)
     return mb <= kWholeDecodeBudgetMb;
 }
 
+// With the EXIF orientation applied, the reader gives the upright size and
+// takes the scaled size and the clip in upright pixels too.
 struct Opened {
     QImageReader reader;
-    QSize fileSize;  // in the file's own orientation; invalid when the format does not tell
-    Turns turns = QImageIOHandler::TransformationNone;
+    QSize size;  // upright; invalid when the format does not tell before reading
 };
 
 // False for an empty path or one that names no file: asking the picture
@@ -87,8 +55,7 @@ bool open(const QString& path, Opened& o)
     o.reader.setAutoTransform(true);
     if (!o.reader.canRead())
         return false;
-    o.fileSize = o.reader.size();
-    o.turns = o.reader.transformation();
+    o.size = o.reader.size();
     return true;
 }
 
@@ -116,16 +83,16 @@ PictureRead readPictureFitted(const QString& path, const PictureFit& fit)
     if (!open(path, o))
         return out;
     QSize target;
-    if (o.fileSize.isValid() && !o.fileSize.isEmpty()) {
-        out.fullSize = upright(o.fileSize, o.turns);
+    if (o.size.isValid() && !o.size.isEmpty()) {
+        out.fullSize = o.size;
         target = fittedSize(out.fullSize, fit);
         if (target != out.fullSize) {
             // JPEG and PNG decode straight to the smaller size; the others
             // are decoded whole and then made smaller.
-            if (!o.reader.supportsOption(QImageIOHandler::ScaledSize) && !wholeDecodeAffordable(o.fileSize))
+            if (!o.reader.supportsOption(QImageIOHandler::ScaledSize) && !wholeDecodeAffordable(o.size))
                 return out;
-            o.reader.setScaledSize(sideways(o.turns) ? target.transposed() : target);
-        } else if (!wholeDecodeAffordable(o.fileSize)) {
+            o.reader.setScaledSize(target);
+        } else if (!wholeDecodeAffordable(o.size)) {
             return out;
         }
     }
@@ -149,12 +116,14 @@ PictureRead readPictureTopLeft(const QString& path, QSize extent)
     if (!open(path, o))
         return out;
     QSize shown;
-    if (o.fileSize.isValid() && !o.fileSize.isEmpty()) {
-        out.fullSize = upright(o.fileSize, o.turns);
+    if (o.size.isValid() && !o.size.isEmpty()) {
+        out.fullSize = o.size;
         shown = extent.isEmpty() ? out.fullSize : out.fullSize.boundedTo(extent);
+        // JPEG decodes only the rows and columns of the part; the others
+        // are decoded whole and then cut.
         if (shown != out.fullSize && o.reader.supportsOption(QImageIOHandler::ClipRect))
-            o.reader.setClipRect(fileRectOf(QRect(QPoint(0, 0), shown), o.fileSize, o.turns));
-        else if (!wholeDecodeAffordable(o.fileSize))
+            o.reader.setClipRect(QRect(QPoint(0, 0), shown));
+        else if (!wholeDecodeAffordable(o.size))
             return out;
     }
     QImage image = o.reader.read();
