@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Whole-process benchmark of the bar against a minimal Qt window.
 
-    python3 bench/e2e_startup.py --build BUILD [--runs 5] [--idle 10] [--cold] [--session-bus]
+    python3 bench/e2e_startup.py --build BUILD [--runs 5] [--idle 10] [--cold] [--session-bus] [--photo-skin]
 
 For each run, on one private X screen (Xvfb + openbox) and a fresh user:
   - start: from just before the process is spawned to the MapNotify of its
@@ -13,7 +13,9 @@ For each run, on one private X screen (Xvfb + openbox) and a fresh user:
     IDLE seconds, after the bar has reached its resting opacity and with
     the pointer far away.
 The bar is measured at its first start (it writes its data files and
-picture folders) and at a second start in the same program folder. The
+picture folders) and at a second start in the same program folder; with
+--photo-skin also at a start whose skin is a 6000 x 4000 camera-like JPEG
+(written by tavik-bench-photo), of which the backdrop shows a screen. The
 minimal window (tavik-minimal-window) is measured the same way on the same
 screen, with and without a line of text (the bar draws text; the font system
 costs a start-up of its own). The ratios are to the window without text. Not run by ctest; it needs TAVIK_BUILD_BENCH (the default).
@@ -140,7 +142,15 @@ def start_session_bus(s):
     s.env = lambda extra=None: dict(base_env(extra), DBUS_SESSION_BUS_ADDRESS=address.decode().strip())
 
 
-def run_once(idle, settle, round_number, session_bus=False):
+def make_photo(path):
+    """A 6000 x 4000 JPEG of grain over a gradient, quality 85, as a camera gives."""
+    if not os.path.exists(path):
+        import subprocess
+        subprocess.run([os.path.join(harness.build_dir(), "tavik-bench-photo"), path], check=True,
+                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+
+
+def run_once(idle, settle, round_number, session_bus=False, photo=None):
     """One round on one X screen: the minimal window, the same with text,
     the bar's first start and a later one. Every other round runs them in
     the opposite order, so a screen that gets slower or faster as it is used
@@ -162,7 +172,12 @@ def run_once(idle, settle, round_number, session_bus=False):
 
         def bars():
             folder = s.make_program_folder()
-            for label in ("bar (first start)", "bar (second start)"):
+            labels = ["bar (first start)", "bar (second start)"]
+            if photo:
+                labels.append("bar (photo skin)")
+            for label in labels:
+                if label == "bar (photo skin)":
+                    harness.SettingsFile(s).write({"SkinY": photo})
                 holder = {}
 
                 def spawn():
@@ -200,6 +215,8 @@ def main():
                    help="drop the page cache before every start (needs root)")
     p.add_argument("--session-bus", action="store_true",
                    help="give every round a session bus (dbus-daemon), as in a desktop session")
+    p.add_argument("--photo-skin", action="store_true",
+                   help="measure a third start with a 6000 x 4000 photograph as the skin")
     a = p.parse_args()
     if a.cold:
         if not os.access("/proc/sys/vm/drop_caches", os.W_OK):
@@ -210,11 +227,15 @@ def main():
         if not os.path.exists(os.path.join(harness._options.build, tool)):
             sys.exit("no %s in %s (configure with TAVIK_BUILD_BENCH and libbenchmark)" % (tool, a.build))
 
+    photo = None
+    if a.photo_skin:
+        photo = os.path.join(harness.build_dir(), "bench-photo-6000x4000.jpg")
+        make_photo(photo)
     all_runs = []
     print("%-20s %9s %9s %9s %9s %9s %8s" % ("run", "start ms", "CPU@map", "HWM MB", "RSS MB", "idle CPU",
                                              "wakeups"))
     for r in range(a.runs):
-        res = run_once(a.idle, a.settle, r, a.session_bus)
+        res = run_once(a.idle, a.settle, r, a.session_bus, photo)
         all_runs.append(res)
         for label, v in res.items():
             print("%-20s %9.1f %9.1f %9.1f %9.1f %7.2fms %8d" % (
@@ -230,7 +251,10 @@ def main():
 
     print("\nmedians over %d runs (idle %.0f s):" % (a.runs, a.idle))
     base_start, base_hwm = med("minimal", "start_ms"), med("minimal", "hwm_mb")
-    for label in ("minimal", "minimal + text", "bar (first start)", "bar (second start)"):
+    labels = ["minimal", "minimal + text", "bar (first start)", "bar (second start)"]
+    if photo:
+        labels.append("bar (photo skin)")
+    for label in labels:
         start, hwm, wake = med(label, "start_ms"), med(label, "hwm_mb"), med(label, "wakeups")
         line = "%-20s start %7.1f ms (x%.2f)  peak RSS %6.1f MB (%+.1f MB)  wake-ups %d  idle CPU %.2f ms" % (
             label, start, start / base_start, hwm, hwm - base_hwm, wake, med(label, "cpu_ms"))
