@@ -9,7 +9,11 @@
 // reset through /proc/self/clear_refs before each opening).
 // Targets for the photographs: shown within 200 ms, no stretch over 50 ms,
 // peak under 40 MB above the resting process.
+// Also: the face of a button whose chosen picture is such a photograph, at
+// its first reading and at the refreshes after it.
 #include "bar/appcontroller.h"
+#include "bar/builtin_pictures.h"
+#include "buttons/faces.h"
 #include "dialogs/chooser.h"
 #include "platform/fake/fakeplatform.h"
 
@@ -158,6 +162,32 @@ void BM_ListPhotoFolder(benchmark::State& state)
     listFolder(state, *folder, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_ListPhotoFolder)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PhotoFace(benchmark::State& state)
+{
+    static const std::unique_ptr<PictureFolder> folder = photoFolder(30);
+    FakePlatform pf;
+    const QImage empty = builtinPicture(1);
+    const QString target = folder->dir.filePath(QStringLiteral("Icon"));
+    int k = 0;
+    double firstMs = 0;
+    for (int i = 0; i < 30; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const Face face =
+            buildFace(pf, target, folder->dir.filePath(QStringLiteral("Icon/photo%1.jpg").arg(i)), empty, 500, 500);
+        firstMs = std::max(firstMs, clock.nsecsElapsed() / 1e6);
+        if (face.empty)
+            state.SkipWithError("no face");
+    }
+    for (auto _ : state) {
+        const QString source = folder->dir.filePath(QStringLiteral("Icon/photo%1.jpg").arg(k % 30));
+        benchmark::DoNotOptimize(buildFace(pf, target, source, empty, 500, 500));
+        ++k;
+    }
+    state.counters["first_read_ms"] = firstMs;  // the slowest of the thirty
+}
+BENCHMARK(BM_PhotoFace)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
 

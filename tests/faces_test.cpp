@@ -71,6 +71,7 @@ private slots:
     void buildFaceCases();
     void largePictures_data();
     void largePictures();
+    void replacedPictureIsReadAgain();
 };
 
 void FacesTest::colorKeyBlitRule()
@@ -239,6 +240,30 @@ void FacesTest::largePictures()
         QCOMPARE(rgb(face.image, 24, 15), kCanvasColour & 0xffffff);
     else
         QCOMPARE(face.image.pixelColor(24, 15).blue() > 230, true);
+}
+
+void FacesTest::replacedPictureIsReadAgain()
+{
+    // A photograph's face is kept between refreshes; the user replacing the
+    // file under the same name shows the new picture at the next one.
+    QTemporaryDir dir;
+    const QString doc = dir.filePath("doc.txt");
+    QFile(doc).open(QIODevice::WriteOnly);
+    FakePlatform pf;
+    const QString picture = dir.filePath("photo.jpg");
+    const QColor colours[] = {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 0, 255)};
+    for (const QColor& colour : colours) {
+        QImage img(1600, 1200, QImage::Format_RGB32);
+        img.fill(colour);
+        QVERIFY(img.save(picture, "JPEG"));
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            const Face face = buildFace(pf, doc, picture, emptyPicture(), 500, 500);
+            QVERIFY(!face.empty);
+            const QColor shown = face.image.pixelColor(15, 15);
+            QVERIFY2(qAbs(shown.red() - colour.red()) < 20 && qAbs(shown.blue() - colour.blue()) < 20,
+                     qPrintable(shown.name()));
+        }
+    }
 }
 
 QTEST_MAIN(FacesTest)

@@ -4,7 +4,9 @@
 #include "platform/picturefile.h"
 #include "platform/pixelimage.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -52,6 +54,37 @@ namespace {
 QSize faceSize(double buttonWidthTw, double buttonHeightTw)
 {
     return {std::max(1, twipsToPixels(0.9 * buttonWidthTw * 1.0)), std::max(1, twipsToPixels(0.9 * buttonHeightTw))};
+}
+
+// A chosen picture as its face shows it. Faces are rebuilt at every
+// activation and tab click, and even read small a camera photograph takes
+// tens of milliseconds to decode, so what was read is kept while the file
+// stays as it was (same size and time of change); a changed or replaced
+// file is read again. Face-sized pictures only: a few kilobytes each.
+PictureRead readFacePicture(const QString& path, QSize face)
+{
+    struct Kept {
+        qint64 bytes = -1;
+        QDateTime changed;
+        QSize face;
+        PictureRead read;
+    };
+    static QHash<QString, Kept> kept;
+    constexpr qsizetype kMostKept = 600;  // twenty groups of thirty
+    const QFileInfo info(path);
+    const qint64 bytes = info.size();
+    const QDateTime changed = info.lastModified();
+    const auto it = kept.constFind(path);
+    if (it != kept.cend() && it->bytes == bytes && it->changed == changed && it->face == face && info.isFile())
+        return it->read;
+    PictureRead read = readPictureFitted(path, PictureFit{QSize(1024, 1024), face, Qt::IgnoreAspectRatio});
+    if (kept.size() >= kMostKept)
+        kept.clear();
+    // Pictures read whole (icons and small bitmaps) are cheap to read again
+    // and need not stay.
+    if (read.image.isNull() || read.image.size() == face)
+        kept.insert(path, Kept{bytes, changed, face, read});
+    return read;
 }
 
 }  // namespace
@@ -123,8 +156,7 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
         // icon is read at the face's own size: a photograph decoded whole
         // takes a hundred megabytes for thirty pixels.
         if (!source.isEmpty() && QDir::isAbsolutePath(source)) {
-            const PictureRead read = readPictureFitted(
-                source, PictureFit{QSize(1024, 1024), faceSize(buttonWidthTw, buttonHeightTw), Qt::IgnoreAspectRatio});
+            const PictureRead read = readFacePicture(source, faceSize(buttonWidthTw, buttonHeightTw));
             picture = read.image;
             pictureFullSize = read.fullSize;
         }
