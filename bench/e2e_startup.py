@@ -15,7 +15,12 @@ For each run, on one private X screen (Xvfb + openbox) and a fresh user:
 The bar is measured at its first start (it writes its data files and
 picture folders) and at a second start in the same program folder; with
 --photo-skin also at a start whose skin is a 6000 x 4000 camera-like JPEG
-(written by tavik-bench-photo), of which the backdrop shows a screen. The
+(written by tavik-bench-photo), of which the backdrop shows a screen; and,
+with --photo-chooser, the chooser opened from the menu over a Skin folder of
+thirty such photographs: from the key that opens it to the map of its
+window, and the bar's peak resident memory while it fills, above the
+bar's own at rest (the peak is reset through /proc/PID/clear_refs).
+Targets there: shown within 200 ms, under 40 MB above the resting bar. The
 minimal window (tavik-minimal-window) is measured the same way on the same
 screen, with and without a line of text (the bar draws text; the font system
 costs a start-up of its own). The ratios are to the window without text. Not run by ctest; it needs TAVIK_BUILD_BENCH (the default).
@@ -150,7 +155,45 @@ def make_photo(path):
                        env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
 
 
-def run_once(idle, settle, round_number, session_bus=False, photo=None):
+def chooser_over_photos(s, m, photo, fill_s=4.0):
+    """The skin chooser over thirty photographs in a bar at rest."""
+    import shutil
+    folder = s.make_program_folder()
+    skins = os.path.join(folder, "Skin")
+    os.makedirs(skins, exist_ok=True)
+    for k in range(30):
+        shutil.copy(photo, os.path.join(skins, "photo%02d.jpg" % k))
+    harness.SettingsFile(s).write({"Left": "6000", "Top": "4500"})
+    bar = s.start_bar(program_folder=folder)
+    try:
+        bar.wait_rest()
+        s.pointer_to(*harness.FAR_POINT)
+        time.sleep(0.5)
+        rest_mb = status_kb(bar.pid, "VmRSS") / 1024.0
+        with open("/proc/%d/clear_refs" % bar.pid, "w") as f:
+            f.write("5\n")
+        before = set(s.search(pid=bar.pid))
+        bar.click_twips(1000, 90, button=3)
+        harness.wait_until(lambda: set(s.search(pid=bar.pid)) - before, message="the context menu")
+        t0 = time.monotonic_ns()
+        s.run(["xdotool", "key", "Down", "Down", "Down", "Down", "Return"])
+
+        def mapped():
+            for line in m.watch.stdout().splitlines():
+                parts = line.split()
+                if len(parts) == 4 and parts[0] == "map" and int(parts[2]) == bar.pid and int(parts[1]) > t0:
+                    return int(parts[1])
+            return None
+
+        shown_ms = (harness.wait_until(mapped, message="the chooser to map", interval=0.0005) - t0) / 1e6
+        time.sleep(fill_s)
+        return {"shown_ms": shown_ms, "rest_mb": rest_mb, "peak_mb": status_kb(bar.pid, "VmHWM") / 1024.0,
+                "after_mb": status_kb(bar.pid, "VmRSS") / 1024.0}
+    finally:
+        bar.stop(signal.SIGTERM)
+
+
+def run_once(idle, settle, round_number, session_bus=False, photo=None, photo_chooser=False):
     """One round on one X screen: the minimal window, the same with text,
     the bar's first start and a later one. Every other round runs them in
     the opposite order, so a screen that gets slower or faster as it is used
@@ -199,6 +242,8 @@ def run_once(idle, settle, round_number, session_bus=False, photo=None):
             steps.reverse()
         for step in steps:
             step()
+        if photo_chooser:
+            results["chooser"] = chooser_over_photos(s, m, photo)
     finally:
         s.close()
     return results
@@ -217,6 +262,8 @@ def main():
                    help="give every round a session bus (dbus-daemon), as in a desktop session")
     p.add_argument("--photo-skin", action="store_true",
                    help="measure a third start with a 6000 x 4000 photograph as the skin")
+    p.add_argument("--photo-chooser", action="store_true",
+                   help="measure the chooser opened over thirty 6000 x 4000 photographs")
     a = p.parse_args()
     if a.cold:
         if not os.access("/proc/sys/vm/drop_caches", os.W_OK):
@@ -228,14 +275,21 @@ def main():
             sys.exit("no %s in %s (configure with TAVIK_BUILD_BENCH and libbenchmark)" % (tool, a.build))
 
     photo = None
-    if a.photo_skin:
+    if a.photo_skin or a.photo_chooser:
         photo = os.path.join(harness.build_dir(), "bench-photo-6000x4000.jpg")
         make_photo(photo)
     all_runs = []
+    chooser_runs = []
     print("%-20s %9s %9s %9s %9s %9s %8s" % ("run", "start ms", "CPU@map", "HWM MB", "RSS MB", "idle CPU",
                                              "wakeups"))
     for r in range(a.runs):
-        res = run_once(a.idle, a.settle, r, a.session_bus, photo)
+        res = run_once(a.idle, a.settle, r, a.session_bus, photo if a.photo_skin else None, a.photo_chooser)
+        chooser = res.pop("chooser", None)
+        if chooser:
+            chooser_runs.append(chooser)
+            print("%-20s shown %7.1f ms  bar at rest %6.1f MB  peak %6.1f MB (%+.1f MB)  after %6.1f MB" % (
+                "%d chooser" % (r + 1), chooser["shown_ms"], chooser["rest_mb"], chooser["peak_mb"],
+                chooser["peak_mb"] - chooser["rest_mb"], chooser["after_mb"]))
         all_runs.append(res)
         for label, v in res.items():
             print("%-20s %9.1f %9.1f %9.1f %9.1f %7.2fms %8d" % (
@@ -252,7 +306,7 @@ def main():
     print("\nmedians over %d runs (idle %.0f s):" % (a.runs, a.idle))
     base_start, base_hwm = med("minimal", "start_ms"), med("minimal", "hwm_mb")
     labels = ["minimal", "minimal + text", "bar (first start)", "bar (second start)"]
-    if photo:
+    if a.photo_skin:
         labels.append("bar (photo skin)")
     for label in labels:
         start, hwm, wake = med(label, "start_ms"), med(label, "hwm_mb"), med(label, "wakeups")
@@ -267,6 +321,11 @@ def main():
             ok = [start <= 1.2 * base_start, hwm - base_hwm <= 6.0, wake == 0]
             line += "  targets: start %s, memory %s, rest %s" % tuple("met" if x else "MISSED" for x in ok)
         print(line)
+    if chooser_runs:
+        shown = statistics.median(c["shown_ms"] for c in chooser_runs)
+        over = statistics.median(c["peak_mb"] - c["rest_mb"] for c in chooser_runs)
+        print("%-20s shown %7.1f ms  peak %+.1f MB above the bar at rest  targets: shown %s, memory %s" % (
+            "chooser (30 photos)", shown, over, "met" if shown <= 200 else "MISSED", "met" if over < 40 else "MISSED"))
 
 
 if __name__ == "__main__":
