@@ -10,8 +10,8 @@ namespace tavik {
 
 namespace {
 
-// Qt refuses, by default, any picture that decodes to more than 128 MB: an
-// ordinary 8000 x 6000 photograph. Pictures are read smaller wherever the
+// Qt refuses, by default, any picture that decodes to more than 128 MB (256
+// in later versions): an 8000 x 6000 photograph takes 183. Pictures are read smaller wherever the
 // format allows; the few kinds that must be decoded whole (a PNG cut to a
 // tile, a bitmap made smaller) may take up to the budget. Raised once for
 // the process, before the first picture is read, and never lowered here.
