@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -116,6 +117,8 @@ private slots:
     void restLeavesNoTimerRunning();
     void menuItems();
     void skinOfNoSizeTilesNothing();
+    void largeSkinKeepsWhatTheScreenShows_data();
+    void largeSkinKeepsWhatTheScreenShows();
     void focusBackFromDeletedWindowActivates();
     void firstActivationAfterResizeShowsEveryTab();
     void firstExposureActivatesWithoutFocus();
@@ -812,6 +815,49 @@ void BarTest::menuItems()
     QCOMPARE(f.messages.last().caption, QStringLiteral("Справка"));
     QCOMPARE(f.messages.last().text.count('\n'), 4);
     QVERIFY(f.messages.last().text.startsWith("ALT-X  пользуйтесь этими кнопками что бы показать окно\n"));
+}
+
+void BarTest::largeSkinKeepsWhatTheScreenShows_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("atStart");  // else chosen while the bar runs
+    // 8000 x 6000 decodes to 183 MB, beyond what Qt decodes by default.
+    QTest::newRow("camera photograph at the start") << QSize(8000, 6000) << QByteArray("jpeg") << true;
+    QTest::newRow("camera photograph chosen") << QSize(8000, 6000) << QByteArray("jpeg") << false;
+    QTest::newRow("picture larger than the screen") << QSize(3000, 2500) << QByteArray("png") << true;
+    QTest::newRow("picture narrower than the screen") << QSize(300, 2500) << QByteArray("png") << false;
+}
+
+void BarTest::largeSkinKeepsWhatTheScreenShows()
+{
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, atStart);
+    Fixture f;
+    const QString skin = f.path("skin." + format);
+    {
+        // Dark blue with a red top left corner, as far as any screen reaches.
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(qRgb(0, 0, 120));
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                img.setPixel(x, y, qRgb(230, 0, 0));
+        QVERIFY(img.save(skin, format.constData()));
+    }
+    if (atStart)
+        f.pf.settings["tester/SkinY"] = skin.toStdString();
+    QVERIFY(f.start());
+    BarWindow* bar = f.bar();
+    if (!atStart)
+        QVERIFY(bar->applySkin(skin));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QCOMPARE(bar->skinTile().size(), size.boundedTo(screen));
+    QCOMPARE(f.app->state().skin, skin);
+    const QColor corner = bar->skinTile().pixelColor(5, 5);
+    QVERIFY2(corner.red() > 200 && corner.blue() < 40, qPrintable(corner.name()));
+    const QColor rest = bar->skinTile().pixelColor(bar->skinTile().width() - 5, bar->skinTile().height() - 5);
+    QVERIFY2(rest.blue() > 90 && rest.red() < 40, qPrintable(rest.name()));
 }
 
 void BarTest::skinOfNoSizeTilesNothing()

@@ -140,6 +140,15 @@ struct Fixture {
         action->trigger();
     }
 
+    // Opens the chooser and waits until every thumbnail has arrived.
+    IconChooser* open(const QString& mode)
+    {
+        IconChooser* chooser = openPictureChooser(*app, mode);
+        if (chooser)
+            QTest::qWaitFor([chooser] { return !chooser->listingActive(); }, 20000);
+        return chooser;
+    }
+
     ApplyConfirmation* choose(IconChooser* chooser, int k)
     {
         QTest::mouseClick(chooser->cell(k), Qt::LeftButton);
@@ -163,6 +172,7 @@ private slots:
     void slotIsTakenAtApply();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
+    void showsBeforeItsThumbnailsArrive();
     void closingMidListingStopsIt();
     void applySkin();
     void skinThatNoLongerLoadsKeepsTheSkin();
@@ -200,7 +210,7 @@ void ChooserTest::geometry()
     Fixture f;
     const QStringList paths = f.makePictures(qPrintable(mode), n);
     QVERIFY(f.start());
-    IconChooser* chooser = openPictureChooser(*f.app, mode);
+    IconChooser* chooser = f.open(mode);
     QVERIFY(chooser);
     QCOMPARE(f.app->chooserMode, mode);
     QVERIFY(chooser->isVisible());
@@ -237,7 +247,7 @@ void ChooserTest::scrolling()
     Fixture f;
     f.makePictures("Icon", 120);
     QVERIFY(f.start());
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     QVERIFY(chooser);
     QScrollBar* bar = chooser->scrollBar();
     QCOMPARE(bar->maximum(), 416 - 337);
@@ -260,7 +270,7 @@ void ChooserTest::listingKeepsGoingPastUnreadableFiles()
     writePicture(icons.filePath(".hidden.ico"), QSize(32, 32), Qt::red);
     writePicture(icons.filePath("picture.png"), QSize(32, 32), Qt::red);
     QVERIFY(f.start());
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     QVERIFY(chooser);
     QCOMPARE(chooser->pictureNames(), (QStringList{"1.ico", "2.ico", "3.BMP"}));
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  3  иконки"));
@@ -276,7 +286,7 @@ void ChooserTest::missingFolderListsNothing()
     Fixture f;
     QVERIFY(f.start());
     QVERIFY(QDir(f.folder("Icon")).removeRecursively());
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     QVERIFY(chooser);
     QVERIFY(chooser->pictureNames().isEmpty());
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  0  иконки"));
@@ -318,20 +328,20 @@ void ChooserTest::reopening()
     f.makePictures("Skin", 2, QStringLiteral(".bmp"));
     QVERIFY(f.start());
     f.assign(0, 0, QStringLiteral("a.txt"));
-    QPointer<IconChooser> chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QPointer<IconChooser> chooser = f.open(QStringLiteral("Icon"));
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 1);
     QVERIFY(confirmation && confirmation->isVisible());
     QVERIFY(!chooser->isVisible());
     // The same mode again: the hidden chooser is shown as it was, nothing is
     // listed anew and the question stays open.
     f.makePictures("Icon", 4);
-    QCOMPARE(openPictureChooser(*f.app, QStringLiteral("Icon")), chooser.data());
+    QCOMPARE(f.open(QStringLiteral("Icon")), chooser.data());
     QVERIFY(chooser->isVisible());
     QCOMPARE(chooser->cellCount(), 3);
     QVERIFY(confirmation && confirmation->isVisible());
     // The other mode: the question and the gallery go, and a new chooser
     // lists the other folder.
-    IconChooser* skins = openPictureChooser(*f.app, QStringLiteral("Skin"));
+    IconChooser* skins = f.open(QStringLiteral("Skin"));
     QVERIFY(skins && skins != chooser);
     QCOMPARE(skins->pictureNames().size(), 2);
     QCOMPARE(IconChooser::current(), skins);
@@ -355,6 +365,7 @@ void ChooserTest::applyIcon()
     f.triggerMenu("sMicon");
     QPointer<IconChooser> chooser = IconChooser::current();
     QVERIFY(chooser);
+    QTRY_VERIFY(!chooser->listingActive());
     const QImage thumbnail = chooser->cell(7)->image();
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 7);
     QVERIFY(confirmation);
@@ -406,7 +417,7 @@ void ChooserTest::slotIsTakenAtApply()
     QVERIFY(f.start());
     f.assign(2, 4, QStringLiteral("four.txt"));
     f.app->selectedButton = 4;
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     ApplyConfirmation* confirmation = f.choose(chooser, 2);
     QVERIFY(confirmation);
     const QList<QByteArray> before = lines(f.path("Log2.DTQ"));
@@ -444,7 +455,7 @@ void ChooserTest::cancelChangesNothing()
     const QStringList iconList = f.bar()->icons();
     const QString skin = f.app->state().skin;
     const QImage face = f.bar()->button(1)->face().toImage();
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     const qint64 cell = chooser->cell(3)->image().cacheKey();
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 3);
     QVERIFY(confirmation);
@@ -466,33 +477,66 @@ void ChooserTest::cancelChangesNothing()
     QCOMPARE(f.bar()->button(1)->face().toImage(), face);
 }
 
+void ChooserTest::showsBeforeItsThumbnailsArrive()
+{
+    Fixture f;
+    const QStringList paths = f.makePictures("Icon", 12);
+    QVERIFY(f.start());
+    f.assign(0, 0, QStringLiteral("a.txt"));
+    // The window is up with its cells in place and white; the pictures are
+    // decoded elsewhere and arrive through the event loop.
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(chooser);
+    QVERIFY(chooser->isVisible());
+    QVERIFY(chooser->listingActive());
+    QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  12  иконки"));
+    QCOMPARE(chooser->cellCount(), 12);
+    for (int k = 0; k < 12; ++k)
+        QVERIFY(!inked(chooser->cell(k)->image()));
+    // A cell still waiting for its picture offers nothing to choose.
+    QVERIFY(!f.choose(chooser, 5));
+    QVERIFY(chooser->isVisible());
+    QTRY_VERIFY(!chooser->listingActive());
+    for (int k = 0; k < 12; ++k) {
+        QVERIFY(inked(chooser->cell(k)->image()));
+        QCOMPARE(chooser->cell(k)->toolTip(), paths[k]);
+    }
+    QVERIFY(f.choose(chooser, 5));
+}
+
 void ChooserTest::closingMidListingStopsIt()
 {
     Fixture f;
     f.makePictures("Icon", 60);
     QVERIFY(f.start());
-    // The first pending events run after the first thumbnail; they close
-    // the chooser, as its close box or the end of the session would.
+    // The first thumbnail to arrive closes the chooser, as its close box or
+    // the end of the session would.
+    QPointer<IconChooser> closed = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(closed);
+    QVERIFY(closed->listingActive());
     int drawnAtClose = -1;
     int drawnAfter = 0;
-    QPointer<IconChooser> closed;
-    QTimer::singleShot(0, [&] {
-        closed = IconChooser::current();
-        QVERIFY(closed);
-        QVERIFY(closed->listingActive());
+    connect(closed, &IconChooser::thumbnailDrawn, closed, [&] {
+        if (drawnAtClose >= 0) {
+            ++drawnAfter;
+            return;
+        }
         drawnAtClose = 0;
         for (int k = 0; k < closed->cellCount(); ++k)
             drawnAtClose += closed->cell(k)->toolTip().isEmpty() ? 0 : 1;
-        connect(closed, &IconChooser::thumbnailDrawn, [&] { ++drawnAfter; });
         closed->close();
     });
-    QCOMPARE(openPictureChooser(*f.app, QStringLiteral("Icon")), nullptr);
-    QVERIFY(drawnAtClose >= 1 && drawnAtClose < 60);
-    QCOMPARE(drawnAfter, 0);
+    QTRY_VERIFY(drawnAtClose >= 0);
+    QVERIFY(!closed || (!closed->isVisible() && !closed->listingActive()));
     QVERIFY(!IconChooser::current());
-    QTRY_VERIFY(!closed);
+    // Gone with decodes still under way: they end on their own and hand
+    // nothing to it.
+    delete closed.data();
+    QTest::qWait(200);
+    QCOMPARE(drawnAtClose, 1);
+    QCOMPARE(drawnAfter, 0);
     // A new opening lists everything.
-    IconChooser* again = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* again = f.open(QStringLiteral("Icon"));
     QVERIFY(again);
     QCOMPARE(again->pictureNames().size(), 60);
     QVERIFY(!again->cell(59)->toolTip().isEmpty());
@@ -511,6 +555,7 @@ void ChooserTest::applySkin()
     f.triggerMenu("Skin");
     IconChooser* chooser = IconChooser::current();
     QVERIFY(chooser);
+    QTRY_VERIFY(!chooser->listingActive());
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Выбор обложки"));
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 0);
     QVERIFY(confirmation);
@@ -542,7 +587,7 @@ void ChooserTest::skinThatNoLongerLoadsKeepsTheSkin()
     QVERIFY(f.start());
     const QString skin = f.app->state().skin;
     const qint64 tile = f.bar()->skinTile().cacheKey();
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Skin"));
+    IconChooser* chooser = f.open(QStringLiteral("Skin"));
     ApplyConfirmation* confirmation = f.choose(chooser, 0);
     QVERIFY(confirmation);
     // The file is spoiled while the question is open.
@@ -563,7 +608,7 @@ void ChooserTest::confirmationStaysTopmost()
     f.makePictures("Icon", 2);
     QVERIFY(f.start());
     f.assign(0, 0, QStringLiteral("a.txt"));
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     ApplyConfirmation* confirmation = f.choose(chooser, 0);
     QVERIFY(confirmation);
     QCOMPARE(confirmation->topmostTimer().interval(), 200);

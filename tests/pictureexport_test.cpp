@@ -83,6 +83,25 @@ private slots:
         QCOMPARE(tile.pixel(3, 3), qRgb(10, 200, 30));
     }
 
+    void helperExportsALargeSkinCutAsTheBarHoldsIt()
+    {
+        QTemporaryDir dir;
+        QImage skin(3000, 2000, QImage::Format_RGB32);
+        skin.fill(qRgb(10, 200, 30));
+        const QString skinPath = dir.filePath(QStringLiteral("photo.png"));
+        QVERIFY(skin.save(skinPath, "PNG"));
+        // The bar keeps what its backdrop shows: here a 640 x 480 screen.
+        const QImage held = skin.copy(0, 0, 640, 480);
+        Run run;
+        auto helper = makeHelper(QStringLiteral(TAVIK_PROGRAM), dir.path(), run);
+        helper->run(skinPath, held, [&run](const QStringList& p) { run.problems = p; });
+        QTRY_VERIFY_WITH_TIMEOUT(run.problems.has_value(), 20000);
+        QCOMPARE(*run.problems, QStringList());
+        const QImage tile(dir.filePath("Skin/1.bmp"), "BMP");
+        QCOMPARE(tile.size(), QSize(640, 480));
+        QCOMPARE(tile.pixel(600, 400), qRgb(10, 200, 30));
+    }
+
     void helperReportsWhatItCouldNotWrite()
     {
         QTemporaryDir dir;

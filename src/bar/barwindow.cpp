@@ -294,10 +294,10 @@ bool BarWindow::load()
     m_buttons[0]->setSizeTwips(buttonWidth);
 
     // 8. The skin: "s" loads nothing; a picture that does not load keeps
-    // the built-in tile.
+    // the built-in tile. Only the part the backdrop can show is kept.
     m_skinTile = builtinPicture(1);
     if (st.skin != QLatin1String("s")) {
-        const QImage skin = loadPictureFile(st.skin);
+        const QImage skin = loadPictureFile(st.skin, m_backdrop->size());
         if (!skin.isNull()) {
             m_skinTile = skin;
             m_skinPath = st.skin;
@@ -945,7 +945,7 @@ bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picture
 
 bool BarWindow::applySkin(const QString& picturePath)
 {
-    const QImage skin = loadPictureFile(picturePath);
+    const QImage skin = loadPictureFile(picturePath, m_backdrop->size());
     if (skin.isNull())
         return false;
     state().skin = picturePath;

@@ -1,11 +1,13 @@
 #include "faces.h"
 
 #include "bar/geometry.h"
+#include "platform/picturefile.h"
 #include "platform/pixelimage.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -47,12 +49,53 @@ QImage iconBox(const QImage& picture)
     return box;
 }
 
+namespace {
+
+QSize faceSize(double buttonWidthTw, double buttonHeightTw)
+{
+    return {std::max(1, twipsToPixels(0.9 * buttonWidthTw * 1.0)), std::max(1, twipsToPixels(0.9 * buttonHeightTw))};
+}
+
+// A chosen picture as its face shows it. Faces are rebuilt at every
+// activation and tab click, and even read small a camera photograph takes
+// tens of milliseconds to decode, so what was read is kept while the file
+// stays as it was (same size and time of change); a changed or replaced
+// file is read again. Face-sized pictures only: a few kilobytes each.
+PictureRead readFacePicture(const QString& path, QSize face)
+{
+    struct Kept {
+        qint64 bytes = -1;
+        QDateTime changed;
+        QSize face;
+        PictureRead read;
+    };
+    static QHash<QString, Kept> kept;
+    constexpr qsizetype kMostKept = 600;  // twenty groups of thirty
+    const QFileInfo info(path);
+    const qint64 bytes = info.size();
+    const QDateTime changed = info.lastModified();
+    const auto it = kept.constFind(path);
+    if (it != kept.cend() && it->bytes == bytes && it->changed == changed && it->face == face && info.isFile())
+        return it->read;
+    PictureRead read = readPictureFitted(path, PictureFit{QSize(1024, 1024), face, Qt::IgnoreAspectRatio});
+    if (kept.size() >= kMostKept)
+        kept.clear();
+    // Pictures read whole (icons and small bitmaps) are cheap to read again
+    // and need not stay.
+    if (read.image.isNull() || read.image.size() == face)
+        kept.insert(path, Kept{bytes, changed, face, read});
+    return read;
+}
+
+}  // namespace
+
 QImage composeButtonFace(const QImage& icon, const QImage& emptyPicture, double buttonWidthTw,
-                         double buttonHeightTw)
+                         double buttonHeightTw, QSize pictureFullSize)
 {
     // The face canvas: 90 % of the button, holding the empty picture's top left.
-    const int faceW = std::max(1, twipsToPixels(0.9 * buttonWidthTw * 1.0));
-    const int faceH = std::max(1, twipsToPixels(0.9 * buttonHeightTw));
+    const QSize faceDims = faceSize(buttonWidthTw, buttonHeightTw);
+    const int faceW = faceDims.width();
+    const int faceH = faceDims.height();
     QImage face(faceW, faceH, QImage::Format_RGB32);
     face.fill(Qt::white);
     {
@@ -67,7 +110,16 @@ QImage composeButtonFace(const QImage& icon, const QImage& emptyPicture, double 
     canvas.fill(kCanvasColour);
     {
         QPainter p(&canvas);
-        p.drawImage(0, 0, emptyPicture);
+        if (pictureFullSize.isEmpty() || pictureFullSize == icon.size()) {
+            p.drawImage(0, 0, emptyPicture);
+        } else {
+            // A picture read smaller than it is: the empty picture behind it
+            // shrinks alike, so the face shows what it would behind the
+            // whole picture.
+            const double sx = static_cast<double>(icon.width()) / pictureFullSize.width();
+            const double sy = static_cast<double>(icon.height()) / pictureFullSize.height();
+            p.drawImage(QRectF(0, 0, emptyPicture.width() * sx, emptyPicture.height() * sy), emptyPicture);
+        }
     }
     colorKeyBlit(canvas, icon, 0, 0, canvas.width(), canvas.height(), kKeyColour);
     // Scaled without smoothing to the whole face, one pixel down: the top
@@ -106,12 +158,15 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
     Face face;
     face.tooltip = targetName(target);
     QImage picture;
+    QSize pictureFullSize;
     if (source != target) {
-        // A chosen picture (icon, bitmap or JPEG file).
+        // A chosen picture (icon, bitmap or JPEG file). One larger than any
+        // icon is read at the face's own size: a photograph decoded whole
+        // takes a hundred megabytes for thirty pixels.
         if (!source.isEmpty() && QDir::isAbsolutePath(source)) {
-            QImageReader reader(source);
-            reader.setDecideFormatFromContent(true);
-            picture = reader.read();
+            const PictureRead read = readFacePicture(source, faceSize(buttonWidthTw, buttonHeightTw));
+            picture = read.image;
+            pictureFullSize = read.fullSize;
         }
     } else {
         picture = imageFromPixels(platform.shellIcon(target.toStdString()));
@@ -119,7 +174,7 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
     if (picture.isNull())
         return face;  // the empty face; the tooltip stays
     face.empty = false;
-    face.image = composeButtonFace(iconBox(picture), emptyPicture, buttonWidthTw, buttonHeightTw);
+    face.image = composeButtonFace(iconBox(picture), emptyPicture, buttonWidthTw, buttonHeightTw, pictureFullSize);
     return face;
 }
 

@@ -26,9 +26,10 @@ void colorKeyBlit(QImage& destination, const QImage& source, int x, int y, int w
 QImage iconBox(const QImage& picture);
 
 // ComposeButtonFace: iconBox over the empty-button picture's top left part,
-// scaled to 90 % of a button of the given size in twips.
+// scaled to 90 % of a button of the given size in twips. pictureFullSize is
+// the picture's own size when it was read smaller than that.
 QImage composeButtonFace(const QImage& iconBoxImage, const QImage& emptyPicture, double buttonWidthTw,
-                         double buttonHeightTw);
+                         double buttonHeightTw, QSize pictureFullSize = {});
 
 // The bare name of an existing, not hidden file or folder at the path;
 // empty otherwise (an unassigned slot, a deleted target, a dot-file).

@@ -126,7 +126,10 @@ void FixedOuterWindow::retireOnClose()
         return;
     m_retiring = true;
     QWindow* handle = windowHandle();
-    if (!handle || QGuiApplication::focusWindow() != handle) {
+    // A window hidden before it closes (the gallery behind its question)
+    // may still be named the focus window when no other window took the
+    // focus; it is not waited for.
+    if (!handle || QGuiApplication::focusWindow() != handle || !handle->isVisible()) {
         deleteLater();
         return;
     }
@@ -196,8 +199,7 @@ void ThumbnailCell::mouseReleaseEvent(QMouseEvent* event)
 IconChooser::IconChooser(AppController& controller, const QString& mode)
     : FixedOuterWindow(QSize(px(kWindowWidthTw), px(kWindowHeightTw)), Qt::Window | kFixedFrame),
       m_controller(controller),
-      m_mode(mode),
-      m_yield([] { QCoreApplication::processEvents(); })
+      m_mode(mode)
 {
     s_chooser = this;
     setObjectName(QStringLiteral("IconFrm"));
@@ -226,6 +228,10 @@ IconChooser::IconChooser(AppController& controller, const QString& mode)
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) { m_sheet->move(0, -value); });
 
     makeCell(0)->hide();
+
+    m_loader = new ThumbnailLoader(this);
+    connect(m_loader, &ThumbnailLoader::thumbnailReady, this, &IconChooser::thumbnailArrived);
+    connect(m_loader, &ThumbnailLoader::finished, this, [this] { m_listingActive = false; });
 }
 
 IconChooser::~IconChooser()
@@ -302,28 +308,27 @@ bool IconChooser::listFolder()
     for (int k = 1; k < n; ++k)
         makeCell(k)->show();
 
-    for (int k = 0; k < n; ++k) {
-        const QString path = picturePath(m_folder, m_names[k]);
-        // A file that cannot be read as a picture keeps its white cell.
-        ThumbnailCell* c = m_cells[static_cast<std::size_t>(k)];
-        c->setImage(drawThumbnail(loadChooserPicture(path)));
-        c->setToolTip(path);
-        QPointer<IconChooser> guard(this);
-        emit thumbnailDrawn(k);
-        if (guard && m_yield)
-            m_yield();
-        // Closed meanwhile: stop at once, touching nothing of a window that
-        // may be gone.
-        if (!guard)
-            return false;
-        if (!m_listingActive)
-            return false;
-    }
-
+    // The window shows at once; the thumbnails are decoded on worker
+    // threads and fill their cells as they arrive, so that a folder of
+    // camera photographs neither holds the window back nor stalls the bar.
     if (shrinksWindow(m_sheet->height()))
         setInnerHeight(m_sheet->height());
-    m_listingActive = false;
+    QStringList paths;
+    for (const QString& name : std::as_const(m_names))
+        paths << picturePath(m_folder, name);
+    m_loader->start(paths);
     return true;
+}
+
+void IconChooser::thumbnailArrived(int k, const QImage& image)
+{
+    if (!m_listingActive || k < 0 || k >= cellCount() || k >= m_names.size())
+        return;
+    // A file that cannot be read as a picture keeps its white cell.
+    ThumbnailCell* c = m_cells[static_cast<std::size_t>(k)];
+    c->setImage(image);
+    c->setToolTip(picturePath(m_folder, m_names[k]));
+    emit thumbnailDrawn(k);
 }
 
 void IconChooser::showAgain()
@@ -343,6 +348,7 @@ void IconChooser::showEvent(QShowEvent* event)
 void IconChooser::closeEvent(QCloseEvent* event)
 {
     m_listingActive = false;
+    m_loader->stop();
     if (s_chooser == this)
         s_chooser = nullptr;
     event->accept();
@@ -351,7 +357,8 @@ void IconChooser::closeEvent(QCloseEvent* event)
 
 void IconChooser::chooseCell(int k)
 {
-    if (k < 0 || k >= cellCount() || m_listingActive)
+    // A cell whose thumbnail is still on its way has nothing to offer yet.
+    if (k < 0 || k >= cellCount() || cell(k)->toolTip().isEmpty())
         return;
     ApplyConfirmation* confirmation = ApplyConfirmation::current();
     if (!confirmation) {
@@ -544,10 +551,9 @@ IconChooser* openPictureChooser(AppController& controller, const QString& mode)
     controller.chooserMode = mode;
     if (IconChooser* open = IconChooser::current()) {
         if (open->mode() == mode) {
-            // Loaded in this mode: shown again as it is; one still listing
-            // shows itself when it is done.
-            if (!open->listingActive())
-                open->showAgain();
+            // Loaded in this mode: shown again as it is, still filling or
+            // filled.
+            open->showAgain();
             return open;
         }
         // Loaded in the other mode: the open question and its gallery go,

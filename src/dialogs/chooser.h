@@ -3,6 +3,8 @@
 // gives the chosen picture to the button last pressed or makes it the skin.
 #pragma once
 
+#include "dialogs/thumbnails.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -88,8 +90,10 @@ public:
     // The chooser that is loaded, if any.
     static IconChooser* current();
 
-    // The load: lists the folder and sets the caption. False when the
-    // chooser was closed while it listed; it must then not be touched.
+    // The load: lists the folder, sets the caption and starts drawing the
+    // thumbnails, which fill their cells as they arrive (listingActive
+    // until the last). False when the chooser was closed meanwhile; it
+    // must then not be touched.
     bool load();
     // Shown again as it was, with nothing listed anew.
     void showAgain();
@@ -104,10 +108,6 @@ public:
     QWidget* viewport() const { return m_viewport; }
     QWidget* sheet() const { return m_sheet; }
     QScrollBar* scrollBar() const { return m_scroll; }
-
-    // What runs after each thumbnail so that other events are handled;
-    // pending events by default.
-    void setYieldFunction(std::function<void()> fn) { m_yield = std::move(fn); }
 
     // A click on cell k: the confirmation opens with its picture and path.
     void chooseCell(int k);
@@ -124,6 +124,7 @@ private:
     void setSheetHeight(int height);
     void sheetResized();
     ThumbnailCell* makeCell(int k);
+    void thumbnailArrived(int k, const QImage& image);
 
     AppController& m_controller;
     QString m_mode;
@@ -131,7 +132,7 @@ private:
     QStringList m_names;
     bool m_listingActive = false;
     bool m_topmostSet = false;
-    std::function<void()> m_yield;
+    chooser::ThumbnailLoader* m_loader = nullptr;  // decodes the thumbnails off this thread
 
     QWidget* m_viewport = nullptr;  // Picture1
     QScrollBar* m_scroll = nullptr; // VScroll1
