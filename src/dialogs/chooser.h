@@ -3,6 +3,8 @@
 // gives the chosen picture to the button last pressed or makes it the skin.
 #pragma once
 
+#include "dialogs/controlfit.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -32,6 +34,9 @@ public:
     FixedOuterWindow(QSize outer, Qt::WindowFlags flags);
     QSize outerSize() const { return m_outer; }
     void setInnerHeight(int height);
+    // The inner size the window never goes below, whatever its frame, so
+    // that its controls lie wholly inside. A fixed inner height wins.
+    void setLeastInnerSize(QSize size);
     // The place of the frame's top left corner; once is enough.
     void placeAt(QPoint frameTopLeft);
     void centreOnScreen();
@@ -52,6 +57,7 @@ private:
     QSize expectedOuterSize(QSize frame) const;
 
     QSize m_outer;
+    QSize m_leastInner{0, 0};
     std::optional<int> m_innerHeight;
     std::optional<QSize> m_frameApplied;
     bool m_centre = false;
@@ -118,6 +124,8 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     bool listFolder();
@@ -173,6 +181,10 @@ protected:
 
 private:
     void keepTopmost();
+    // The file name in red: where it was designed when it fits there, else
+    // across the question's width, cut in the middle.
+    void showName(const QString& name);
+    void fitControls();
 
     AppController& m_controller;
     QImage m_thumbnail;
@@ -187,6 +199,8 @@ private:
     QLabel* m_pathLabel = nullptr;  // Label1
     QPushButton* m_applyButton = nullptr;   // Command1
     QPushButton* m_cancelButton = nullptr;  // Command2
+    QString m_fullName;  // what the name label shows, maybe cut
+    controlfit::Fitter m_fit;
 };
 
 // "Сменить иконку" ("Icon") and "Сменить обложку" ("Skin"): sets the
