@@ -86,6 +86,12 @@ class Gallery:
         self.count += 1
         path = os.path.join(self.out, "%s-%02d-%s.png" % (self.tag, self.count, what))
         target = self.s.frame(win) if (win is not None and frame) else win
+        if frame and win is not None:
+            # A picture of the window itself, whatever lies over it now
+            # (what lies over it is a fault of its own, seen on the screen
+            # pictures).
+            self.s.activate(win)
+            self.settle(0.3)
         self.s.screenshot(path, target)
         print(path)
         return path
@@ -132,8 +138,16 @@ class Gallery:
 
     def start_bar(self):
         self.bar = self.s.start_bar(program_folder=self.folder, env=self.env)
-        self.bar.wait_rest()
+        self.rest()
         return self.bar
+
+    def rest(self):
+        """The bar mapped and, if it gets there, at its resting opacity."""
+        self.bar.window()
+        try:
+            self.bar.wait_rest()
+        except harness.WaitTimeout:
+            sys.stderr.write("gallery: the bar does not come to rest at scale %d\n" % self.scale)
 
     def settle(self, seconds=0.4):
         # The pictures are for people: a moment for painting to finish.
@@ -218,7 +232,7 @@ class Gallery:
         self.wait(lambda: self.s.window_gone(prompt), "the prompt to close")
         self.close(dialog)
         self.bar.forget_window()
-        self.bar.wait_rest()
+        self.rest()
 
     def icon_chooser(self):
         self.menu(MENU_ICON, button=0)

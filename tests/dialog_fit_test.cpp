@@ -295,6 +295,8 @@ void DialogFitTest::confirmation()
     QVERIFY(confirmation);
     f.settle(confirmation);
     VERIFY_FITS(confirmation);
+    // However tall it has grown, the question lies whole on the screen.
+    QVERIFY(confirmation->screen()->availableGeometry().contains(confirmation->frameGeometry()));
     // The long name is cut, and the whole of it is in the tooltip.
     QLabel* name = confirmation->nameLabel();
     QCOMPARE(name->toolTip(), mode == QLatin1String("Skin") ? kLongSkin : kLongName);

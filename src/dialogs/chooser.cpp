@@ -97,7 +97,29 @@ void FixedOuterWindow::setLeastInnerSize(QSize size)
 void FixedOuterWindow::placeAt(QPoint frameTopLeft)
 {
     m_centre = false;
-    move(frameTopLeft);
+    m_placedAt = frameTopLeft;
+    keepOnScreen();
+}
+
+void FixedOuterWindow::keepOnScreen()
+{
+    // The design's place is on a screen of the design's size: on a smaller
+    // (or more scaled) one the window moves up and left just enough to show
+    // its buttons.
+    if (!m_placedAt)
+        return;
+    QPoint place = *m_placedAt;
+    const QScreen* screen = QGuiApplication::screenAt(place);
+    if (!screen)
+        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QSize outer = expectedOuterSize(m_frameApplied.value_or(QSize(0, 0)));
+        place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - outer.width())));
+        place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - outer.height())));
+    }
+    if (pos() != place)
+        move(place);
 }
 
 QSize FixedOuterWindow::expectedOuterSize(QSize frame) const
@@ -132,6 +154,8 @@ void FixedOuterWindow::fitOuterSize()
     setFixedSize(outer.width() - frame.width(), outer.height() - frame.height());
     if (m_centre)
         centreOnScreen();
+    else
+        keepOnScreen();
 }
 
 void FixedOuterWindow::retireOnClose()

@@ -37,7 +37,8 @@ public:
     // The inner size the window never goes below, whatever its frame, so
     // that its controls lie wholly inside. A fixed inner height wins.
     void setLeastInnerSize(QSize size);
-    // The place of the frame's top left corner; once is enough.
+    // The place of the frame's top left corner; once is enough. A window
+    // that would reach beyond the screen's edge there moves in.
     void placeAt(QPoint frameTopLeft);
     void centreOnScreen();
     // Closing deletes the window, but not before the focus has left it:
@@ -54,12 +55,14 @@ protected:
 
 private:
     void fitOuterSize();
+    void keepOnScreen();
     QSize expectedOuterSize(QSize frame) const;
 
     QSize m_outer;
     QSize m_leastInner{0, 0};
     std::optional<int> m_innerHeight;
     std::optional<QSize> m_frameApplied;
+    std::optional<QPoint> m_placedAt;
     bool m_centre = false;
     bool m_deleteOnClose = false;
     bool m_retiring = false;
