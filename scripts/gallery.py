@@ -111,9 +111,18 @@ class Gallery:
         return self.s.wait_window(timeout=timeout, pid=pid or self.bar.pid, name="^%s$" % caption)
 
     def close(self, win):
-        self.s.activate_and_wait(win)
-        self.s.key("alt+F4")
-        self.wait(lambda: self.s.window_gone(win), "the window to close")
+        """Closes a window with the window manager's key; message boxes that
+        come up meanwhile are answered."""
+        def gone():
+            if self.s.window_gone(win):
+                return True
+            for other in self.s.search(pid=self.bar.pid):
+                if other != win and "_NET_WM_WINDOW_TYPE_DIALOG" in self.s.xprop(other, "_NET_WM_WINDOW_TYPE"):
+                    self.bar.close_message_box(other)
+            self.s.activate(win)
+            self.s.key("alt+F4")
+            return harness.wait_until(lambda: self.s.window_gone(win), 1.0, "the window to close")
+        self.wait(gone, "the window to close")
 
     def press_in(self, win, rect_tw):
         x, y, _, _ = self.s.geometry(win)
@@ -239,28 +248,21 @@ class Gallery:
         chooser = self.window_named("Доступно  [0-9]+  иконки")
         self.settle()
         self.save("chooser-icons", chooser)
-        self.confirm(chooser, "^Выбор иконки\\.$", "confirm-icon")
+        self.confirm(chooser, "Icon", LONG_ICON, "^Выбор иконки\\.$", "confirm-icon")
 
-    def confirm(self, chooser, caption, what):
+    def confirm(self, chooser, folder, long_name, caption, what):
+        """Clicks the cell of the long-named picture; the question's window."""
+        # The chooser's order: numbers by value, then the rest without
+        # regard to case, so a name that starts with a Cyrillic letter comes
+        # after the Latin and numbered ones: the last cell.
+        names = [f for f in os.listdir(os.path.join(self.folder, folder)) if f.lower()[-3:] in ("ico", "bmp", "jpg")]
+        k = len(names) - 1 if long_name in names else 0
         x, y, _, _ = self.s.geometry(chooser)
-        # The last cell: the long-named picture sorts after the numbered ones.
-        folder = os.path.join(self.folder, "Skin" if "обложка" in caption else "Icon")
-        n = len([f for f in os.listdir(folder) if f.lower()[-3:] in ("ico", "bmp", "jpg")])
-        k = self.cell_of(folder)
-        self.s.click(x + self.px(150) + 32 * self.scale * (k % 10) + 18 * self.scale,
-                     y + self.px(150) + 32 * self.scale * (k // 10) + 18 * self.scale)
+        self.s.click(x + self.scale * (10 + 32 * (k % 10) + 18), y + self.scale * (10 + 32 * (k // 10) + 18))
         question = self.s.wait_window(pid=self.bar.pid, name=caption)
         self.settle()
         self.save(what, question)
-        return question, n
-
-    def cell_of(self, folder):
-        # The chooser's order: digits by value, the rest without case; the
-        # long name starts with a Cyrillic letter and so comes after the
-        # Latin and numbered ones.
-        names = [f for f in os.listdir(folder) if f.lower()[-3:] in ("ico", "bmp", "jpg")]
-        long_name = LONG_ICON if LONG_ICON in names else LONG_SKIN
-        return len(names) - 1 if long_name in names else 0
+        return question
 
     def skin_chooser(self):
         # The icon question is still open: "Отмена" brings its chooser back.
@@ -273,7 +275,7 @@ class Gallery:
         chooser = self.window_named("Выбор обложки")
         self.settle()
         self.save("chooser-skins", chooser)
-        question, _ = self.confirm(chooser, "^Выбранная обложка$", "confirm-skin")
+        question = self.confirm(chooser, "Skin", LONG_SKIN, "^Выбранная обложка$", "confirm-skin")
         # The chosen skin goes away before it is applied.
         os.remove(os.path.join(self.folder, "Skin", LONG_SKIN))
         before = set(self.s.search(pid=self.bar.pid))
@@ -296,20 +298,36 @@ class Gallery:
         bar = self.bar.window()
         about = self.wait(lambda: [w for w in self.s.search(pid=self.bar.pid, name="^%s$" % harness.APP_TITLE)
                                    if w != bar], "the About box")[0]
-        self.settle(4.0)  # the lines are uncovered, then the buttons come
+        # The lines are uncovered, then the two buttons come: cyan blocks
+        # in the lower part of the window.
+        shot = os.path.join(self.s.root, "about.ppm")
+
+        def buttons():
+            self.s.screenshot(shot, about)
+            _, h, rows = harness.read_ppm(shot)
+            found = [(x, y) for y in range(h * 3 // 4, h) for x, p in enumerate(rows[y]) if p == (0, 255, 255)]
+            left = [(x, y) for x, y in found if x < len(rows[0]) // 2]
+            right = [(x, y) for x, y in found if x >= len(rows[0]) // 2]
+            if len(left) < 200 or len(right) < 200:
+                return None
+            return [(sum(x for x, _ in side) // len(side), sum(y for _, y in side) // len(side))
+                    for side in (left, right)]
+        (sx, sy), _ = self.wait(buttons, "the About box's buttons", timeout=20)
+        self.settle()
         self.save("about", about)
         # "System Info..."
-        before = set(self.s.search(pid=None, name=""))
-        self.press_in(about, (420, 4770, 1245, 345))
+        before = set(self.s.search(pid=self.bar.pid))
+        ax, ay, _, _ = self.s.geometry(about)
+        self.s.click(ax + sx, ay + sy)
         try:
-            other = self.wait(lambda: [w for w in self.s.search(name="") if w not in before], "what System Info opens",
-                              timeout=5)[0]
+            other = self.wait(lambda: self.new_windows(before), "what System Info opens", timeout=5)[0]
             self.settle()
             self.save("about-system-info", other)
-            self.close(other)
+            self.bar.close_message_box(other)
         except harness.WaitTimeout:
-            sys.stderr.write("gallery: System Info opened no window\n")
+            sys.stderr.write("gallery: System Info opened no window of the bar\n")
         # A click on the photograph.
+        self.s.activate_and_wait(about)
         self.press_in(about, (2100, 120, 1665, 2775))
         box = self.bar.message_box("Критическая ошибка")
         self.settle()
@@ -344,9 +362,9 @@ class Gallery:
         self.settle()
         self.save("message-write-failed", box)
         self.bar.close_message_box(box)
+        os.rmdir(groups)
         self.close(dialog)
         self.bar.forget_window()
-        os.rmdir(groups)
 
     def taken_hot_key(self):
         self.bar.stop()
