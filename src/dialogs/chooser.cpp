@@ -10,9 +10,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -89,6 +89,8 @@ void FixedOuterWindow::setInnerHeight(int height)
 
 void FixedOuterWindow::setLeastInnerSize(QSize size)
 {
+    if (m_leastInner == size)
+        return;
     m_leastInner = size;
     m_frameApplied.reset();
     fitOuterSize();
@@ -563,6 +565,7 @@ void ApplyConfirmation::setChoice(const QImage& thumbnail, const QString& path)
         // The skin's file name, in red under the question.
         showName(QFileInfo(path).fileName());
     }
+    fitControls();
 }
 
 void ApplyConfirmation::keepTopmost()
