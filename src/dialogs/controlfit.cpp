@@ -11,14 +11,14 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
+
 namespace tavik::controlfit {
 
 QSize neededSize(const QWidget* control)
 {
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
-        if (label->text().isEmpty() && !label->pixmap().isNull())
-            return label->sizeHint();
-        if (label->wordWrap())
+        if (label->wordWrap() && !label->text().isEmpty())
             return {label->width(), label->heightForWidth(label->width())};
         return label->sizeHint();
     }
@@ -53,7 +53,7 @@ QSize textSize(const QAbstractButton* button)
 void setElidedText(QLabel* label, const QString& text, int width)
 {
     const QFontMetrics fm(label->font());
-    const int room = std::max(0, width - 2 * label->margin() - label->indent() * (label->indent() > 0 ? 1 : 0));
+    const int room = std::max(0, width - 2 * label->margin() - std::max(0, label->indent()));
     const QString shown = fm.horizontalAdvance(text) <= room ? text : fm.elidedText(text, Qt::ElideMiddle, room);
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : text);
