@@ -11,6 +11,7 @@
 #include "platform/fake/fakeplatform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -18,7 +19,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
+#include <qtestspontaneevent.h>
 
 using namespace tavik;
 
@@ -164,6 +167,10 @@ private slots:
     void geometry_data();
     void geometry();
     void scrolling();
+    void keyboardScrolls_data();
+    void keyboardScrolls();
+    void wheelScrolls_data();
+    void wheelScrolls();
     void listingKeepsGoingPastUnreadableFiles();
     void missingFolderListsNothing();
     void menuEntries();
@@ -218,14 +225,18 @@ void ChooserTest::geometry()
     QCOMPARE(chooser->objectName(), QStringLiteral("IconFrm"));
     QCOMPARE(chooser->windowTitle(), caption);
     QVERIFY(f.pf.has("setTopmost on"));
-    // Outer size 5430 x 5010 twips; a shrunk window holds just the sheet.
-    QCOMPARE(chooser->frameGeometry().width(), 362);
-    if (shrinks)
+    // The design's outer size, 5430 x 5010 twips, is a few pixels short of
+    // the scroll bar: the window holds it whole. A shrunk window holds just
+    // the sheet, and a scroll bar as high.
+    QCOMPARE(chooser->width(), 363);
+    if (shrinks) {
         QCOMPARE(chooser->height(), sheet);
-    else
-        QCOMPARE(chooser->frameGeometry().height(), 334);
+        QCOMPARE(chooser->scrollBar()->geometry(), QRect(346, 0, 17, sheet));
+    } else {
+        QCOMPARE(chooser->height(), 337);
+        QCOMPARE(chooser->scrollBar()->geometry(), QRect(346, 0, 17, 337));
+    }
     QCOMPARE(chooser->viewport()->geometry(), QRect(0, 0, 369, 337));
-    QCOMPARE(chooser->scrollBar()->geometry(), QRect(346, 0, 17, 337));
     QCOMPARE(chooser->sheet()->geometry(), QRect(0, 0, 409, sheet));
     QCOMPARE(chooser->scrollBar()->isEnabled(), scrolls);
     QCOMPARE(chooser->scrollBar()->maximum(), maximum);
@@ -259,6 +270,83 @@ void ChooserTest::scrolling()
     QCOMPARE(chooser->sheet()->y(), -79);
 }
 
+void ChooserTest::keyboardScrolls_data()
+{
+    // 300 pictures: a 1010-pixel sheet, scrolled up to 673 pixels.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("value");
+    QTest::newRow("down") << QList<int>{Qt::Key_Down} << 55;
+    QTest::newRow("down, down, up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 55;
+    QTest::newRow("page down") << QList<int>{Qt::Key_PageDown} << 357;
+    QTest::newRow("page down twice stops at the end") << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown} << 673;
+    QTest::newRow("end") << QList<int>{Qt::Key_End} << 673;
+    QTest::newRow("end, then home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 0;
+    QTest::newRow("up at the top") << QList<int>{Qt::Key_Up} << 0;
+}
+
+void ChooserTest::keyboardScrolls()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, value);
+    Fixture f;
+    f.makePictures("Icon", 300);
+    QVERIFY(f.start());
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(chooser);
+    chooser->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(chooser));
+    // The keys go to the scroll bar from the start.
+    QCOMPARE(QApplication::focusWidget(), chooser->scrollBar());
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(chooser->scrollBar()->value(), value);
+    QCOMPARE(chooser->sheet()->y(), -value);
+}
+
+void ChooserTest::wheelScrolls_data()
+{
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<int>("notches");  // towards the user: down the sheet
+    QTest::addColumn<int>("value");
+    // A notch scrolls three arrow steps of 55 pixels.
+    QTest::newRow("over a thumbnail") << 300 << "cell" << 1 << 165;
+    QTest::newRow("over the sheet between thumbnails") << 300 << "sheet" << 1 << 165;
+    QTest::newRow("over the scroll bar") << 300 << "bar" << 1 << 165;
+    QTest::newRow("three notches stop at the end") << 120 << "cell" << 3 << 79;
+    QTest::newRow("a notch up at the top") << 300 << "cell" << -1 << 0;
+    QTest::newRow("nothing to scroll") << 20 << "cell" << 1 << 0;
+}
+
+void ChooserTest::wheelScrolls()
+{
+    QFETCH(int, pictures);
+    QFETCH(QString, over);
+    QFETCH(int, notches);
+    QFETCH(int, value);
+    Fixture f;
+    f.makePictures("Icon", pictures);
+    QVERIFY(f.start());
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(chooser);
+    QWidget* target = over == QLatin1String("cell")    ? chooser->cell(12)
+                      : over == QLatin1String("sheet") ? chooser->sheet()
+                                                       : static_cast<QWidget*>(chooser->scrollBar());
+    // Between cells 0 and 1 of the second row lies only the sheet.
+    const QPoint at = over == QLatin1String("sheet") ? QPoint(4, 50) : QPoint(5, 5);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As from the window system: a wheel the widget under the pointer
+        // leaves goes on to the widgets it lies on. (sendEvent would mark it
+        // as the program's own, which goes to the one widget only.)
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(target, &wheel);
+    }
+    QCOMPARE(chooser->scrollBar()->value(), value);
+    QCOMPARE(chooser->sheet()->y(), -value);
+}
+
 void ChooserTest::listingKeepsGoingPastUnreadableFiles()
 {
     Fixture f;
@@ -290,7 +378,7 @@ void ChooserTest::missingFolderListsNothing()
     QVERIFY(chooser);
     QVERIFY(chooser->pictureNames().isEmpty());
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  0  иконки"));
-    QCOMPARE(chooser->frameGeometry().height(), 334);
+    QCOMPARE(chooser->height(), 337);
     QVERIFY(!chooser->cell(0)->isVisibleTo(chooser));
 }
 

@@ -156,8 +156,12 @@ void SettingsDialogTest::controlsAndTexts()
     QVERIFY(!d->parentWidget());
     QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(f.callsSince(before).contains(QStringLiteral("setTopmost on")));
-    // The outer size is fixed, whatever frame the platform draws.
-    QCOMPARE(d->frameGeometry().size(), QSize(457, 259));
+    // The size is fixed: the design's outer size, 457 x 259 pixels, grown
+    // where the controls need more whatever frame the platform draws; the
+    // replace caption, designed to end at 255 pixels, lies inside.
+    const QSize frame = d->frameGeometry().size() - d->size();
+    QVERIFY(d->width() >= 457 - frame.width());
+    QCOMPARE(d->height(), std::max(259 - frame.height(), 255 + 4));
     QCOMPARE(d->minimumSize(), d->maximumSize());
 
     const QList<std::pair<const char*, QString>> texts{

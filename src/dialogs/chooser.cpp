@@ -12,13 +12,17 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace tavik {
 
@@ -83,15 +87,49 @@ void FixedOuterWindow::setInnerHeight(int height)
     fitOuterSize();
 }
 
+void FixedOuterWindow::setLeastInnerSize(QSize size)
+{
+    if (m_leastInner == size)
+        return;
+    m_leastInner = size;
+    m_frameApplied.reset();
+    fitOuterSize();
+}
+
 void FixedOuterWindow::placeAt(QPoint frameTopLeft)
 {
     m_centre = false;
-    move(frameTopLeft);
+    m_placedAt = frameTopLeft;
+    keepOnScreen();
+}
+
+void FixedOuterWindow::keepOnScreen()
+{
+    // The design's place is on a screen of the design's size: on a smaller
+    // (or more scaled) one the window moves up and left just enough to show
+    // its buttons.
+    if (!m_placedAt)
+        return;
+    QPoint place = *m_placedAt;
+    const QScreen* screen = QGuiApplication::screenAt(place);
+    if (!screen)
+        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QSize outer = expectedOuterSize(m_frameApplied.value_or(QSize(0, 0)));
+        place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - outer.width())));
+        place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - outer.height())));
+    }
+    if (pos() != place)
+        move(place);
 }
 
 QSize FixedOuterWindow::expectedOuterSize(QSize frame) const
 {
-    return {m_outer.width(), m_innerHeight ? *m_innerHeight + frame.height() : m_outer.height()};
+    const int width = std::max(m_outer.width(), m_leastInner.width() + frame.width());
+    if (m_innerHeight)
+        return {width, *m_innerHeight + frame.height()};
+    return {width, std::max(m_outer.height(), m_leastInner.height() + frame.height())};
 }
 
 void FixedOuterWindow::centreOnScreen()
@@ -118,6 +156,8 @@ void FixedOuterWindow::fitOuterSize()
     setFixedSize(outer.width() - frame.width(), outer.height() - frame.height());
     if (m_centre)
         centreOnScreen();
+    else
+        keepOnScreen();
 }
 
 void FixedOuterWindow::retireOnClose()
@@ -225,6 +265,10 @@ IconChooser::IconChooser(AppController& controller, const QString& mode)
     m_scroll->setSingleStep(kScrollSmallChange);
     m_scroll->setPageStep(kScrollLargeChange);
     m_scroll->raise();  // the sheet is wider than the viewport, the bar stays above it
+    // The scroll bar is the one control that takes keys: arrows, pages,
+    // Home and End move the sheet from the moment the window opens.
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_scroll->setFocus();
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) { m_sheet->move(0, -value); });
 
     makeCell(0)->hide();
@@ -232,6 +276,9 @@ IconChooser::IconChooser(AppController& controller, const QString& mode)
     m_loader = new ThumbnailLoader(this);
     connect(m_loader, &ThumbnailLoader::thumbnailReady, this, &IconChooser::thumbnailArrived);
     connect(m_loader, &ThumbnailLoader::finished, this, [this] { m_listingActive = false; });
+    // The design's window is a little smaller than its viewport: it would
+    // cut off the scroll bar's right edge and its lower arrow.
+    setLeastInnerSize(QSize(m_scroll->geometry().right() + 1, m_scroll->height()));
 }
 
 IconChooser::~IconChooser()
@@ -331,6 +378,29 @@ void IconChooser::thumbnailArrived(int k, const QImage& image)
     emit thumbnailDrawn(k);
 }
 
+void IconChooser::resizeEvent(QResizeEvent* event)
+{
+    FixedOuterWindow::resizeEvent(event);
+    // A window shrunk to a short sheet keeps its scroll bar whole.
+    m_scroll->resize(m_scroll->width(), std::min(px(kViewportHeightTw), height()));
+}
+
+void IconChooser::wheelEvent(QWheelEvent* event)
+{
+    // The wheel over the thumbnails moves the sheet as it would over the
+    // scroll bar; a disabled bar takes nothing.
+    if (m_scroll->isEnabled()) {
+        QWheelEvent forwarded(m_scroll->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                              event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(),
+                              event->phase(), event->inverted(), Qt::MouseEventNotSynthesized,
+                              event->pointingDevice());
+        QCoreApplication::sendEvent(m_scroll, &forwarded);
+        event->setAccepted(forwarded.isAccepted());
+        return;
+    }
+    event->ignore();
+}
+
 void IconChooser::showAgain()
 {
     bringForward(this);
@@ -390,6 +460,7 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("Picture1"));
     m_preview->move(px(90), px(90));
+    m_fit.add(m_preview, QRect(m_preview->pos(), QSize()));
 
     m_prompt = new QLabel(QStringLiteral("Применить  иконку, к раннее выбранной вами кнопке для файла-"), this);
     m_prompt->setObjectName(QStringLiteral("Label2"));
@@ -399,6 +470,7 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
     m_prompt->setFont(makeFont("MS Sans Serif", 9.75, true));
     setTextColour(m_prompt, QColor(0, 0, 255));
     m_prompt->setGeometry(px(1530), px(60), px(2955), px(765));
+    m_fit.add(m_prompt);
 
     m_name = new QLabel(QStringLiteral("1"), this);
     m_name->setObjectName(QStringLiteral("Label3"));
@@ -408,6 +480,7 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
     setTextColour(m_name, QColor(255, 0, 0));
     m_name->move(px(2520), px(900));
     m_name->adjustSize();
+    m_fit.add(m_name, QRect(m_name->pos(), QSize()));
 
     m_pathLabel = new QLabel(QStringLiteral("Label1"), this);
     m_pathLabel->setObjectName(QStringLiteral("Label1"));
@@ -420,12 +493,16 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         b->setGeometry(px(x), px(1320), px(1545), px(465));
+        m_fit.add(b);
         return b;
     };
     m_applyButton = button("Command1", QStringLiteral("Применить"), 300);
     m_cancelButton = button("Command2", QStringLiteral("Отмена"), 2820);
     connect(m_applyButton, &QPushButton::clicked, this, &ApplyConfirmation::apply);
     connect(m_cancelButton, &QPushButton::clicked, this, &ApplyConfirmation::cancel);
+    // Another font elides the name anew.
+    m_fit.setRefitFunction([this] { showName(m_fullName); });
+    fitControls();
 
     m_topmostTimer.setObjectName(QStringLiteral("Timer1"));
     m_topmostTimer.setInterval(200);
@@ -445,7 +522,7 @@ void ApplyConfirmation::load()
     if (m_skinMode) {
         m_prompt->setText(QStringLiteral("Применить обложку?"));
         setWindowTitle(QStringLiteral("Выбранная обложка"));
-        m_name->clear();
+        showName(QString());
     } else {
         // The file of the button the picture is meant for, as it was named
         // when the question opened.
@@ -453,10 +530,35 @@ void ApplyConfirmation::load()
         const int sel = m_controller.selectedButton;
         if (BarWindow* bar = m_controller.bar(); bar && sel >= 0 && sel < 30)
             name = bar->button(sel)->toolTip();
-        m_name->setText(name);
+        showName(name);
     }
-    m_name->adjustSize();
     m_topmostTimer.start();
+}
+
+void ApplyConfirmation::showName(const QString& name)
+{
+    m_fullName = name;
+    const int windowRight = outerSize().width() - controlfit::Fitter::kGap;
+    const QPoint designed(px(2520), px(900));
+    const QFontMetrics fm(m_name->font());
+    if (fm.horizontalAdvance(name) <= windowRight - designed.x()) {
+        m_name->setText(name);
+        m_name->setToolTip(QString());
+        m_fit.setDesign(m_name, QRect(designed, QSize()));
+    } else {
+        const int left = m_fit.design(m_prompt).x();
+        const QRect column(left, designed.y(), windowRight - left, fm.height());
+        controlfit::setElidedText(m_name, name, column.width());
+        m_fit.setDesign(m_name, column);
+    }
+    fitControls();
+}
+
+void ApplyConfirmation::fitControls()
+{
+    m_fit.fit();
+    // Inner sizes below the design's change nothing.
+    setLeastInnerSize(m_fit.innerSize(QSize(0, 0)));
 }
 
 void ApplyConfirmation::setChoice(const QImage& thumbnail, const QString& path)
@@ -468,9 +570,9 @@ void ApplyConfirmation::setChoice(const QImage& thumbnail, const QString& path)
     m_pathLabel->setText(path);
     if (m_skinMode) {
         // The skin's file name, in red under the question.
-        m_name->setText(QFileInfo(path).fileName());
-        m_name->adjustSize();
+        showName(QFileInfo(path).fileName());
     }
+    fitControls();
 }
 
 void ApplyConfirmation::keepTopmost()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dialogs/thumbnails.h"
+#include "dialogs/controlfit.h"
 
 #include <QImage>
 #include <QPointer>
@@ -34,7 +35,11 @@ public:
     FixedOuterWindow(QSize outer, Qt::WindowFlags flags);
     QSize outerSize() const { return m_outer; }
     void setInnerHeight(int height);
-    // The place of the frame's top left corner; once is enough.
+    // The inner size the window never goes below, whatever its frame, so
+    // that its controls lie wholly inside. A fixed inner height wins.
+    void setLeastInnerSize(QSize size);
+    // The place of the frame's top left corner; once is enough. A window
+    // that would reach beyond the screen's edge there moves in.
     void placeAt(QPoint frameTopLeft);
     void centreOnScreen();
     // Closing deletes the window, but not before the focus has left it:
@@ -51,11 +56,14 @@ protected:
 
 private:
     void fitOuterSize();
+    void keepOnScreen();
     QSize expectedOuterSize(QSize frame) const;
 
     QSize m_outer;
+    QSize m_leastInner{0, 0};
     std::optional<int> m_innerHeight;
     std::optional<QSize> m_frameApplied;
+    std::optional<QPoint> m_placedAt;
     bool m_centre = false;
     bool m_deleteOnClose = false;
     bool m_retiring = false;
@@ -118,6 +126,8 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     bool listFolder();
@@ -174,6 +184,10 @@ protected:
 
 private:
     void keepTopmost();
+    // The file name in red: where it was designed when it fits there, else
+    // across the question's width, cut in the middle.
+    void showName(const QString& name);
+    void fitControls();
 
     AppController& m_controller;
     QImage m_thumbnail;
@@ -188,6 +202,8 @@ private:
     QLabel* m_pathLabel = nullptr;  // Label1
     QPushButton* m_applyButton = nullptr;   // Command1
     QPushButton* m_cancelButton = nullptr;  // Command2
+    QString m_fullName;  // what the name label shows, maybe cut
+    controlfit::Fitter m_fit;
 };
 
 // "Сменить иконку" ("Icon") and "Сменить обложку" ("Skin"): sets the
