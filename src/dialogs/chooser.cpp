@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -178,6 +179,10 @@ void FixedOuterWindow::retireOnClose()
         if (focus != handle)
             deleteLater();
     });
+    // With no other window of ours left, the window manager may give the
+    // focus to nobody and say nothing: the window goes all the same, or
+    // the program would live on without a window.
+    QTimer::singleShot(500, this, [this] { deleteLater(); });
 }
 
 void FixedOuterWindow::showEvent(QShowEvent* event)
