@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -467,8 +468,12 @@ void BarTest::desktopNameIsTooltipAndCaption()
     auto* caption = f.bar()->findChild<QLabel*>(QStringLiteral("Label2"));
     QVERIFY(caption);
     for (int button : {2, 4}) {
-        emit f.bar()->button(button)->hovered(button);  // the pointer over the button
-        QCOMPARE(caption->text(), f.bar()->button(button)->toolTip());
+        // The pointer moves over the button, as the window system tells it.
+        LaunchButton* b = f.bar()->button(button);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), b->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &move);
+        QCOMPARE(caption->text(), b->toolTip());
     }
 }
 

@@ -92,6 +92,9 @@ void LaunchButton::mouseMoveEvent(QMouseEvent* event)
 {
     emit hovered(m_index);
     QAbstractButton::mouseMoveEvent(event);
+    // Handled here: passed on, it would reach the bar, whose own motion
+    // handler clears the caption just written.
+    event->accept();
 }
 
 void LaunchButton::dragEnterEvent(QDragEnterEvent* event)
