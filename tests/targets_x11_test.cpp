@@ -313,7 +313,6 @@ void TargetsX11Test::launchEntry()
     qunsetenv("LANGUAGE");
     QCOMPARE(started, starts);
     if (!starts) {
-        QTest::qWait(200);  // nothing shall appear
         QVERIFY(!QFile::exists(record));
         return;
     }

@@ -60,6 +60,19 @@ class Targets(harness.BarTestCase):
                 found.append((int(pid), comm))
         return found
 
+    @staticmethod
+    def zombie_children(pid):
+        n = 0
+        for child in os.listdir("/proc"):
+            try:
+                with open("/proc/%s/stat" % child) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except (OSError, IndexError):
+                continue
+            if fields[0] == "Z" and fields[1] == str(pid):
+                n += 1
+        return n
+
     def caption_pixels(self, bar, button):
         """The backdrop caption while the pointer rests on the button: the
         top left corner of the bar, where the name is written."""
@@ -139,6 +152,8 @@ class Targets(harness.BarTestCase):
                 text = "Не удалось открыть «%s».\n%s" % (name, target)
                 self.wait_until(lambda: text in bar.proc.stderr(), message="the message naming %r" % name)
                 bar.close_message_box(box)
+        # The openers it started have ended and been reaped.
+        self.wait_until(lambda: self.zombie_children(bar.pid) == 0, message="no ended child left unreaped")
         self.assertEqual(bar.stop(), 0)
 
 

@@ -163,6 +163,10 @@ public:
     }
     ~ChildWatch() override
     {
+        // Going with the back end before the child has ended: it is
+        // reaped if it has ended by now, and not told of.
+        if (m_onExit)
+            ::waitpid(m_pid, nullptr, WNOHANG);
         if (m_fd >= 0)
             ::close(m_fd);
     }
