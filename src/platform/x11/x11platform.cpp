@@ -91,6 +91,49 @@ bool isExecutableProgram(const QFileInfo& info)
     return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
 }
 
+// Where a desktop entry's Icon is found: a file's full path, or an icon of
+// the theme by its name, which hand-made entries often write with the
+// file's extension; a name the theme lacks is looked for as a file in the
+// pixmaps folders, where programs put icons outside any theme.
+void entryIconSources(const QString& icon, QStringList& themeNames, QString& file)
+{
+    if (QDir::isAbsolutePath(icon)) {
+        if (QFileInfo(icon).isFile())
+            file = icon;
+        return;
+    }
+    if (icon.isEmpty() || icon.contains(QLatin1Char('/')))
+        return;
+    static const QStringList extensions = {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".xpm")};
+    QString bare = icon;
+    for (const QString& extension : extensions)
+        if (icon.endsWith(extension))
+            bare.chop(extension.size());
+    if (QIcon::hasThemeIcon(bare)) {
+        themeNames << bare;
+        return;
+    }
+    QStringList candidates{icon};
+    if (bare == icon) {
+        candidates.clear();
+        for (const QString& extension : extensions)
+            candidates << icon + extension;
+    }
+    QStringList folders;
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << QDir(data).filePath(QStringLiteral("pixmaps"));
+    folders << QStringLiteral("/usr/share/pixmaps");
+    for (const QString& folder : folders) {
+        for (const QString& candidate : candidates) {
+            const QString path = QDir(folder).filePath(candidate);
+            if (QFileInfo(path).isFile()) {
+                file = path;
+                return;
+            }
+        }
+    }
+}
+
 bool hasScheme(const QString& s)
 {
     // "mailto:x", "http://x"; a Windows-like "C:\x" or a path is no address.
@@ -246,46 +289,15 @@ Pixels X11Platform::shellIcon(const std::string& path)
     QString key;
     QStringList names;
     QString iconFile;
+    QString entryIcon;  // a desktop entry's Icon
     if (info.isDir()) {
         key = QStringLiteral("folder");
         names << QStringLiteral("folder");
     } else {
         const bool desktopEntry = info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
         if (desktopEntry) {
-            // Icon is a file's full path, or an icon of the theme by its
-            // name, which hand-made entries often write with the file's
-            // extension; such a name is also looked for as a file in the
-            // pixmaps folders, where programs put icons outside any theme.
-            const QString name = x11::readDesktopEntry(info.absoluteFilePath()).icon;
-            if (QDir::isAbsolutePath(name)) {
-                if (QFileInfo(name).isFile())
-                    iconFile = name;
-            } else if (!name.isEmpty() && !name.contains(QLatin1Char('/'))) {
-                static const QStringList extensions = {QStringLiteral(".png"), QStringLiteral(".svg"),
-                                                       QStringLiteral(".xpm")};
-                QString bare = name;
-                for (const QString& extension : extensions)
-                    if (name.endsWith(extension))
-                        bare.chop(extension.size());
-                if (QIcon::hasThemeIcon(bare))
-                    names << bare;
-                QStringList pixmapFolders;
-                for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-                    pixmapFolders << QDir(data).filePath(QStringLiteral("pixmaps"));
-                pixmapFolders << QStringLiteral("/usr/share/pixmaps");
-                const QStringList candidates = bare == name ? QStringList{name + extensions[0], name + extensions[1],
-                                                                          name + extensions[2]}
-                                                            : QStringList{name};
-                for (const QString& folder : pixmapFolders) {
-                    for (const QString& candidate : candidates) {
-                        const QString file = QDir(folder).filePath(candidate);
-                        if (names.isEmpty() && iconFile.isEmpty() && QFileInfo(file).isFile())
-                            iconFile = file;
-                    }
-                }
-            }
-            names << QStringLiteral("application-x-executable");
-            key = QStringLiteral("entry:") + (iconFile.isEmpty() ? names.first() : iconFile);
+            entryIcon = x11::readDesktopEntry(info.absoluteFilePath()).icon;
+            key = QStringLiteral("entry:") + entryIcon;
         } else {
             static QMimeDatabase db;
             const QMimeType mime = db.mimeTypeForFile(info);
@@ -299,6 +311,10 @@ Pixels X11Platform::shellIcon(const std::string& path)
     }
     if (auto it = d->iconCache.find(key); it != d->iconCache.end())
         return it->second;
+    if (key.startsWith(QLatin1String("entry:"))) {
+        entryIconSources(entryIcon, names, iconFile);
+        names << QStringLiteral("application-x-executable");
+    }
 
     QIcon icon;
     if (!iconFile.isEmpty())
