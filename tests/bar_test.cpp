@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -110,6 +112,9 @@ private slots:
     void unreadableListIsNeverWrittenBack_data();
     void unreadableListIsNeverWrittenBack();
     void clickOpensOnlyWhatExists();
+    void failedOpeningIsReported_data();
+    void failedOpeningIsReported();
+    void desktopNameIsTooltipAndCaption();
     void hoverTimer();
     void snapMovesWindow();
     void unreadableFrameKeepsTheKnownPlace();
@@ -673,6 +678,79 @@ void BarTest::clickOpensOnlyWhatExists()
     QFile::remove(doc);
     f.bar()->launch(3);  // deleted since: nothing
     QCOMPARE(f.pf.count("openTarget"), 1);
+}
+
+void BarTest::failedOpeningIsReported_data()
+{
+    QTest::addColumn<QString>("file");         // dropped on button 3; empty: an address
+    QTest::addColumn<QString>("shownName");    // what the desktop calls it, empty for none
+    QTest::addColumn<bool>("failsAtOnce");     // openTarget says false
+    QTest::addColumn<bool>("failsLater");      // the opener reports afterwards
+    QTest::addColumn<QString>("firstLine");    // of the message; empty: no message
+
+    QTest::newRow("opened") << "отчёт.txt" << "" << false << false << "";
+    QTest::newRow("nothing started") << "отчёт.txt" << "" << true << false << "Не удалось открыть «отчёт.txt».";
+    QTest::newRow("the opener fails later")
+        << "a;b $(c) 'd.txt" << "" << false << true << "Не удалось открыть «a;b $(c) 'd.txt».";
+    QTest::newRow("an entry by its menu name")
+        << "notepad.desktop" << "Блокнот" << true << false << "Не удалось открыть «Блокнот».";
+    QTest::newRow("an address") << "" << "" << false << true << "Не удалось открыть «http://example.org/a b».";
+}
+
+void BarTest::failedOpeningIsReported()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, shownName);
+    QFETCH(bool, failsAtOnce);
+    QFETCH(bool, failsLater);
+    QFETCH(QString, firstLine);
+    Fixture f;
+    QVERIFY(f.start());
+    QString target = QStringLiteral("http://example.org/a b");
+    if (!file.isEmpty()) {
+        target = f.makeFile(file);
+        if (!shownName.isEmpty())
+            f.pf.displayNames[target.toStdString()] = shownName.toStdString();
+        f.bar()->dropFiles(3, {target});
+        f.pf.openSucceeds = !failsAtOnce;
+        f.bar()->launch(3);
+        QVERIFY(f.pf.has("openTarget " + target.toStdString()));
+    }
+    if (failsLater)
+        f.pf.failLater(target.toStdString());
+    if (firstLine.isEmpty()) {
+        QVERIFY(f.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(f.messages[0].caption, QStringLiteral("ALT_X _Tavik-Ledge"));
+    // A file's full path follows on the next line.
+    const QString expected = file.isEmpty() ? firstLine : firstLine + '\n' + QDir::toNativeSeparators(target);
+    QCOMPARE(f.messages[0].text, expected);
+}
+
+void BarTest::desktopNameIsTooltipAndCaption()
+{
+    Fixture f;
+    QVERIFY(f.start());
+    const QString entry = f.makeFile("notepad.desktop");
+    const QString plain = f.makeFile("notes.txt");
+    f.pf.displayNames[entry.toStdString()] = "Блокнот";
+    f.bar()->dropFiles(2, {entry});
+    f.bar()->dropFiles(4, {plain});
+    QCOMPARE(f.bar()->button(2)->toolTip(), QStringLiteral("Блокнот"));
+    QCOMPARE(f.bar()->button(4)->toolTip(), QStringLiteral("notes.txt"));
+
+    auto* caption = f.bar()->findChild<QLabel*>(QStringLiteral("Label2"));
+    QVERIFY(caption);
+    for (int button : {2, 4}) {
+        // The pointer moves over the button, as the window system tells it.
+        LaunchButton* b = f.bar()->button(button);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), b->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &move);
+        QCOMPARE(caption->text(), b->toolTip());
+    }
 }
 
 void BarTest::hoverTimer()

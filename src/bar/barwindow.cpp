@@ -797,7 +797,8 @@ void BarWindow::launch(int index)
     // A slot that names nothing opens nothing; its text is never handed on.
     if (target.isEmpty() || !QDir::isAbsolutePath(target) || !QFileInfo::exists(target))
         return;
-    platform().openTarget(target.toStdString(), std::string());
+    if (!platform().openTarget(target.toStdString(), std::string()))
+        m_app.reportOpenFailure(target);
 }
 
 void BarWindow::reportDataError(const QString& what)

@@ -157,6 +157,12 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
 {
     Face face;
     face.tooltip = targetName(target);
+    // What the desktop's menu calls it, where that is not the file name.
+    if (!face.tooltip.isEmpty()) {
+        const std::string shown = platform.displayName(target.toStdString());
+        if (!shown.empty())
+            face.tooltip = QString::fromStdString(shown);
+    }
     QImage picture;
     QSize pictureFullSize;
     if (source != target) {

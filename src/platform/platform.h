@@ -67,6 +67,15 @@ public:
     // shell command line. workingDir may be empty. False when nothing
     // could be started.
     virtual bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) = 0;
+    // Some openers answer only later (a helper program that finds no
+    // handler, say): when a target that openTarget accepted turns out not
+    // to open, onFailed gets it, as openTarget was given it, on the UI
+    // thread. An empty function stops the reports.
+    virtual void setOpenFailureHandler(std::function<void(const std::string& target)> onFailed) = 0;
+    // The name the desktop shows for the path where that is not the file's
+    // own name (a desktop entry's Name in the user's language); empty
+    // otherwise.
+    virtual std::string displayName(const std::string& path) = 0;
 
     // The large (32 x 32) icon of a path as the file manager shows it;
     // null for a path that names nothing.

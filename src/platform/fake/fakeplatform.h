@@ -37,11 +37,20 @@ public:
     std::map<NativeWindow, int> alpha;
     std::map<NativeWindow, bool> topmost;
     std::function<void()> hotKeyCallback;
+    std::map<std::string, std::string> displayNames;  // displayName by path
+    std::function<void(const std::string&)> openFailureHandler;
+    // An opener that answers later reports that the target did not open.
+    void failLater(const std::string& target) { if (openFailureHandler) openFailureHandler(target); }
     std::string settingsError;  // non-empty: flushSettings fails with it
 
     void pressHotKey() { if (hotKeyCallback) hotKeyCallback(); }
 
     bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) override;
+    void setOpenFailureHandler(std::function<void(const std::string&)> onFailed) override
+    {
+        openFailureHandler = std::move(onFailed);
+    }
+    std::string displayName(const std::string& path) override;
     Pixels shellIcon(const std::string& path) override;
     Pixels stockIcon(int index) override;
     void setTopmost(NativeWindow window, bool on) override;

@@ -3,8 +3,8 @@
 #include "data/cp1251.h"
 #include "data/logging.h"
 
-#include "platform/x11/desktopentry.h"
 #include "platform/x11/icontheme.h"
+#include "platform/x11/x11_launch.h"
 #ifdef TAVIK_HAVE_QTDBUS
 #include "platform/x11/shortcutportal.h"
 #endif
@@ -101,6 +101,49 @@ bool isExecutableProgram(const QFileInfo& info)
     return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
 }
 
+// Where a desktop entry's Icon is found: a file's full path, or an icon of
+// the theme by its name, which hand-made entries often write with the
+// file's extension; a name the theme lacks is looked for as a file in the
+// pixmaps folders, where programs put icons outside any theme.
+void entryIconSources(const QString& icon, QStringList& themeNames, QString& file)
+{
+    if (QDir::isAbsolutePath(icon)) {
+        if (QFileInfo(icon).isFile())
+            file = icon;
+        return;
+    }
+    if (icon.isEmpty() || icon.contains(QLatin1Char('/')))
+        return;
+    static const QStringList extensions = {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".xpm")};
+    QString bare = icon;
+    for (const QString& extension : extensions)
+        if (icon.endsWith(extension))
+            bare.chop(extension.size());
+    if (QIcon::hasThemeIcon(bare)) {
+        themeNames << bare;
+        return;
+    }
+    QStringList candidates{icon};
+    if (bare == icon) {
+        candidates.clear();
+        for (const QString& extension : extensions)
+            candidates << icon + extension;
+    }
+    QStringList folders;
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << QDir(data).filePath(QStringLiteral("pixmaps"));
+    folders << QStringLiteral("/usr/share/pixmaps");
+    for (const QString& folder : folders) {
+        for (const QString& candidate : candidates) {
+            const QString path = QDir(folder).filePath(candidate);
+            if (QFileInfo(path).isFile()) {
+                file = path;
+                return;
+            }
+        }
+    }
+}
+
 bool hasScheme(const QString& s)
 {
     // "mailto:x", "http://x"; a Windows-like "C:\x" or a path is no address.
@@ -142,6 +185,11 @@ struct X11Platform::Impl : public QAbstractNativeEventFilter {
     }
 
     std::map<QString, Pixels> iconCache;
+
+    // Told when an opener that was started ends with an error.
+    std::function<void(const std::string&)> onOpenFailed;
+    // Parent of the watches on started openers: they go with the back end.
+    QObject openers;
 
     QSettings& store()
     {
@@ -188,13 +236,45 @@ bool X11Platform::openTarget(const std::string& pathOrAddress, const std::string
     return opened;
 }
 
+void X11Platform::setOpenFailureHandler(std::function<void(const std::string&)> onFailed)
+{
+    d->onOpenFailed = std::move(onFailed);
+}
+
+std::string X11Platform::displayName(const std::string& path)
+{
+    const QFileInfo info(q(path));
+    if (!info.isAbsolute() || !info.isFile() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive))
+        return {};
+    return x11::readDesktopEntry(info.absoluteFilePath()).name.toStdString();
+}
+
+bool X11Platform::openWithXdgOpen(const QString& what, const QString& dir, const std::string& target)
+{
+    // xdg-open decides only after it has looked for a handler, and in a
+    // session without a desktop environment it stays until the handler
+    // ends: its answer is awaited without holding up the bar.
+    auto onExit = [this, target](int exitCode) {
+        if (exitCode == 0)
+            return;
+        qCWarning(lcPlatform).noquote() << "xdg-open could not open" << q(target) << "- exit code" << exitCode;
+        if (d->onOpenFailed)
+            d->onOpenFailed(target);
+    };
+    QString why;
+    if (x11::startWatched(QStringLiteral("xdg-open"), {what}, dir, &d->openers, onExit, &why))
+        return true;
+    qCWarning(lcPlatform).noquote() << "xdg-open did not start:" << why;
+    return false;
+}
+
 bool X11Platform::openTargetAsDesktopDoes(const std::string& pathOrAddress, const std::string& workingDir)
 {
     const QString target = q(pathOrAddress);
     if (target.isEmpty())
         return false;
     if (hasScheme(target))
-        return x11::startDetached(QStringLiteral("xdg-open"), {target}, q(workingDir));
+        return openWithXdgOpen(target, q(workingDir), pathOrAddress);
 
     const QFileInfo info(target);
     // Only a path that names something is opened: texts of unassigned
@@ -205,27 +285,22 @@ bool X11Platform::openTargetAsDesktopDoes(const std::string& pathOrAddress, cons
                                            : q(workingDir);
 
     if (info.isFile() && info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) {
-        if (auto entry = desktopentry::readFile(pathOrAddress)) {
-            const auto type = entry->count("Type") ? entry->at("Type") : std::string();
-            if (type == "Application" && entry->count("Exec")) {
-                auto args = desktopentry::splitExec(entry->at("Exec"));
-                if (!args || args->empty())
-                    return false;
-                const std::string program = args->front();
-                args->erase(args->begin());
-                std::string cwd = entry->count("Path") && !entry->at("Path").empty() ? entry->at("Path")
-                                                                                         : dir.toStdString();
-                return runProgram(program, *args, cwd);
-            }
-            if (type == "Link" && entry->count("URL"))
-                return x11::startDetached(QStringLiteral("xdg-open"), {q(entry->at("URL"))}, dir);
+        const x11::DesktopEntryFacts entry = x11::readDesktopEntry(info.absoluteFilePath());
+        if (entry.valid && entry.type == QLatin1String("Application")) {
+            QString why;
+            if (x11::launchDesktopEntry(info.absoluteFilePath(), q(workingDir), &why))
+                return true;
+            qCWarning(lcPlatform).noquote() << "the desktop entry" << target << "did not start:" << why;
+            return false;
         }
+        if (entry.valid && entry.type == QLatin1String("Link") && !entry.url.isEmpty())
+            return openWithXdgOpen(entry.url, dir, pathOrAddress);
         // An entry that describes nothing we can start is opened as a file.
     }
     if (isExecutableProgram(info))
         return x11::startDetached(info.absoluteFilePath(), {}, dir);
     // xdg-open takes the path as one argument; no shell is involved here.
-    return x11::startDetached(QStringLiteral("xdg-open"), {info.absoluteFilePath()}, dir);
+    return openWithXdgOpen(info.absoluteFilePath(), dir, pathOrAddress);
 }
 
 Pixels X11Platform::shellIcon(const std::string& path)
@@ -245,21 +320,15 @@ Pixels X11Platform::shellIcon(const std::string& path)
     QString key;
     QStringList names;
     QString iconFile;
+    QString entryIcon;  // a desktop entry's Icon
     if (info.isDir()) {
         key = QStringLiteral("folder");
         names << QStringLiteral("folder");
     } else {
         const bool desktopEntry = info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
         if (desktopEntry) {
-            if (auto entry = desktopentry::readFile(path); entry && entry->count("Icon")) {
-                const QString name = q(entry->at("Icon"));
-                if (QDir::isAbsolutePath(name))
-                    iconFile = name;
-                else if (!name.isEmpty())
-                    names << name;
-            }
-            names << QStringLiteral("application-x-executable");
-            key = QStringLiteral("entry:") + (iconFile.isEmpty() ? names.first() : iconFile);
+            entryIcon = x11::readDesktopEntry(info.absoluteFilePath()).icon;
+            key = QStringLiteral("entry:") + entryIcon;
         } else {
             static QMimeDatabase db;
             const QMimeType mime = db.mimeTypeForFile(info);
@@ -273,6 +342,10 @@ Pixels X11Platform::shellIcon(const std::string& path)
     }
     if (auto it = d->iconCache.find(key); it != d->iconCache.end())
         return it->second;
+    if (key.startsWith(QLatin1String("entry:"))) {
+        entryIconSources(entryIcon, names, iconFile);
+        names << QStringLiteral("application-x-executable");
+    }
 
     QIcon icon;
     if (!iconFile.isEmpty())

@@ -5,6 +5,8 @@
 
 #include "platform/platform.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace tavik {
@@ -15,6 +17,8 @@ public:
     ~X11Platform() override;
 
     bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) override;
+    void setOpenFailureHandler(std::function<void(const std::string&)> onFailed) override;
+    std::string displayName(const std::string& path) override;
     Pixels shellIcon(const std::string& path) override;
     Pixels stockIcon(int index) override;                       // x11_stockicons.cpp
 
@@ -59,6 +63,8 @@ public:
 private:
     void releaseKeyGrab();
     bool openTargetAsDesktopDoes(const std::string& pathOrAddress, const std::string& workingDir);
+    // Hands what to xdg-open; a failure it reports later is told as target's.
+    bool openWithXdgOpen(const QString& what, const QString& dir, const std::string& target);
 
     struct Impl;
     std::unique_ptr<Impl> d;
