@@ -10,7 +10,9 @@
 #include <QtEndian>
 
 #include <csignal>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#endif
 
 using namespace tavik;
 
@@ -58,6 +60,7 @@ QStringList entries(const QString& folder)
 
 constexpr QRgb kKey = 0xfffcffff;  // RGB (252, 255, 255)
 
+#ifndef Q_OS_WIN
 // Limits the size of files this process may write, so that writes fail
 // with EFBIG (SIGXFSZ ignored) even for root.
 class FileSizeLimit {
@@ -80,6 +83,7 @@ private:
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
 };
+#endif
 
 }  // namespace
 
@@ -339,6 +343,9 @@ private slots:
     // filled folder is taken away so that the next start exports it again.
     void unwritableFiles()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
+#else
         ExportResult skin, icon;
         {
             FileSizeLimit limit(1000);
@@ -356,6 +363,7 @@ private slots:
         QVERIFY(exportIconFolder(platform_, program_).ok);
         QCOMPARE(entries(skinDir()).size(), 5);
         QCOMPARE(entries(iconDir()).size(), 3);
+#endif
     }
 };
 
