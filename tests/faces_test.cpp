@@ -125,13 +125,22 @@ void FacesTest::faceSizeFollowsButton()
     QCOMPARE(face.size(), QSize(side, side));
 }
 
+namespace {
+// Windows allows no `"` in a file name.
+#ifdef Q_OS_WIN
+const char kOddName[] = "a;b $(c) 'd%1%.txt";
+#else
+const char kOddName[] = "a;b $(c) 'd\".txt";
+#endif
+}  // namespace
+
 void FacesTest::tooltips_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QString>("name");
     QTest::newRow("file with extension") << "Документы/план на год.odt" << "план на год.odt";
     QTest::newRow("folder") << "Документы" << "Документы";
-    QTest::newRow("odd characters") << "a;b $(c) 'd\".txt" << "a;b $(c) 'd\".txt";
+    QTest::newRow("odd characters") << kOddName << kOddName;
     QTest::newRow("hidden file") << ".profile" << "";
     QTest::newRow("missing") << "nothing-here.txt" << "";
 }
@@ -142,7 +151,7 @@ void FacesTest::tooltips()
     QFETCH(QString, name);
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("Документы");
-    for (const char* f : {"Документы/план на год.odt", "a;b $(c) 'd\".txt", ".profile"}) {
+    for (const char* f : {"Документы/план на год.odt", kOddName, ".profile"}) {
         QFile file(dir.filePath(QString::fromUtf8(f)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
