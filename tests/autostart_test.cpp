@@ -28,6 +28,31 @@ private slots:
         QCOMPARE(l.winStyle, 1);
     }
 
+    // What leaves Qt for the system is spelt the system's way: `\` on
+    // Windows, where Qt's own `/` would reach the shortcut's folder and icon.
+    void linkPathsAreNative_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("exe");
+        QTest::newRow("drive") << "C:/tavik" << "C:/tavik/tavik-ledge.exe";
+        QTest::newRow("spaces and Cyrillic") << "D:/Мой бар/x y" << "D:/Мой бар/x y/bar.exe";
+        QTest::newRow("network share") << "//server/share/bar" << "//server/share/bar/tavik-ledge.exe";
+    }
+    void linkPathsAreNative()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, exe);
+        const LinkSpec l = startupLinkSpec(folder, exe);
+        const std::string nativeExe = QDir::toNativeSeparators(exe).toStdString();
+        QCOMPARE(l.path, nativeExe);
+        QCOMPARE(l.icon, nativeExe + ",0");
+        QCOMPARE(l.workingDirectory, QDir::toNativeSeparators(folder).toStdString());
+#ifdef Q_OS_WIN
+        QVERIFY(l.workingDirectory.find('/') == std::string::npos);
+        QVERIFY(l.icon.find('/') == std::string::npos);
+#endif
+    }
+
     void createPassesTheFields()
     {
         FakePlatform p;
