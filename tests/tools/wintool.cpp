@@ -7,6 +7,9 @@
 //   wintool link LNK OUT    reads the shortcut LNK with IShellLinkW and
 //                           writes its target, working folder and icon
 //                           ("path,index"), one a line, UTF-8, into OUT
+//   wintool client TITLE OUT  writes where the client area of the window
+//                           TITLE is on the screen: "x y width height"
+//   wintool foreground OUT  writes the title of the foreground window
 //   wintool                 (as the bar starts a dropped program) writes
 //                           the file <this exe>.started and ends
 //
@@ -221,6 +224,48 @@ int readLink(const std::wstring& lnk, const std::wstring& out)
     return rc;
 }
 
+// Where the client area of the visible top-level window titled TITLE is on
+// the screen: "x y width height", for the test to aim at controls in it.
+int clientArea(const std::wstring& title, const std::wstring& out)
+{
+    struct Search {
+        const std::wstring* title;
+        HWND found;
+    } search{&title, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            wchar_t text[256] = {};
+            GetWindowTextW(w, text, 256);
+            if (IsWindowVisible(w) && *s->title == text) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    HWND window = search.found;
+    if (!window)
+        return 3;
+    RECT r{};
+    GetClientRect(window, &r);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return writeUtf8(out, std::to_wstring(origin.x) + L" " + std::to_wstring(origin.y) + L" " +
+                              std::to_wstring(r.right) + L" " + std::to_wstring(r.bottom) + L"\n")
+               ? 0
+               : 6;
+}
+
+// The title of the foreground window, as Windows sees it.
+int foreground(const std::wstring& out)
+{
+    wchar_t text[256] = {};
+    if (HWND w = GetForegroundWindow())
+        GetWindowTextW(w, text, 256);
+    return writeUtf8(out, std::wstring(text) + L"\n") ? 0 : 6;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -229,6 +274,10 @@ int wmain(int argc, wchar_t** argv)
         return drag(_wtoi(argv[2]), _wtoi(argv[3]), argv[4]);
     if (argc == 4 && std::wcscmp(argv[1], L"link") == 0)
         return readLink(argv[2], argv[3]);
+    if (argc == 4 && std::wcscmp(argv[1], L"client") == 0)
+        return clientArea(argv[2], argv[3]);
+    if (argc == 3 && std::wcscmp(argv[1], L"foreground") == 0)
+        return foreground(argv[2]);
     if (argc == 1) {
         wchar_t self[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, self, MAX_PATH);
