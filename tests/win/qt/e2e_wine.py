@@ -293,8 +293,16 @@ def main():
         # --- Alt+X from another wine window ---
         s.activate(source, "the drag source to have the focus")
         wait_until(lambda: s.foreground() == "tavik drag source", "the drag source in the foreground", timeout=10)
-        s.run(["xdotool", "key", "alt+x"])
-        wait_until(lambda: s.foreground() == APP_TITLE, "the bar in the foreground after Alt+X", timeout=10)
+        # The X focus can follow wine's foreground a moment later: a key
+        # typed before then reaches no wine window, so it is typed again.
+        for attempt in range(3):
+            s.run(["xdotool", "key", "alt+x"])
+            try:
+                wait_until(lambda: s.foreground() == APP_TITLE, "the bar in the foreground after Alt+X", timeout=4)
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
         ok("Alt+X from another wine window brings the bar forward")
 
         # --- second start ---
