@@ -15,6 +15,8 @@ run_packages=(
 test_packages=(
   xdotool desktop-file-utils python3 libbenchmark-dev time libglib2.0-dev
   dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11
+  # The Windows build and its tests under wine (with Qt for MinGW, see the README).
+  g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build wine wine64 qt6-base-dev-tools
 )
 
 wanted=("${run_packages[@]}")

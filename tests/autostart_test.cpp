@@ -9,6 +9,14 @@
 
 using namespace tavik;
 
+namespace {
+// A path as the system spells it (`\` on Windows).
+std::string native(const char* path)
+{
+    return QDir::toNativeSeparators(QString::fromUtf8(path)).toStdString();
+}
+}  // namespace
+
 class AutostartTest : public QObject {
     Q_OBJECT
 private slots:
@@ -20,10 +28,10 @@ private slots:
         QCOMPARE(l.dest, 3);
         QCOMPARE(l.name, std::string("ALT_X _Tavik-Ledge"));
         QCOMPARE(l.name, std::string(kAppTitle));
-        QCOMPARE(l.path, std::string("/opt/bar/tavik-ledge"));
+        QCOMPARE(l.path, native("/opt/bar/tavik-ledge"));
         QCOMPARE(l.hotKey, std::string());
-        QCOMPARE(l.icon, std::string("/opt/bar/tavik-ledge,0"));
-        QCOMPARE(l.workingDirectory, std::string("/opt/bar"));
+        QCOMPARE(l.icon, native("/opt/bar/tavik-ledge,0"));
+        QCOMPARE(l.workingDirectory, native("/opt/bar"));
         QCOMPARE(l.subFolder, std::string());
         QCOMPARE(l.winStyle, 1);
     }
@@ -59,8 +67,8 @@ private slots:
         QString error;
         QVERIFY(createStartupLink(p, "/opt/Мой бар", "/opt/Мой бар/bar", &error));
         QCOMPARE(p.links.size(), std::size_t(1));
-        QCOMPARE(p.links[0].path, std::string("/opt/Мой бар/bar"));
-        QCOMPARE(p.links[0].workingDirectory, std::string("/opt/Мой бар"));
+        QCOMPARE(p.links[0].path, native("/opt/Мой бар/bar"));
+        QCOMPARE(p.links[0].workingDirectory, native("/opt/Мой бар"));
         QVERIFY(createStartupLink(p, "/opt/Мой бар", "/opt/Мой бар/bar", &error));
         QCOMPARE(p.count("createLink "), 2);
     }
