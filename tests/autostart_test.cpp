@@ -115,6 +115,14 @@ private slots:
         QCOMPARE(folderExists(p, dir.filePath(relative)), exists);
     }
 
+    void folderExistsAsksInTheSystemsSpelling()
+    {
+        FakePlatform p;
+        p.filesystemBacked = false;
+        p.existing.insert(native("C:/Tavik/Skin"));
+        QVERIFY(folderExists(p, "C:/Tavik/Skin"));
+    }
+
     void folderExistsOnEmptyPath()
     {
         FakePlatform p;

@@ -106,6 +106,7 @@ private slots:
     void unstorablePathRefused();
     void clearRewritesOneLine();
     void clickOpensOnlyWhatExists();
+    void slashedPathReachesTheSystemNatively();
     void hoverTimer();
     void snapMovesWindow();
     void unreadableFrameKeepsTheKnownPlace();
@@ -405,6 +406,24 @@ void BarTest::clickOpensOnlyWhatExists()
     QFile::remove(doc);
     f.bar()->launch(3);  // deleted since: nothing
     QCOMPARE(f.pf.count("openTarget"), 1);
+}
+
+// A data file edited by hand may spell a path with `/`; the system is
+// still given its own spelling, for the icon and for the opening.
+void BarTest::slashedPathReachesTheSystemNatively()
+{
+    Fixture f;
+    const QString doc = f.makeFile("doc.txt");
+    QStringList list = DataFiles::freshSlotList();
+    list[0] = QDir::fromNativeSeparators(doc);
+    QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log.DTQ")));
+    QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log2.DTQ")));
+    QVERIFY(f.start());
+    QVERIFY(f.pf.has("shellIcon " + stored(doc).toStdString()));
+    QVERIFY(!f.bar()->isEmptyFace(0));
+    f.pf.calls.clear();
+    f.bar()->launch(0);
+    QCOMPARE(f.pf.calls, std::vector<std::string>{"openTarget " + stored(doc).toStdString() + " in "});
 }
 
 void BarTest::hoverTimer()

@@ -167,7 +167,7 @@ void FacesTest::buildFaceCases()
     const QString doc = dir.filePath("doc.txt");
     QFile(doc).open(QIODevice::WriteOnly);
     FakePlatform pf;
-    pf.icons[doc.toStdString()] = toPixels(halfIcon());
+    pf.icons[QDir::toNativeSeparators(doc).toStdString()] = toPixels(halfIcon());  // the system's spelling
 
     // The target's own icon.
     Face own = buildFace(pf, doc, doc, emptyPicture(), 500, 500);

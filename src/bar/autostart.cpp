@@ -43,7 +43,7 @@ void removeStartupLink(Platform& platform, const QString& programFolder, const Q
 
 bool folderExists(Platform& platform, const QString& path)
 {
-    return !path.isEmpty() && platform.pathExists(path.toStdString());
+    return !path.isEmpty() && platform.pathExists(QDir::toNativeSeparators(path).toStdString());
 }
 
 }  // namespace tavik

@@ -650,7 +650,7 @@ void BarWindow::launch(int index)
     // A slot that names nothing opens nothing; its text is never handed on.
     if (target.isEmpty() || !QDir::isAbsolutePath(target) || !QFileInfo::exists(target))
         return;
-    platform().openTarget(target.toStdString(), std::string());
+    platform().openTarget(QDir::toNativeSeparators(target).toStdString(), std::string());
 }
 
 void BarWindow::reportDataError(const QString& what)

@@ -106,7 +106,7 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
             picture = reader.read();
         }
     } else {
-        picture = imageFromPixels(platform.shellIcon(target.toStdString()));
+        picture = imageFromPixels(platform.shellIcon(QDir::toNativeSeparators(target).toStdString()));
     }
     if (picture.isNull())
         return face;  // the empty face; the tooltip stays
