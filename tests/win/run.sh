@@ -16,7 +16,7 @@
 set -u -o pipefail
 
 if [ "${TAVIK_SKIP_WINDOWS:-0}" = "1" ]; then
-    echo "windows back end: skipped because TAVIK_SKIP_WINDOWS=1"
+    echo "SKIPPED: windows_backend: TAVIK_SKIP_WINDOWS=1"
     echo "0 passed, 0 failed, 1 skipped"
     exit 77
 fi
