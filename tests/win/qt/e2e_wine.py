@@ -12,7 +12,7 @@ IShellLinkW; closing the bar saves its twelve settings in the registry.
 Called by run.sh e2e, which makes the prefix (WINEPREFIX and the rest of
 wine's environment are set):
 
-    python3 e2e_wine.py --bundle B --tools WINBUILD --work WORK --source SRC
+    python3 e2e_wine.py --bundle B --tools WINBUILD --work WORK
 
 Each check prints "ok: ..." or "FAIL: ..."; the first failure ends the run
 (later checks build on earlier ones) with a screenshot in WORK when
@@ -127,11 +127,6 @@ class Session:
     def wait_window(self, name, message, timeout=30.0, exclude=()):
         return wait_until(lambda: next((w for w in self.search(name) if w not in exclude), None), message, timeout)
 
-    def geometry(self, win):
-        out = self.run(["xdotool", "getwindowgeometry", "--shell", str(win)])
-        v = dict(line.split("=", 1) for line in out.split())
-        return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
-
     def active_window(self):
         out = self.run(["xdotool", "getactivewindow"], check=False).strip()
         return int(out) if out else None
@@ -162,6 +157,8 @@ class Session:
         self.run(["xdotool", "mouseup", "1"])
 
     def screenshot(self, name):
+        if not shutil.which("import"):  # ImageMagick, if it is there
+            return None
         path = os.path.join(self.args.work, name + ".png")
         self.run(["import", "-display", self.display, "-window", "root", path], check=False)
         return path
@@ -206,7 +203,6 @@ def main():
     parser.add_argument("--bundle", required=True)
     parser.add_argument("--tools", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--source", required=True)
     args = parser.parse_args()
 
     s = Session(args)
@@ -268,7 +264,7 @@ def main():
         source = s.wait_window("^tavik drag source$", "the drag source window")
         bx, by, _, _ = s.client_area(APP_TITLE)
         button0 = (bx + px(BUTTON_TWIPS / 2), by + px(FIRST_BUTTON_TOP_TWIPS + BUTTON_TWIPS / 2))
-        sx, sy, sw, sh = s.geometry(source)
+        sx, sy, sw, sh = s.client_area("tavik drag source")
         expect = target.encode("cp1251")
         for attempt in range(3):
             s.drag((sx + sw // 2, sy + sh // 2), button0)

@@ -131,7 +131,7 @@ fi
 command -v python3 >/dev/null || skip "no python3"
 command -v Xvfb >/dev/null || skip "no Xvfb"
 command -v xdotool >/dev/null || skip "no xdotool"
-python3 "$here/e2e_wine.py" --bundle "$bundle" --tools "$winbuild" --work "$work" --source "$source"
+python3 "$here/e2e_wine.py" --bundle "$bundle" --tools "$winbuild" --work "$work"
 rc=$?
 note "done in $(($(date +%s) - started)) s"
 exit $rc
