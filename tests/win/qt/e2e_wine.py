@@ -309,6 +309,8 @@ def main():
         s.activate(box, "the message to have the focus")
         s.run(["xdotool", "key", "Return"])
         wait_until(lambda: second.poll() is not None, "the second start to end")
+        if second.returncode != 0:
+            raise Failure("the second start ended with status %d" % second.returncode)
         if bar_proc.poll() is not None:
             raise Failure("the first bar ended")
         ok("a second start shows its message and ends")
