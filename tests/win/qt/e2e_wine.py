@@ -241,7 +241,7 @@ def main():
                 return None
             with open(p, "rb") as f:
                 return f.read()
-        wait_until(lambda: data("Log3.DTQ") is not None, "the data files")
+        wait_until(lambda: all(data(n) is not None for n in ("Log.DTQ", "Log2.DTQ", "Log3.DTQ")), "the data files")
         fresh = expected_slot_file()
         if data("Log.DTQ") != fresh or data("Log2.DTQ") != fresh:
             raise Failure("Log.DTQ or Log2.DTQ is not 301 fresh slots with CR LF")
