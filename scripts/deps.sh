@@ -17,6 +17,8 @@ test_packages=(
   dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11 dbus-daemon
   wmctrl x11-xserver-utils
   clang libclang-rt-14-dev
+  # The Windows build and its tests under wine (with Qt for MinGW, see the README).
+  g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build wine wine64 qt6-base-dev-tools
 )
 
 wanted=("${run_packages[@]}")

@@ -9,6 +9,7 @@
 #include "unreadablefile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -43,6 +44,13 @@ QList<QByteArray> lines(const QString& path)
     return l;
 }
 
+// A dropped path as the bar keeps it: in the system's own spelling, with
+// `\` on Windows.
+QString stored(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 Pixels solidIcon()
 {
     Pixels p;
@@ -68,7 +76,7 @@ struct Fixture {
         QFile f(p);
         f.open(QIODevice::WriteOnly);
         f.write("x");
-        pf.icons[p.toStdString()] = solidIcon();
+        pf.icons[stored(p).toStdString()] = solidIcon();  // the platform is given native paths
         return p;
     }
 
@@ -115,6 +123,7 @@ private slots:
     void failedOpeningIsReported_data();
     void failedOpeningIsReported();
     void desktopNameIsTooltipAndCaption();
+    void slashedPathReachesTheSystemNatively();
     void hoverTimer();
     void snapMovesWindow();
     void unreadableFrameKeepsTheKnownPlace();
@@ -423,11 +432,11 @@ void BarTest::drops()
     QCOMPARE(t.size(), 301);
     QCOMPARE(i.size(), 301);
     if (assigned) {
-        const QByteArray expect = DataFiles::encode(dropped).value() + "\r";
+        const QByteArray expect = DataFiles::encode(stored(dropped)).value() + "\r";
         QCOMPARE(t[64], expect);
         QCOMPARE(i[64], expect);
-        QCOMPARE(bar->targets().at(64), dropped);
-        QCOMPARE(bar->icons().at(64), dropped);
+        QCOMPARE(bar->targets().at(64), stored(dropped));
+        QCOMPARE(bar->icons().at(64), stored(dropped));
         QCOMPARE(bar->button(4)->toolTip(), QStringLiteral("новый файл.txt"));
         QVERIFY(!bar->isEmptyFace(4));
     } else {
@@ -534,7 +543,7 @@ void BarTest::threeFilesGiveTheThird()
     QVERIFY(f.start());
     const QStringList files{f.makeFile("a.txt"), f.makeFile("b.txt"), f.makeFile("c.txt")};
     f.bar()->dropFiles(2, files);
-    QCOMPARE(f.bar()->targets().at(2), files[2]);
+    QCOMPARE(f.bar()->targets().at(2), stored(files[2]));
     QCOMPARE(f.bar()->button(2)->toolTip(), QStringLiteral("c.txt"));
 }
 
@@ -549,7 +558,7 @@ void BarTest::dropWithoutFileWritesNothing()
     f.app->state().replaceOnDrop = 1;
     f.bar()->dropFiles(0, {});
     QCOMPARE(readAll(f.path("Log.DTQ")), before);
-    QCOMPARE(f.bar()->targets().at(0), doc);
+    QCOMPARE(f.bar()->targets().at(0), stored(doc));
 }
 
 void BarTest::unstorablePathRefused()
@@ -674,7 +683,7 @@ void BarTest::clickOpensOnlyWhatExists()
     QVERIFY(!f.pf.has("openTarget"));
     f.bar()->launch(3);
     QCOMPARE(f.pf.count("openTarget"), 1);
-    QVERIFY(f.pf.has("openTarget " + doc.toStdString()));
+    QVERIFY(f.pf.has("openTarget " + stored(doc).toStdString()));
     QFile::remove(doc);
     f.bar()->launch(3);  // deleted since: nothing
     QCOMPARE(f.pf.count("openTarget"), 1);
@@ -751,6 +760,24 @@ void BarTest::desktopNameIsTooltipAndCaption()
         QApplication::sendEvent(b, &move);
         QCOMPARE(caption->text(), b->toolTip());
     }
+}
+
+// A data file edited by hand may spell a path with `/`; the system is
+// still given its own spelling, for the icon and for the opening.
+void BarTest::slashedPathReachesTheSystemNatively()
+{
+    Fixture f;
+    const QString doc = f.makeFile("doc.txt");
+    QStringList list = DataFiles::freshSlotList();
+    list[0] = QDir::fromNativeSeparators(doc);
+    QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log.DTQ")));
+    QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log2.DTQ")));
+    QVERIFY(f.start());
+    QVERIFY(f.pf.has("shellIcon " + stored(doc).toStdString()));
+    QVERIFY(!f.bar()->isEmptyFace(0));
+    f.pf.calls.clear();
+    f.bar()->launch(0);
+    QCOMPARE(f.pf.calls, std::vector<std::string>{"openTarget " + stored(doc).toStdString() + " in "});
 }
 
 void BarTest::hoverTimer()

@@ -14,8 +14,10 @@
 #include <QtTest>
 
 #include <csignal>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 using namespace tavik;
 
@@ -188,6 +190,9 @@ void DataTest::failedRewriteLeavesOldFile()
     const QString path = files.path(DataFile::Targets);
     const QByteArray before = readAll(path);
 
+#ifdef Q_OS_WIN
+    QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
+#else
     // A full disk, as the kernel reports it: writes past 1000 bytes fail.
     QStringList changed = t;
     replaceEntry(changed, 5, QString(200, QLatin1Char('x')));
@@ -206,6 +211,7 @@ void DataTest::failedRewriteLeavesOldFile()
     QCOMPARE(readAll(path), before);
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+#endif
 }
 
 void DataTest::unwritableFolderReportsAndKeepsLists()

@@ -128,6 +128,15 @@ void FacesTest::faceSizeFollowsButton()
     QCOMPARE(face.size(), QSize(side, side));
 }
 
+namespace {
+// Windows allows no `"` in a file name.
+#ifdef Q_OS_WIN
+const char kOddName[] = "a;b $(c) 'd%1%.txt";
+#else
+const char kOddName[] = "a;b $(c) 'd\".txt";
+#endif
+}  // namespace
+
 void FacesTest::tooltips_data()
 {
     QTest::addColumn<QString>("relative");
@@ -137,7 +146,7 @@ void FacesTest::tooltips_data()
     QTest::newRow("folder with a slash at its end") << "Документы/" << "Документы";
     QTest::newRow("folder with two slashes at its end") << "Документы//" << "Документы";
     QTest::newRow("file with a slash at its end") << "Документы/план на год.odt/" << "";
-    QTest::newRow("odd characters") << "a;b $(c) 'd\".txt" << "a;b $(c) 'd\".txt";
+    QTest::newRow("odd characters") << kOddName << kOddName;
     QTest::newRow("hidden file") << ".profile" << "";
     QTest::newRow("missing") << "nothing-here.txt" << "";
 }
@@ -148,7 +157,7 @@ void FacesTest::tooltips()
     QFETCH(QString, name);
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("Документы");
-    for (const char* f : {"Документы/план на год.odt", "a;b $(c) 'd\".txt", ".profile"}) {
+    for (const char* f : {"Документы/план на год.odt", kOddName, ".profile"}) {
         QFile file(dir.filePath(QString::fromUtf8(f)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -164,7 +173,7 @@ void FacesTest::buildFaceCases()
     const QString doc = dir.filePath("doc.txt");
     QFile(doc).open(QIODevice::WriteOnly);
     FakePlatform pf;
-    pf.icons[doc.toStdString()] = toPixels(halfIcon());
+    pf.icons[QDir::toNativeSeparators(doc).toStdString()] = toPixels(halfIcon());  // the system's spelling
 
     // The target's own icon.
     Face own = buildFace(pf, doc, doc, emptyPicture(), 500, 500);

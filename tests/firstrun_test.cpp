@@ -10,9 +10,11 @@
 #include <QtEndian>
 
 #include <csignal>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace tavik;
 
@@ -73,6 +75,7 @@ public:
     }
 };
 
+#ifndef Q_OS_WIN
 // Limits the size of files this process may write, so that writes fail
 // with EFBIG (SIGXFSZ ignored) even for root.
 class FileSizeLimit {
@@ -95,6 +98,7 @@ private:
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
 };
+#endif
 
 }  // namespace
 
@@ -438,6 +442,9 @@ private slots:
     // filled folder is taken away so that the next start exports it again.
     void unwritableFiles()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
+#else
         ExportResult skin, icon;
         {
             FileSizeLimit limit(1000);
@@ -455,6 +462,7 @@ private slots:
         QVERIFY(exportIconFolder(platform_, program_).ok);
         QCOMPARE(entries(skinDir()).size(), 5);
         QCOMPARE(entries(iconDir()).size(), 3);
+#endif
     }
 };
 

@@ -8,7 +8,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
+#include "data/cp1251.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,10 +30,11 @@ QByteArray readAll(const QString& path)
 // The file a list should give: each entry in Windows-1251 and CR LF.
 QByteArray fileBytes(const QStringList& list)
 {
-    QStringEncoder enc("windows-1251");
+    // The project's own table: Qt without ICU has no Windows-1251 (the
+    // table is checked against Qt's converter where Qt has one).
     QByteArray out;
     for (const QString& e : list) {
-        out += enc.encode(e);
+        out += cp1251::encode(e).value();
         out += "\r\n";
     }
     return out;

@@ -70,8 +70,14 @@ private slots:
         QTemporaryDir dir;
         QImage skin(50, 40, QImage::Format_RGB32);
         skin.fill(qRgb(10, 200, 30));
-        // A path with spaces, quotes, a semicolon and Cyrillic letters is one argument.
+        // A path with spaces, quotes, a semicolon and Cyrillic letters is one
+        // argument. Windows allows no `"` in a file name: there the quotes are
+        // single, and cmd's `%1%` would show any shell in between.
+#ifdef Q_OS_WIN
+        const QString skinPath = dir.filePath(QStringLiteral("my 'skin'; %1% -рисунок.bmp"));
+#else
         const QString skinPath = dir.filePath(QStringLiteral("my \"skin\"; -рисунок.bmp"));
+#endif
         QVERIFY(skin.save(skinPath, "BMP"));
         Run run;
         auto helper = makeHelper(QStringLiteral(TAVIK_PROGRAM), dir.path(), run);
@@ -104,6 +110,9 @@ private slots:
 
     void helperReportsWhatItCouldNotWrite()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a dangling symbolic link needs POSIX: on Windows QFile::link makes a shell shortcut, a plain file");
+#endif
         QTemporaryDir dir;
         // A link to nowhere: the folder is missing, yet it cannot be made.
         QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("Icon")));

@@ -72,7 +72,7 @@ struct Fixture {
         f.open(QIODevice::WriteOnly);
         f.write("x");
         f.close();
-        pf.icons[target.toStdString()] = solidIcon();
+        pf.icons[QDir::toNativeSeparators(target).toStdString()] = solidIcon();  // the system's spelling
         QStringList lines = DataFiles::freshSlotList();
         lines[0] = target;
         QVERIFY(DataFiles::rewriteDataFile(lines, dir.filePath(QStringLiteral("Log.DTQ"))));

@@ -797,7 +797,7 @@ void BarWindow::launch(int index)
     // A slot that names nothing opens nothing; its text is never handed on.
     if (target.isEmpty() || !QDir::isAbsolutePath(target) || !QFileInfo::exists(target))
         return;
-    if (!platform().openTarget(target.toStdString(), std::string()))
+    if (!platform().openTarget(QDir::toNativeSeparators(target).toStdString(), std::string()))
         m_app.reportOpenFailure(target);
 }
 

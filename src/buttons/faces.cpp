@@ -175,7 +175,7 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
             pictureFullSize = read.fullSize;
         }
     } else {
-        picture = imageFromPixels(platform.shellIcon(target.toStdString()));
+        picture = imageFromPixels(platform.shellIcon(QDir::toNativeSeparators(target).toStdString()));
     }
     if (picture.isNull())
         return face;  // the empty face; the tooltip stays
