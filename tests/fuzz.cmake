@@ -2,7 +2,8 @@
 # their own (<build>/fuzz), and run with the label "fuzz" a bounded number of
 # times over the seeds in tests/fuzz/corpus: a few seconds each.
 option(TAVIK_BUILD_FUZZ "Build and run the fuzz targets (needs clang)" ON)
-if(TAVIK_BUILD_FUZZ)
+# They fuzz the code on the building machine: never in a cross build.
+if(TAVIK_BUILD_FUZZ AND NOT CMAKE_CROSSCOMPILING)
   find_program(TAVIK_CLANGXX NAMES clang++ clang++-14)
   if(NOT TAVIK_CLANGXX)
     message(WARNING "clang++ not found: the fuzz targets are not built (scripts/deps.sh test installs it)")
