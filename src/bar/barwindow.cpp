@@ -52,9 +52,12 @@ void Backdrop::paintTiles(const QPixmap& tile)
 void Backdrop::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     // Whole tiles from the top left corner; a tile of no size tiles nothing.
-    const int tw = m_tile.width();
-    const int th = m_tile.height();
+    // A tile made for a scaled screen has more pixels than it covers.
+    const QSize tile = m_tile.deviceIndependentSize().toSize();
+    const int tw = tile.width();
+    const int th = tile.height();
     if (tw <= 0 || th <= 0) {
         p.fillRect(event->rect(), QColor(192, 192, 192));
         return;
@@ -64,7 +67,7 @@ void Backdrop::paintEvent(QPaintEvent* event)
     const int y0 = (area.top() / th) * th;
     for (int x = x0; x <= area.right() && x <= width(); x += tw)
         for (int y = y0; y <= area.bottom() && y <= height(); y += th)
-            p.drawPixmap(x, y, m_tile);
+            p.drawPixmap(QRect(x, y, tw, th), m_tile);
 }
 
 void Backdrop::mousePressEvent(QMouseEvent* event)
@@ -265,8 +268,10 @@ bool BarWindow::load()
     // 5. The hot key.
     const bool grabbed = pf.registerHotKey(nativeWindow(), [this] { showBar(); });
     // The first exposure of the window is its first activation (see eventFilter).
-    if (QWindow* window = windowHandle())
+    if (QWindow* window = windowHandle()) {
         window->installEventFilter(this);
+        connect(window, &QWindow::screenChanged, this, &BarWindow::screenRatioChanged);
+    }
     if (!grabbed)
         m_app.message(QMessageBox::Critical, QStringLiteral("Error"),
                       QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
@@ -292,7 +297,7 @@ bool BarWindow::load()
             m_skinPath = st.skin;
         }
     }
-    m_emptyPixmap = QPixmap::fromImage(m_skinTile);
+    skinChanged();
 
     // 9. Topmost.
     if (st.onTop == 1)
@@ -423,7 +428,8 @@ void BarWindow::refreshButtonFaces()
         if (!m_buttons[static_cast<std::size_t>(b)])
             continue;
         const int k = slotIndex(b);
-        const Face face = buildFace(platform(), entryAt(m_targets, k), entryAt(m_icons, k), m_skinTile, w, w);
+        const Face face =
+            buildFace(platform(), entryAt(m_targets, k), entryAt(m_icons, k), m_screenSkin, w, w, devicePixelRatioF());
         setButtonFace(b, face.empty ? m_emptyPixmap : QPixmap::fromImage(face.image), face.tooltip);
     }
 }
@@ -444,7 +450,38 @@ void BarWindow::applyOpacity(std::uint8_t alpha)
 
 void BarWindow::paintBackdrop()
 {
-    m_backdrop->paintTiles(QPixmap::fromImage(m_skinTile));
+    m_backdrop->paintTiles(QPixmap::fromImage(m_screenSkin));
+}
+
+void BarWindow::skinChanged()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_screenSkin = m_skinTile;
+    if (ratio != 1 && !m_skinTile.isNull()) {
+        if (m_skinPath.isEmpty()) {
+            m_screenSkin = builtinPicture(1, ratio);
+        } else {
+            // Only the part of a picture larger than the screen that the
+            // backdrop can show: the tiles start at its top left corner.
+            QSize shown = m_skinTile.size();
+            if (const QScreen* s = screen())
+                shown = shown.boundedTo(s->size());
+            m_screenSkin = m_skinTile.copy(QRect(QPoint(0, 0), shown))
+                               .scaled(qRound(shown.width() * ratio), qRound(shown.height() * ratio),
+                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_screenSkin.setDevicePixelRatio(ratio);
+        }
+    }
+    m_emptyPixmap = QPixmap::fromImage(m_screenSkin);
+}
+
+void BarWindow::screenRatioChanged()
+{
+    if (m_screenSkin.devicePixelRatio() == devicePixelRatioF())
+        return;
+    skinChanged();
+    refreshButtonFaces();
+    paintBackdrop();
 }
 
 // --- Events ---------------------------------------------------------------------
@@ -856,7 +893,7 @@ bool BarWindow::applySkin(const QString& picturePath)
     state().skin = picturePath;
     m_skinTile = skin;
     m_skinPath = picturePath;
-    m_emptyPixmap = QPixmap::fromImage(m_skinTile);
+    skinChanged();
     return true;
 }
 

@@ -40,6 +40,7 @@ void colorKeyBlit(QImage& dst, const QImage& srcIn, int x, int y, int w, int h, 
 QImage iconBox(const QImage& picture)
 {
     QImage box(picture.size(), QImage::Format_RGB32);
+    box.setDevicePixelRatio(picture.devicePixelRatio());
     box.fill(kKeyColour);
     QPainter p(&box);
     p.drawImage(0, 0, picture);
@@ -48,36 +49,64 @@ QImage iconBox(const QImage& picture)
 }
 
 QImage composeButtonFace(const QImage& icon, const QImage& emptyPicture, double buttonWidthTw,
-                         double buttonHeightTw)
+                         double buttonHeightTw, double ratio)
 {
-    // The face canvas: 90 % of the button, holding the empty picture's top left.
+    if (!(ratio > 0))
+        ratio = 1;
+    // The face canvas: 90 % of the button, holding the empty picture's top
+    // left; on a scaled screen with as many more pixels.
     const int faceW = std::max(1, twipsToPixels(0.9 * buttonWidthTw * 1.0));
     const int faceH = std::max(1, twipsToPixels(0.9 * buttonHeightTw));
-    QImage face(faceW, faceH, QImage::Format_RGB32);
+    QImage face(std::max(1, qRound(faceW * ratio)), std::max(1, qRound(faceH * ratio)), QImage::Format_RGB32);
+    face.setDevicePixelRatio(ratio);
     face.fill(Qt::white);
     {
         QPainter p(&face);
-        p.drawImage(0, 0, emptyPicture);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QPointF(0, 0), emptyPicture);
     }
     if (icon.isNull())
         return face;
-    // The compositing canvas: the icon's size, the empty picture's top left,
-    // and the icon keyed over it.
+    // The compositing canvas: the icon's size (its pixels, at its own
+    // ratio), the empty picture's top left, and the icon keyed over it.
     QImage canvas(icon.size(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(icon.devicePixelRatio());
     canvas.fill(kCanvasColour);
     {
         QPainter p(&canvas);
-        p.drawImage(0, 0, emptyPicture);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QPointF(0, 0), emptyPicture);
     }
     colorKeyBlit(canvas, icon, 0, 0, canvas.width(), canvas.height(), kKeyColour);
     // Scaled without smoothing to the whole face, one pixel down: the top
     // row keeps the empty picture, the last scaled row falls outside.
-    const QImage scaled = canvas.scaled(faceW, faceH, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage scaled = canvas.scaled(face.width(), face.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scaled.setDevicePixelRatio(ratio);
     {
         QPainter p(&face);
-        p.drawImage(0, 1, scaled);
+        p.drawImage(QPointF(0, 1), scaled);
     }
     return face;
+}
+
+QImage forRatio(const QImage& picture, double ratio, double buttonWidthTw, double buttonHeightTw)
+{
+    if (picture.isNull() || !(ratio > picture.devicePixelRatio()))
+        return picture;
+    // A picture with fewer pixels than the face shows it with would be
+    // enlarged without smoothing, square by square; enlarged smoothly here
+    // to the screen's ratio first, the face only reduces it. A picture as
+    // large as the face is left as it is.
+    const double faceW = std::max(1, twipsToPixels(0.9 * buttonWidthTw)) * ratio;
+    const double faceH = std::max(1, twipsToPixels(0.9 * buttonHeightTw)) * ratio;
+    if (picture.width() >= faceW && picture.height() >= faceH)
+        return picture;
+    const QSizeF logical = picture.deviceIndependentSize();
+    QImage sharp = picture.scaled(std::max(1, qRound(logical.width() * ratio)),
+                                  std::max(1, qRound(logical.height() * ratio)), Qt::IgnoreAspectRatio,
+                                  Qt::SmoothTransformation);
+    sharp.setDevicePixelRatio(ratio);
+    return sharp;
 }
 
 QString targetName(const QString& target)
@@ -101,8 +130,10 @@ QString targetName(const QString& target)
 }
 
 Face buildFace(Platform& platform, const QString& target, const QString& source, const QImage& emptyPicture,
-               double buttonWidthTw, double buttonHeightTw)
+               double buttonWidthTw, double buttonHeightTw, double ratio)
 {
+    if (!(ratio > 0))
+        ratio = 1;
     Face face;
     face.tooltip = targetName(target);
     QImage picture;
@@ -114,12 +145,17 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
             picture = reader.read();
         }
     } else {
-        picture = imageFromPixels(platform.shellIcon(target.toStdString()));
+        // The large icon's 32 logical pixels, in the screen's pixels.
+        const int size = qRound(32 * ratio);
+        picture = imageFromPixels(platform.shellIconAt(target.toStdString(), size));
+        if (picture.width() == size && picture.height() == size)
+            picture.setDevicePixelRatio(ratio);
     }
     if (picture.isNull())
         return face;  // the empty face; the tooltip stays
     face.empty = false;
-    face.image = composeButtonFace(iconBox(picture), emptyPicture, buttonWidthTw, buttonHeightTw);
+    face.image = composeButtonFace(iconBox(forRatio(picture, ratio, buttonWidthTw, buttonHeightTw)), emptyPicture,
+                                   buttonWidthTw, buttonHeightTw, ratio);
     return face;
 }
 

@@ -16,6 +16,7 @@ public:
 
     bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) override;
     Pixels shellIcon(const std::string& path) override;
+    Pixels shellIconAt(const std::string& path, int size) override;
     Pixels stockIcon(int index) override;                       // x11_stockicons.cpp
 
     void setTopmost(NativeWindow window, bool on) override;
