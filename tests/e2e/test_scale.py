@@ -88,6 +88,31 @@ class Scale(harness.BarTestCase):
                 folder = bar.folder
                 self.stop_and_check_saved(bar)
 
+    def test_a_place_off_the_screen_comes_onto_its_edge_at_twice_the_scale(self):
+        # The screen is 640 x 512 logical pixels: the bar goes into its
+        # bottom right corner, and comes back there.
+        self.settings.write(dict(PLACED, Left="1500000", Top="1500000"))
+        env = {"QT_SCALE_FACTOR": "2"}
+        frames, saved = [], []
+        folder = None
+        for _ in range(2):
+            bar = self.start_bar(program_folder=folder, env=env)
+            folder = bar.folder
+            bar.wait_rest()
+            fx, fy, fw, fh = bar.frame_geometry()
+            _, _, w, _ = bar.client_geometry()
+            self.assertLessEqual(abs(w - CLIENT_SIZE[0] * 2), 1, w)
+            self.assertTrue(0 <= harness.SCREEN_W - (fx + fw) <= 2, (fx, fw))
+            self.assertTrue(0 <= harness.SCREEN_H - (fy + fh) <= 2, (fy, fh))
+            frames.append((fx, fy, fw, fh))
+            self.assertEqual(bar.stop(signal.SIGTERM), 0)
+            values = self.settings.read()
+            saved.append((values["Left"], values["Top"]))
+        self.assertEqual(frames[0], frames[1])
+        self.assertEqual(saved[0], saved[1])
+        # In logical pixels: the frame's left edge is half its device one.
+        self.assertLessEqual(abs(float(saved[0][0]) / 15 - frames[0][0] / 2), 1, saved[0])
+
     def test_hover_rectangle_is_twenty_logical_pixels_around_the_frame(self):
         s = self.session
         self.settings.write(PLACED)
