@@ -74,6 +74,8 @@ private slots:
     void deviceRoundTrip();
     void barComesBackWhereItWasSaved();
     void barPicturesHaveTheScreensPixels();
+    void loadedSkinAtTheScreensRatio_data();
+    void loadedSkinAtTheScreensRatio();
     void builtinPicturesAtTheRatio_data();
     void builtinPicturesAtTheRatio();
     void aboutPicturesHaveTheScreensPixels();
@@ -171,6 +173,34 @@ void ScaleTest::barPicturesHaveTheScreensPixels()
         ++tabPictures;
     }
     QCOMPARE(tabPictures, 10);
+}
+
+void ScaleTest::loadedSkinAtTheScreensRatio_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("a small tile") << QSize(50, 40);
+    QTest::newRow("wider than the screen") << QSize(3000, 40);
+}
+
+// A skin loaded from a file is enlarged smoothly to the screen's ratio, as
+// far as the backdrop can show it: enlarged, a picture larger than the
+// screen keeps no more than the screen's size.
+void ScaleTest::loadedSkinAtTheScreensRatio()
+{
+    QFETCH(QSize, size);
+    BarFixture f;
+    QVERIFY(f.start());
+    const QString path = f.dir.filePath("skin.bmp");
+    QImage skin(size, QImage::Format_RGB32);
+    skin.fill(qRgb(10, 200, 30));
+    QVERIFY(skin.save(path, "BMP"));
+    BarWindow* bar = f.bar();
+    QVERIFY(bar->applySkin(path));
+    // On a plain screen the picture is shown as it is.
+    const QSize shown = screenRatio() == 1 ? size : size.boundedTo(bar->screen()->size());
+    const QString problem = ratioProblem(bar->emptyPixmap(), shown);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(bar->emptyPixmap().toImage().pixel(shown.width() / 2, shown.height() / 2), qRgb(10, 200, 30));
 }
 
 void ScaleTest::builtinPicturesAtTheRatio_data()

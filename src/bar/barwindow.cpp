@@ -457,20 +457,22 @@ void BarWindow::skinChanged()
 {
     const qreal ratio = devicePixelRatioF();
     m_screenSkin = m_skinTile;
-    if (ratio != 1 && !m_skinTile.isNull()) {
-        if (m_skinPath.isEmpty()) {
-            m_screenSkin = builtinPicture(1, ratio);
-        } else {
-            // Only the part of a picture larger than the screen that the
-            // backdrop can show: the tiles start at its top left corner.
-            QSize shown = m_skinTile.size();
-            if (const QScreen* s = screen())
-                shown = shown.boundedTo(s->size());
-            m_screenSkin = m_skinTile.copy(QRect(QPoint(0, 0), shown))
-                               .scaled(qRound(shown.width() * ratio), qRound(shown.height() * ratio),
-                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            m_screenSkin.setDevicePixelRatio(ratio);
-        }
+    if (m_skinTile.isNull() || m_skinTile.devicePixelRatio() >= ratio) {
+        // Nothing to do: a plain screen, or a picture made for this ratio
+        // (a file named "@2x", say).
+    } else if (m_skinPath.isEmpty()) {
+        m_screenSkin = builtinPicture(1, ratio);
+    } else {
+        // Only the part of a picture larger than the screen that the
+        // backdrop can show: the tiles start at its top left corner.
+        const qreal own = m_skinTile.devicePixelRatio();
+        QSize shown = m_skinTile.deviceIndependentSize().toSize();
+        if (const QScreen* s = screen())
+            shown = shown.boundedTo(s->size());
+        m_screenSkin = m_skinTile.copy(QRect(0, 0, qRound(shown.width() * own), qRound(shown.height() * own)))
+                           .scaled(qRound(shown.width() * ratio), qRound(shown.height() * ratio),
+                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_screenSkin.setDevicePixelRatio(ratio);
     }
     m_emptyPixmap = QPixmap::fromImage(m_screenSkin);
 }
