@@ -4,8 +4,10 @@ of either session, the hover rectangle is measured in the same pixels as
 everything else, and its pictures have the screen's own pixels."""
 
 import os
+import shutil
 import signal
 import time
+import unittest
 
 import harness
 
@@ -112,6 +114,28 @@ class Scale(harness.BarTestCase):
         self.assertEqual(saved[0], saved[1])
         # In logical pixels: the frame's left edge is half its device one.
         self.assertLessEqual(abs(float(saved[0][0]) / 15 - frames[0][0] / 2), 1, saved[0])
+
+    @unittest.skipUnless(shutil.which("xrandr"), "needs xrandr")
+    def test_a_place_on_the_second_monitor_at_twice_the_scale(self):
+        # Qt scales each monitor about its own top left corner: the right
+        # monitor starts at 640 in logical pixels as in device ones, and
+        # 100 logical pixels into it are 200 device pixels.
+        s = self.session
+        s.run(["xrandr", "--setmonitor", "left", "640/169x1024/270+0+0", "screen"])
+        s.run(["xrandr", "--setmonitor", "right", "640/169x1024/270+640+0", "none"])
+        self.wait_until(lambda: "right" in s.run(["xrandr", "--listmonitors"]), message="the monitors")
+        self.settings.write(dict(PLACED, Left=str((640 + 100) * 15)))
+        folder = None
+        for _ in range(2):
+            bar = self.start_bar(program_folder=folder, env={"QT_SCALE_FACTOR": "2"})
+            folder = bar.folder
+            bar.wait_rest()
+            fx, fy, _, _ = bar.frame_geometry()
+            self.assertLessEqual(abs(fx - (640 + 2 * 100)), 2, fx)
+            self.assertLessEqual(abs(fy - 2 * FRAME_AT[1]), 2, fy)
+            self.assertEqual(bar.stop(signal.SIGTERM), 0)
+            saved = self.settings.read()
+            self.assertEqual((saved["Left"], saved["Top"]), (str((640 + 100) * 15), PLACED["Top"]))
 
     def test_hover_rectangle_is_twenty_logical_pixels_around_the_frame(self):
         s = self.session
