@@ -26,9 +26,10 @@ struct Point {
 // and screen geometry (QWidget::geometry, QScreen::availableGeometry), not
 // the device pixels of a scaled screen (QT_SCALE_FACTOR, Xft.dpi,
 // QT_FONT_DPI): a back end whose system counts device pixels converts with
-// the screen's device pixel ratio (platform/screenscale.h) on the way in and
-// out. The bar turns these pixels into twips at 15 to the pixel, so a place
-// saved at one scale comes back at the same place at another.
+// the screen's device pixel ratio on the way in and out, as the X11 back end
+// does with platform/screenscale.h. The bar turns these pixels into twips at
+// 15 to the pixel, so a place saved at one scale comes back at the same
+// place at another.
 struct Rect {
     int x = 0;
     int y = 0;
