@@ -13,3 +13,8 @@ if(TAVIK_XCB_INCLUDE_DIR AND TAVIK_XCB_LIBRARY)
   target_link_libraries(tavik-mapwatch PRIVATE ${TAVIK_XCB_LIBRARY})
   set_target_properties(tavik-mapwatch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
+
+# The camera-like photograph of the --photo-skin measurement.
+add_executable(tavik-bench-photo ${CMAKE_CURRENT_LIST_DIR}/photo.cpp)
+target_link_libraries(tavik-bench-photo PRIVATE Qt6::Gui)
+set_target_properties(tavik-bench-photo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

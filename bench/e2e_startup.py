@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Whole-process benchmark of the bar against a minimal Qt window.
 
-    python3 bench/e2e_startup.py --build BUILD [--runs 5] [--idle 10] [--cold] [--session-bus]
+    python3 bench/e2e_startup.py --build BUILD [--runs 5] [--idle 10] [--cold] [--session-bus] [--photo-skin]
+                                 [--installed PREFIX]
 
 For each run, on one private X screen (Xvfb + openbox) and a fresh user:
   - start: from just before the process is spawned to the MapNotify of its
@@ -13,7 +14,14 @@ For each run, on one private X screen (Xvfb + openbox) and a fresh user:
     IDLE seconds, after the bar has reached its resting opacity and with
     the pointer far away.
 The bar is measured at its first start (it writes its data files and
-picture folders) and at a second start in the same program folder. The
+picture folders) and at a second start in the same program folder; with
+--photo-skin also at a start whose skin is a 6000 x 4000 camera-like JPEG
+(written by tavik-bench-photo), of which the backdrop shows a screen; and,
+with --photo-chooser, the chooser opened from the menu over a Skin folder of
+thirty such photographs: from the key that opens it to the map of its
+window, and the bar's peak resident memory while it fills, above the
+bar's own at rest (the peak is reset through /proc/PID/clear_refs).
+Targets there: shown within 200 ms, under 40 MB above the resting bar. The
 minimal window (tavik-minimal-window) is measured the same way on the same
 screen, with and without a line of text (the bar draws text; the font system
 costs a start-up of its own). The ratios are to the window without text. Not run by ctest; it needs TAVIK_BUILD_BENCH (the default).
@@ -140,7 +148,56 @@ def start_session_bus(s):
     s.env = lambda extra=None: dict(base_env(extra), DBUS_SESSION_BUS_ADDRESS=address.decode().strip())
 
 
-def run_once(idle, settle, round_number, session_bus=False):
+def make_photo(path):
+    """A 6000 x 4000 JPEG of grain over a gradient, quality 85, as a camera gives."""
+    if not os.path.exists(path):
+        import subprocess
+        subprocess.run([os.path.join(harness.build_dir(), "tavik-bench-photo"), path], check=True,
+                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+
+
+def chooser_over_photos(s, m, photo, fill_s=4.0):
+    """The skin chooser over thirty photographs in a bar at rest."""
+    import shutil
+    folder = s.make_program_folder()
+    skins = os.path.join(folder, "Skin")
+    os.makedirs(skins, exist_ok=True)
+    for k in range(30):
+        shutil.copy(photo, os.path.join(skins, "photo%02d.jpg" % k))
+    harness.SettingsFile(s).write({"Left": "6000", "Top": "4500"})
+    bar = s.start_bar(program_folder=folder)
+    try:
+        bar.wait_rest()
+        s.pointer_to(*harness.FAR_POINT)
+        time.sleep(0.5)
+        rest_mb = status_kb(bar.pid, "VmRSS") / 1024.0
+        with open("/proc/%d/clear_refs" % bar.pid, "w") as f:
+            f.write("5\n")
+        before = set(s.search(pid=bar.pid))
+        bar.click_twips(1000, 90, button=3)
+        harness.wait_until(lambda: set(s.search(pid=bar.pid)) - before, message="the context menu")
+        t0 = time.monotonic_ns()
+        s.run(["xdotool", "key", "Down", "Down", "Down", "Down", "Return"])
+
+        def mapped():
+            for line in m.watch.stdout().splitlines():
+                parts = line.split()
+                if len(parts) == 4 and parts[0] == "map" and int(parts[2]) == bar.pid and int(parts[1]) > t0:
+                    return int(parts[1])
+            return None
+
+        shown_ms = (harness.wait_until(mapped, message="the chooser to map", interval=0.0005) - t0) / 1e6
+        time.sleep(fill_s)
+        return {"shown_ms": shown_ms, "rest_mb": rest_mb, "peak_mb": status_kb(bar.pid, "VmHWM") / 1024.0,
+                "after_mb": status_kb(bar.pid, "VmRSS") / 1024.0}
+    finally:
+        bar.stop(signal.SIGTERM)
+
+
+INSTALLED_LABELS = ("installed (first)", "installed (second)")
+
+
+def run_once(idle, settle, round_number, session_bus=False, photo=None, photo_chooser=False, installed=None):
     """One round on one X screen: the minimal window, the same with text,
     the bar's first start and a later one. Every other round runs them in
     the opposite order, so a screen that gets slower or faster as it is used
@@ -160,9 +217,15 @@ def run_once(idle, settle, round_number, session_bus=False):
             results[label] = dict(start_ms=start_ms, cpu_at_map_ms=cpu_at_map, **m.at_rest(proc.pid))
             proc.stop()
 
-        def bars():
-            folder = s.make_program_folder()
-            for label in ("bar (first start)", "bar (second start)"):
+        def bars(folder=None, labels=None):
+            folder = folder or s.make_program_folder()
+            if labels is None:
+                labels = ["bar (first start)", "bar (second start)"]
+                if photo:
+                    labels.append("bar (photo skin)")
+            for label in labels:
+                if label == "bar (photo skin)":
+                    harness.SettingsFile(s).write({"SkinY": photo})
                 holder = {}
 
                 def spawn():
@@ -180,10 +243,15 @@ def run_once(idle, settle, round_number, session_bus=False):
                 bar.stop(signal.SIGTERM)
 
         steps = [lambda: minimal("minimal", []), lambda: minimal("minimal + text", ["--text"]), bars]
+        if installed:
+            # The installed copy keeps its data in the user's data folder.
+            steps.append(lambda: bars(os.path.join(installed, "bin"), INSTALLED_LABELS))
         if round_number % 2:
             steps.reverse()
         for step in steps:
             step()
+        if photo_chooser:
+            results["chooser"] = chooser_over_photos(s, m, photo)
     finally:
         s.close()
     return results
@@ -200,6 +268,12 @@ def main():
                    help="drop the page cache before every start (needs root)")
     p.add_argument("--session-bus", action="store_true",
                    help="give every round a session bus (dbus-daemon), as in a desktop session")
+    p.add_argument("--photo-skin", action="store_true",
+                   help="measure a third start with a 6000 x 4000 photograph as the skin")
+    p.add_argument("--photo-chooser", action="store_true",
+                   help="measure the chooser opened over thirty 6000 x 4000 photographs")
+    p.add_argument("--installed", metavar="PREFIX",
+                   help="also measure the copy installed in PREFIX (cmake --install BUILD --prefix PREFIX)")
     a = p.parse_args()
     if a.cold:
         if not os.access("/proc/sys/vm/drop_caches", os.W_OK):
@@ -210,11 +284,23 @@ def main():
         if not os.path.exists(os.path.join(harness._options.build, tool)):
             sys.exit("no %s in %s (configure with TAVIK_BUILD_BENCH and libbenchmark)" % (tool, a.build))
 
+    photo = None
+    if a.photo_skin or a.photo_chooser:
+        photo = os.path.join(harness.build_dir(), "bench-photo-6000x4000.jpg")
+        make_photo(photo)
     all_runs = []
+    chooser_runs = []
     print("%-20s %9s %9s %9s %9s %9s %8s" % ("run", "start ms", "CPU@map", "HWM MB", "RSS MB", "idle CPU",
                                              "wakeups"))
     for r in range(a.runs):
-        res = run_once(a.idle, a.settle, r, a.session_bus)
+        res = run_once(a.idle, a.settle, r, a.session_bus, photo if a.photo_skin else None, a.photo_chooser,
+                       a.installed and os.path.abspath(a.installed))
+        chooser = res.pop("chooser", None)
+        if chooser:
+            chooser_runs.append(chooser)
+            print("%-20s shown %7.1f ms  bar at rest %6.1f MB  peak %6.1f MB (%+.1f MB)  after %6.1f MB" % (
+                "%d chooser" % (r + 1), chooser["shown_ms"], chooser["rest_mb"], chooser["peak_mb"],
+                chooser["peak_mb"] - chooser["rest_mb"], chooser["after_mb"]))
         all_runs.append(res)
         for label, v in res.items():
             print("%-20s %9.1f %9.1f %9.1f %9.1f %7.2fms %8d" % (
@@ -230,7 +316,12 @@ def main():
 
     print("\nmedians over %d runs (idle %.0f s):" % (a.runs, a.idle))
     base_start, base_hwm = med("minimal", "start_ms"), med("minimal", "hwm_mb")
-    for label in ("minimal", "minimal + text", "bar (first start)", "bar (second start)"):
+    labels = ["minimal", "minimal + text", "bar (first start)", "bar (second start)"]
+    if a.photo_skin:
+        labels.append("bar (photo skin)")
+    if a.installed:
+        labels += INSTALLED_LABELS
+    for label in labels:
         start, hwm, wake = med(label, "start_ms"), med(label, "hwm_mb"), med(label, "wakeups")
         line = "%-20s start %7.1f ms (x%.2f)  peak RSS %6.1f MB (%+.1f MB)  wake-ups %d  idle CPU %.2f ms" % (
             label, start, start / base_start, hwm, hwm - base_hwm, wake, med(label, "cpu_ms"))
@@ -239,10 +330,15 @@ def main():
             # machine that is slower in one round than in another.
             line += "  round ratio x%.2f" % statistics.median(
                 run[label]["start_ms"] / run["minimal"]["start_ms"] for run in all_runs)
-        if label.startswith("bar"):
+        if label.startswith("bar") or label in INSTALLED_LABELS:
             ok = [start <= 1.2 * base_start, hwm - base_hwm <= 6.0, wake == 0]
             line += "  targets: start %s, memory %s, rest %s" % tuple("met" if x else "MISSED" for x in ok)
         print(line)
+    if chooser_runs:
+        shown = statistics.median(c["shown_ms"] for c in chooser_runs)
+        over = statistics.median(c["peak_mb"] - c["rest_mb"] for c in chooser_runs)
+        print("%-20s shown %7.1f ms  peak %+.1f MB above the bar at rest  targets: shown %s, memory %s" % (
+            "chooser (30 photos)", shown, over, "met" if shown <= 200 else "MISSED", "met" if over < 40 else "MISSED"))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,9 @@
 # What `cmake --install` lays out, and the Debian package made from it
 # with `cpack -G DEB` (see the README).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/install_windows.cmake)
+  return()
+endif()
 include(GNUInstallDirs)
 
 set(TAVIK_APP_ID org.tavikledge.TavikLedge)

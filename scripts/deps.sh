@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libqt6svg6 libxcb1-dev libfontconfig-dev
+  qt6-base-dev libqt6svg6 libxcb1-dev libfontconfig-dev libglib2.0-dev
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
   fonts-liberation fonts-dejavu-core
   xdg-utils file
@@ -14,8 +14,11 @@ run_packages=(
 )
 test_packages=(
   xdotool desktop-file-utils python3 libbenchmark-dev time libglib2.0-dev
-  dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11
+  dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11 dbus-daemon
   wmctrl x11-xserver-utils
+  clang libclang-rt-14-dev
+  # The Windows build and its tests under wine (with Qt for MinGW, see the README).
+  g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build wine wine64 qt6-base-dev-tools
 )
 
 wanted=("${run_packages[@]}")

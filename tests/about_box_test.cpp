@@ -206,7 +206,13 @@ void AboutBoxTest::links_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("call");
-    QTest::newRow("home page") << "Label1" << "openTarget http://tavik.example.org/ in ";
+#ifdef Q_OS_WIN
+    // The home page opens with the root of drive C: as its working folder.
+    const QString homeFolder = QStringLiteral("c:\\");
+#else
+    const QString homeFolder;
+#endif
+    QTest::newRow("home page") << "Label1" << QStringLiteral("openTarget http://tavik.example.org/ in ") + homeFolder;
     QTest::newRow("e-mail") << "Label2" << "openTarget mailto:tavik@example.org?Subject=Тема in ";
 }
 

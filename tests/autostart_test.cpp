@@ -9,6 +9,14 @@
 
 using namespace tavik;
 
+namespace {
+// A path as the system spells it (`\` on Windows).
+std::string native(const char* path)
+{
+    return QDir::toNativeSeparators(QString::fromUtf8(path)).toStdString();
+}
+}  // namespace
+
 class AutostartTest : public QObject {
     Q_OBJECT
 private slots:
@@ -20,12 +28,37 @@ private slots:
         QCOMPARE(l.dest, 3);
         QCOMPARE(l.name, std::string("ALT_X _Tavik-Ledge"));
         QCOMPARE(l.name, std::string(kAppTitle));
-        QCOMPARE(l.path, std::string("/opt/bar/tavik-ledge"));
+        QCOMPARE(l.path, native("/opt/bar/tavik-ledge"));
         QCOMPARE(l.hotKey, std::string());
-        QCOMPARE(l.icon, std::string("/opt/bar/tavik-ledge,0"));
-        QCOMPARE(l.workingDirectory, std::string("/opt/bar"));
+        QCOMPARE(l.icon, native("/opt/bar/tavik-ledge,0"));
+        QCOMPARE(l.workingDirectory, native("/opt/bar"));
         QCOMPARE(l.subFolder, std::string());
         QCOMPARE(l.winStyle, 1);
+    }
+
+    // What leaves Qt for the system is spelt the system's way: `\` on
+    // Windows, where Qt's own `/` would reach the shortcut's folder and icon.
+    void linkPathsAreNative_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("exe");
+        QTest::newRow("drive") << "C:/tavik" << "C:/tavik/tavik-ledge.exe";
+        QTest::newRow("spaces and Cyrillic") << "D:/Мой бар/x y" << "D:/Мой бар/x y/bar.exe";
+        QTest::newRow("network share") << "//server/share/bar" << "//server/share/bar/tavik-ledge.exe";
+    }
+    void linkPathsAreNative()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, exe);
+        const LinkSpec l = startupLinkSpec(folder, exe);
+        const std::string nativeExe = QDir::toNativeSeparators(exe).toStdString();
+        QCOMPARE(l.path, nativeExe);
+        QCOMPARE(l.icon, nativeExe + ",0");
+        QCOMPARE(l.workingDirectory, QDir::toNativeSeparators(folder).toStdString());
+#ifdef Q_OS_WIN
+        QVERIFY(l.workingDirectory.find('/') == std::string::npos);
+        QVERIFY(l.icon.find('/') == std::string::npos);
+#endif
     }
 
     void createPassesTheFields()
@@ -34,8 +67,8 @@ private slots:
         QString error;
         QVERIFY(createStartupLink(p, "/opt/Мой бар", "/opt/Мой бар/bar", &error));
         QCOMPARE(p.links.size(), std::size_t(1));
-        QCOMPARE(p.links[0].path, std::string("/opt/Мой бар/bar"));
-        QCOMPARE(p.links[0].workingDirectory, std::string("/opt/Мой бар"));
+        QCOMPARE(p.links[0].path, native("/opt/Мой бар/bar"));
+        QCOMPARE(p.links[0].workingDirectory, native("/opt/Мой бар"));
         QVERIFY(createStartupLink(p, "/opt/Мой бар", "/opt/Мой бар/bar", &error));
         QCOMPARE(p.count("createLink "), 2);
     }
@@ -80,6 +113,14 @@ private slots:
         f.close();
         FakePlatform p;
         QCOMPARE(folderExists(p, dir.filePath(relative)), exists);
+    }
+
+    void folderExistsAsksInTheSystemsSpelling()
+    {
+        FakePlatform p;
+        p.filesystemBacked = false;
+        p.existing.insert(native("C:/Tavik/Skin"));
+        QVERIFY(folderExists(p, "C:/Tavik/Skin"));
     }
 
     void folderExistsOnEmptyPath()

@@ -6,11 +6,16 @@
 #include "data/datafiles.h"
 #include "data/settings.h"
 #include "platform/fake/fakeplatform.h"
+#include "unreadablefile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,6 +44,13 @@ QList<QByteArray> lines(const QString& path)
     return l;
 }
 
+// A dropped path as the bar keeps it: in the system's own spelling, with
+// `\` on Windows.
+QString stored(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 Pixels solidIcon()
 {
     Pixels p;
@@ -64,7 +76,7 @@ struct Fixture {
         QFile f(p);
         f.open(QIODevice::WriteOnly);
         f.write("x");
-        pf.icons[p.toStdString()] = solidIcon();
+        pf.icons[stored(p).toStdString()] = solidIcon();  // the platform is given native paths
         return p;
     }
 
@@ -88,12 +100,15 @@ private slots:
     void startUpSequence();
     void secondInstanceTouchesNothing();
     void hotKeyTakenStillStarts();
+    void noLockStartsWithAWord();
     void hotKeyBringsBarForward();
     void signalDuringStartUpMessage_data();
     void signalDuringStartUpMessage();
     void closeSavesTwelveKeys();
     void minimisedCloseSavesNothing();
     void storedSettingsApplied();
+    void changesSavedWhileRunning_data();
+    void changesSavedWhileRunning();
     void drops_data();
     void drops();
     void threeFilesGiveTheThird();
@@ -102,7 +117,13 @@ private slots:
     void dropAnswers();
     void unstorablePathRefused();
     void clearRewritesOneLine();
+    void unreadableListIsNeverWrittenBack_data();
+    void unreadableListIsNeverWrittenBack();
     void clickOpensOnlyWhatExists();
+    void failedOpeningIsReported_data();
+    void failedOpeningIsReported();
+    void desktopNameIsTooltipAndCaption();
+    void slashedPathReachesTheSystemNatively();
     void hoverTimer();
     void snapMovesWindow();
     void unreadableFrameKeepsTheKnownPlace();
@@ -110,6 +131,8 @@ private slots:
     void restLeavesNoTimerRunning();
     void menuItems();
     void skinOfNoSizeTilesNothing();
+    void largeSkinKeepsWhatTheScreenShows_data();
+    void largeSkinKeepsWhatTheScreenShows();
     void focusBackFromDeletedWindowActivates();
     void firstActivationAfterResizeShowsEveryTab();
     void firstExposureActivatesWithoutFocus();
@@ -167,6 +190,18 @@ void BarTest::hotKeyTakenStillStarts()
 // SIGTERM or the end of the session while a start-up message waits for OK:
 // the real message box is closed and the start ends, the settings read so
 // far are saved back, and nothing else is asked of the user.
+// No lock could be had anywhere: the bar cannot tell whether another one
+// runs; it starts, but says so.
+void BarTest::noLockStartsWithAWord()
+{
+    Fixture f;
+    f.pf.instanceProblem = "Не удалось проверить, не запущена ли программа уже";
+    QVERIFY(f.start());
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(f.messages.first().text, QString::fromStdString(f.pf.instanceProblem));
+    QCOMPARE(f.messages.first().caption, QStringLiteral("ALT_X _Tavik-Ledge"));
+}
+
 void BarTest::signalDuringStartUpMessage_data()
 {
     QTest::addColumn<bool>("otherInstance");
@@ -258,6 +293,67 @@ void BarTest::storedSettingsApplied()
     QCOMPARE(bar->skinTile().size(), QSize(100, 70));
 }
 
+// The process may end without its unload (the X server goes away and Qt
+// ends it): what the user changed is in the store a moment later, with the
+// bar still running, and nothing is written while nothing changes.
+void BarTest::changesSavedWhileRunning_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("moved") << "move" << "Left" << "6000";
+    QTest::newRow("another group") << "group" << "TabIndex" << "1";
+    QTest::newRow("narrower") << "columns" << "kolWstroke" << "2";
+    QTest::newRow("a skin") << "skin" << "SkinY" << "skin.bmp";
+}
+
+void BarTest::changesSavedWhileRunning()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, key);
+    QFETCH(QString, saved);
+    Fixture f;
+    f.pf.settings["tester/\u2116TabStrip"] = "1";
+    QVERIFY(f.start());
+    BarWindow* bar = f.bar();
+    const NativeWindow w = bar->nativeWindow();
+    f.pf.rects[w] = Rect{66, 66, 169, 127};
+    bar->startSnap();
+    QTRY_VERIFY(bar->gridSnapped());
+    QTRY_VERIFY(!bar->saveTimer().isActive());
+    f.pf.calls.clear();
+    if (change == QLatin1String("move")) {
+        f.pf.rects[w] = Rect{400, 300, 169, 127};
+        bar->move(bar->pos() + QPoint(10, 10));
+    } else if (change == QLatin1String("group")) {
+        auto* caption = bar->findChild<QWidget*>(QStringLiteral("Label1_1"));
+        QVERIFY(caption);
+        QTest::mouseClick(caption, Qt::LeftButton);
+    } else if (change == QLatin1String("columns")) {
+        // The user drags the border: the columns follow while the button is held.
+        f.pf.leftDown = true;
+        bar->resize(bar->button(0)->width() * 2 + 5, bar->height());
+        QTRY_COMPARE(int(f.app->state().buttonsPerRow), 2);
+        f.pf.leftDown = false;
+    } else {
+        const QString picture = f.path(saved);
+        QImage tile(20, 10, QImage::Format_RGB32);
+        tile.fill(Qt::red);
+        QVERIFY(tile.save(picture, "BMP"));
+        QVERIFY(bar->applySkin(picture));
+        saved = picture;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(f.pf.settings["tester/" + key.toStdString()]), saved, 3000);
+    QVERIFY(!bar->unloaded());
+    QCOMPARE(f.pf.settings.size(), std::size_t(12));
+    QVERIFY(f.messages.isEmpty());
+    // Saved once; nothing more while nothing changes.
+    QTRY_VERIFY(!bar->saveTimer().isActive());
+    const auto flushes = std::count(f.pf.calls.begin(), f.pf.calls.end(), std::string("flushSettings"));
+    QTest::qWait(1300);
+    QCOMPARE(std::count(f.pf.calls.begin(), f.pf.calls.end(), std::string("flushSettings")), flushes);
+}
+
 void BarTest::drops_data()
 {
     QTest::addColumn<int>("replace");
@@ -336,11 +432,11 @@ void BarTest::drops()
     QCOMPARE(t.size(), 301);
     QCOMPARE(i.size(), 301);
     if (assigned) {
-        const QByteArray expect = DataFiles::encode(dropped).value() + "\r";
+        const QByteArray expect = DataFiles::encode(stored(dropped)).value() + "\r";
         QCOMPARE(t[64], expect);
         QCOMPARE(i[64], expect);
-        QCOMPARE(bar->targets().at(64), dropped);
-        QCOMPARE(bar->icons().at(64), dropped);
+        QCOMPARE(bar->targets().at(64), stored(dropped));
+        QCOMPARE(bar->icons().at(64), stored(dropped));
         QCOMPARE(bar->button(4)->toolTip(), QStringLiteral("новый файл.txt"));
         QVERIFY(!bar->isEmptyFace(4));
     } else {
@@ -447,7 +543,7 @@ void BarTest::threeFilesGiveTheThird()
     QVERIFY(f.start());
     const QStringList files{f.makeFile("a.txt"), f.makeFile("b.txt"), f.makeFile("c.txt")};
     f.bar()->dropFiles(2, files);
-    QCOMPARE(f.bar()->targets().at(2), files[2]);
+    QCOMPARE(f.bar()->targets().at(2), stored(files[2]));
     QCOMPARE(f.bar()->button(2)->toolTip(), QStringLiteral("c.txt"));
 }
 
@@ -462,7 +558,7 @@ void BarTest::dropWithoutFileWritesNothing()
     f.app->state().replaceOnDrop = 1;
     f.bar()->dropFiles(0, {});
     QCOMPARE(readAll(f.path("Log.DTQ")), before);
-    QCOMPARE(f.bar()->targets().at(0), doc);
+    QCOMPARE(f.bar()->targets().at(0), stored(doc));
 }
 
 void BarTest::unstorablePathRefused()
@@ -509,6 +605,73 @@ void BarTest::clearRewritesOneLine()
     QVERIFY(f.bar()->button(7)->toolTip().isEmpty());
 }
 
+void BarTest::unreadableListIsNeverWrittenBack_data()
+{
+    using unreadable::Kind;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("targets without read permission") << int(Kind::NoReadPermission) << "Log.DTQ";
+    QTest::newRow("icons without read permission") << int(Kind::NoReadPermission) << "Log2.DTQ";
+    QTest::newRow("targets a fifo") << int(Kind::Fifo) << "Log.DTQ";
+    QTest::newRow("icons a device") << int(Kind::Device) << "Log2.DTQ";
+    QTest::newRow("targets a folder") << int(Kind::Folder) << "Log.DTQ";
+    QTest::newRow("targets beyond the bound") << int(Kind::TooLarge) << "Log.DTQ";
+}
+
+// A list that could not be read is empty in memory; writing it would wipe
+// the file. Every change to it is refused until the file reads again.
+void BarTest::unreadableListIsNeverWrittenBack()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, file);
+    const auto k = static_cast<unreadable::Kind>(kind);
+    Fixture f;
+    const QString bad = f.path(file);
+    const QString other = f.path(file == "Log.DTQ" ? "Log2.DTQ" : "Log.DTQ");
+    QVERIFY(unreadable::make(k, bad));
+    const QByteArray hidden = unreadable::fingerprint(k, bad);
+    unreadable::RunAsReader reader(f.dir.path());
+    QVERIFY(f.start());
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].text.contains(file), qPrintable(f.messages[0].text));
+    const QByteArray otherBefore = readAll(other);
+
+    f.app->state().replaceOnDrop = 1;
+    const QString doc = f.makeFile("doc.txt");
+    auto refused = [&](const char* what) {
+        QVERIFY2(f.messages.size() == 1, what);
+        QVERIFY2(f.messages[0].text.contains(file) && f.messages[0].text.contains("не удалось прочитать"),
+                 qPrintable(f.messages[0].text));
+        QVERIFY2(unreadable::fingerprint(k, bad) == hidden, what);
+        QVERIFY2(readAll(other) == otherBefore, what);
+        f.messages.clear();
+    };
+    f.messages.clear();
+    f.bar()->dropFiles(4, {doc});
+    refused("drop");
+    f.bar()->setSelectedButton(4);
+    f.bar()->clearButton();
+    refused("clear");
+    if (file == "Log2.DTQ") {
+        QVERIFY(!f.bar()->applyChosenIcon(QPixmap(8, 8), f.path("chosen.bmp")));
+        refused("icon choice");
+    }
+    // Refused again and again, not only once.
+    f.bar()->dropFiles(5, {doc});
+    refused("second drop");
+
+    // Readable again: the next change reads the file first and changes
+    // only its own line.
+    QVERIFY(unreadable::mend(k, bad, unreadable::assignedSlotFile()));
+    f.bar()->dropFiles(4, {doc});
+    QVERIFY(f.messages.isEmpty());
+    const QList<QByteArray> l = lines(bad);
+    QCOMPARE(l.size(), 301);
+    QCOMPARE(l[4], DataFiles::encode(doc).value() + "\r");
+    QCOMPARE(l[5], QByteArray("/home/user/file 5.txt\r"));
+    QCOMPARE(lines(other)[4], DataFiles::encode(doc).value() + "\r");
+}
+
 void BarTest::clickOpensOnlyWhatExists()
 {
     Fixture f;
@@ -520,10 +683,101 @@ void BarTest::clickOpensOnlyWhatExists()
     QVERIFY(!f.pf.has("openTarget"));
     f.bar()->launch(3);
     QCOMPARE(f.pf.count("openTarget"), 1);
-    QVERIFY(f.pf.has("openTarget " + doc.toStdString()));
+    QVERIFY(f.pf.has("openTarget " + stored(doc).toStdString()));
     QFile::remove(doc);
     f.bar()->launch(3);  // deleted since: nothing
     QCOMPARE(f.pf.count("openTarget"), 1);
+}
+
+void BarTest::failedOpeningIsReported_data()
+{
+    QTest::addColumn<QString>("file");         // dropped on button 3; empty: an address
+    QTest::addColumn<QString>("shownName");    // what the desktop calls it, empty for none
+    QTest::addColumn<bool>("failsAtOnce");     // openTarget says false
+    QTest::addColumn<bool>("failsLater");      // the opener reports afterwards
+    QTest::addColumn<QString>("firstLine");    // of the message; empty: no message
+
+    QTest::newRow("opened") << "отчёт.txt" << "" << false << false << "";
+    QTest::newRow("nothing started") << "отчёт.txt" << "" << true << false << "Не удалось открыть «отчёт.txt».";
+    QTest::newRow("the opener fails later")
+        << "a;b $(c) 'd.txt" << "" << false << true << "Не удалось открыть «a;b $(c) 'd.txt».";
+    QTest::newRow("an entry by its menu name")
+        << "notepad.desktop" << "Блокнот" << true << false << "Не удалось открыть «Блокнот».";
+    QTest::newRow("an address") << "" << "" << false << true << "Не удалось открыть «http://example.org/a b».";
+}
+
+void BarTest::failedOpeningIsReported()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, shownName);
+    QFETCH(bool, failsAtOnce);
+    QFETCH(bool, failsLater);
+    QFETCH(QString, firstLine);
+    Fixture f;
+    QVERIFY(f.start());
+    QString target = QStringLiteral("http://example.org/a b");
+    if (!file.isEmpty()) {
+        target = f.makeFile(file);
+        if (!shownName.isEmpty())
+            f.pf.displayNames[target.toStdString()] = shownName.toStdString();
+        f.bar()->dropFiles(3, {target});
+        f.pf.openSucceeds = !failsAtOnce;
+        f.bar()->launch(3);
+        QVERIFY(f.pf.has("openTarget " + target.toStdString()));
+    }
+    if (failsLater)
+        f.pf.failLater(target.toStdString());
+    if (firstLine.isEmpty()) {
+        QVERIFY(f.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(f.messages[0].caption, QStringLiteral("ALT_X _Tavik-Ledge"));
+    // A file's full path follows on the next line.
+    const QString expected = file.isEmpty() ? firstLine : firstLine + '\n' + QDir::toNativeSeparators(target);
+    QCOMPARE(f.messages[0].text, expected);
+}
+
+void BarTest::desktopNameIsTooltipAndCaption()
+{
+    Fixture f;
+    QVERIFY(f.start());
+    const QString entry = f.makeFile("notepad.desktop");
+    const QString plain = f.makeFile("notes.txt");
+    f.pf.displayNames[entry.toStdString()] = "Блокнот";
+    f.bar()->dropFiles(2, {entry});
+    f.bar()->dropFiles(4, {plain});
+    QCOMPARE(f.bar()->button(2)->toolTip(), QStringLiteral("Блокнот"));
+    QCOMPARE(f.bar()->button(4)->toolTip(), QStringLiteral("notes.txt"));
+
+    auto* caption = f.bar()->findChild<QLabel*>(QStringLiteral("Label2"));
+    QVERIFY(caption);
+    for (int button : {2, 4}) {
+        // The pointer moves over the button, as the window system tells it.
+        LaunchButton* b = f.bar()->button(button);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), b->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &move);
+        QCOMPARE(caption->text(), b->toolTip());
+    }
+}
+
+// A data file edited by hand may spell a path with `/`; the system is
+// still given its own spelling, for the icon and for the opening.
+void BarTest::slashedPathReachesTheSystemNatively()
+{
+    Fixture f;
+    const QString doc = f.makeFile("doc.txt");
+    QStringList list = DataFiles::freshSlotList();
+    list[0] = QDir::fromNativeSeparators(doc);
+    QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log.DTQ")));
+    QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log2.DTQ")));
+    QVERIFY(f.start());
+    QVERIFY(f.pf.has("shellIcon " + stored(doc).toStdString()));
+    QVERIFY(!f.bar()->isEmptyFace(0));
+    f.pf.calls.clear();
+    f.bar()->launch(0);
+    QCOMPARE(f.pf.calls, std::vector<std::string>{"openTarget " + stored(doc).toStdString() + " in "});
 }
 
 void BarTest::hoverTimer()
@@ -666,6 +920,49 @@ void BarTest::menuItems()
     QCOMPARE(f.messages.last().caption, QStringLiteral("Справка"));
     QCOMPARE(f.messages.last().text.count('\n'), 4);
     QVERIFY(f.messages.last().text.startsWith("ALT-X  пользуйтесь этими кнопками что бы показать окно\n"));
+}
+
+void BarTest::largeSkinKeepsWhatTheScreenShows_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("atStart");  // else chosen while the bar runs
+    // 8000 x 6000 decodes to 183 MB, beyond what Qt decodes by default.
+    QTest::newRow("camera photograph at the start") << QSize(8000, 6000) << QByteArray("jpeg") << true;
+    QTest::newRow("camera photograph chosen") << QSize(8000, 6000) << QByteArray("jpeg") << false;
+    QTest::newRow("picture larger than the screen") << QSize(3000, 2500) << QByteArray("png") << true;
+    QTest::newRow("picture narrower than the screen") << QSize(300, 2500) << QByteArray("png") << false;
+}
+
+void BarTest::largeSkinKeepsWhatTheScreenShows()
+{
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, atStart);
+    Fixture f;
+    const QString skin = f.path("skin." + format);
+    {
+        // Dark blue with a red top left corner, as far as any screen reaches.
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(qRgb(0, 0, 120));
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                img.setPixel(x, y, qRgb(230, 0, 0));
+        QVERIFY(img.save(skin, format.constData()));
+    }
+    if (atStart)
+        f.pf.settings["tester/SkinY"] = skin.toStdString();
+    QVERIFY(f.start());
+    BarWindow* bar = f.bar();
+    if (!atStart)
+        QVERIFY(bar->applySkin(skin));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QCOMPARE(bar->skinTile().size(), size.boundedTo(screen));
+    QCOMPARE(f.app->state().skin, skin);
+    const QColor corner = bar->skinTile().pixelColor(5, 5);
+    QVERIFY2(corner.red() > 200 && corner.blue() < 40, qPrintable(corner.name()));
+    const QColor rest = bar->skinTile().pixelColor(bar->skinTile().width() - 5, bar->skinTile().height() - 5);
+    QVERIFY2(rest.blue() > 90 && rest.red() < 40, qPrintable(rest.name()));
 }
 
 void BarTest::skinOfNoSizeTilesNothing()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,13 +60,19 @@ void ChooserLogicTest::listing()
         f.write("x");
     };
     for (const char* name : {"10.ico", "2.ico", "1.ico", "B.bmp", "a.jpg", "xico", "e.png", "d.jpeg", "A.ICO",
-                             "01.ico", "b.bmp", ".hidden.ico"})
+                             "01.ico", ".hidden.ico"})
         touch(QString::fromLatin1(name));
+    // Where case makes no difference to the file system (Windows), b.bmp is
+    // B.bmp again.
+    const bool caseBlind = QFileInfo::exists(dir.filePath(QStringLiteral("b.bmp")));
+    touch(QStringLiteral("b.bmp"));
     // A folder whose name matches is no picture.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.bmp")));
     // Numbers by value, letters without regard to case, ties broken so the
     // order is the same on every file system.
-    const QStringList expected{"01.ico", "1.ico", "2.ico", "10.ico", "A.ICO", "a.jpg", "B.bmp", "b.bmp", "xico"};
+    QStringList expected{"01.ico", "1.ico", "2.ico", "10.ico", "A.ICO", "a.jpg", "B.bmp", "b.bmp", "xico"};
+    if (caseBlind)
+        expected.removeOne(QStringLiteral("b.bmp"));
     QCOMPARE(listPictureNames(dir.path()), expected);
     QCOMPARE(picturePath(dir.path(), QStringLiteral("a.jpg")),
              QDir::toNativeSeparators(dir.path() + QStringLiteral("/a.jpg")));

@@ -11,6 +11,7 @@
 #include "platform/fake/fakeplatform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -18,7 +19,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
+#include <qtestspontaneevent.h>
 
 using namespace tavik;
 
@@ -140,6 +143,15 @@ struct Fixture {
         action->trigger();
     }
 
+    // Opens the chooser and waits until every thumbnail has arrived.
+    IconChooser* open(const QString& mode)
+    {
+        IconChooser* chooser = openPictureChooser(*app, mode);
+        if (chooser)
+            QTest::qWaitFor([chooser] { return !chooser->listingActive(); }, 20000);
+        return chooser;
+    }
+
     ApplyConfirmation* choose(IconChooser* chooser, int k)
     {
         QTest::mouseClick(chooser->cell(k), Qt::LeftButton);
@@ -155,6 +167,10 @@ private slots:
     void geometry_data();
     void geometry();
     void scrolling();
+    void keyboardScrolls_data();
+    void keyboardScrolls();
+    void wheelScrolls_data();
+    void wheelScrolls();
     void listingKeepsGoingPastUnreadableFiles();
     void missingFolderListsNothing();
     void menuEntries();
@@ -163,6 +179,7 @@ private slots:
     void slotIsTakenAtApply();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
+    void showsBeforeItsThumbnailsArrive();
     void closingMidListingStopsIt();
     void applySkin();
     void skinThatNoLongerLoadsKeepsTheSkin();
@@ -200,7 +217,7 @@ void ChooserTest::geometry()
     Fixture f;
     const QStringList paths = f.makePictures(qPrintable(mode), n);
     QVERIFY(f.start());
-    IconChooser* chooser = openPictureChooser(*f.app, mode);
+    IconChooser* chooser = f.open(mode);
     QVERIFY(chooser);
     QCOMPARE(f.app->chooserMode, mode);
     QVERIFY(chooser->isVisible());
@@ -208,14 +225,18 @@ void ChooserTest::geometry()
     QCOMPARE(chooser->objectName(), QStringLiteral("IconFrm"));
     QCOMPARE(chooser->windowTitle(), caption);
     QVERIFY(f.pf.has("setTopmost on"));
-    // Outer size 5430 x 5010 twips; a shrunk window holds just the sheet.
-    QCOMPARE(chooser->frameGeometry().width(), 362);
-    if (shrinks)
+    // The design's outer size, 5430 x 5010 twips, is a few pixels short of
+    // the scroll bar: the window holds it whole. A shrunk window holds just
+    // the sheet, and a scroll bar as high.
+    QCOMPARE(chooser->width(), 363);
+    if (shrinks) {
         QCOMPARE(chooser->height(), sheet);
-    else
-        QCOMPARE(chooser->frameGeometry().height(), 334);
+        QCOMPARE(chooser->scrollBar()->geometry(), QRect(346, 0, 17, sheet));
+    } else {
+        QCOMPARE(chooser->height(), 337);
+        QCOMPARE(chooser->scrollBar()->geometry(), QRect(346, 0, 17, 337));
+    }
     QCOMPARE(chooser->viewport()->geometry(), QRect(0, 0, 369, 337));
-    QCOMPARE(chooser->scrollBar()->geometry(), QRect(346, 0, 17, 337));
     QCOMPARE(chooser->sheet()->geometry(), QRect(0, 0, 409, sheet));
     QCOMPARE(chooser->scrollBar()->isEnabled(), scrolls);
     QCOMPARE(chooser->scrollBar()->maximum(), maximum);
@@ -237,7 +258,7 @@ void ChooserTest::scrolling()
     Fixture f;
     f.makePictures("Icon", 120);
     QVERIFY(f.start());
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     QVERIFY(chooser);
     QScrollBar* bar = chooser->scrollBar();
     QCOMPARE(bar->maximum(), 416 - 337);
@@ -247,6 +268,83 @@ void ChooserTest::scrolling()
     QCOMPARE(chooser->sheet()->y(), -55);
     bar->setValue(bar->maximum());
     QCOMPARE(chooser->sheet()->y(), -79);
+}
+
+void ChooserTest::keyboardScrolls_data()
+{
+    // 300 pictures: a 1010-pixel sheet, scrolled up to 673 pixels.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("value");
+    QTest::newRow("down") << QList<int>{Qt::Key_Down} << 55;
+    QTest::newRow("down, down, up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 55;
+    QTest::newRow("page down") << QList<int>{Qt::Key_PageDown} << 357;
+    QTest::newRow("page down twice stops at the end") << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown} << 673;
+    QTest::newRow("end") << QList<int>{Qt::Key_End} << 673;
+    QTest::newRow("end, then home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 0;
+    QTest::newRow("up at the top") << QList<int>{Qt::Key_Up} << 0;
+}
+
+void ChooserTest::keyboardScrolls()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, value);
+    Fixture f;
+    f.makePictures("Icon", 300);
+    QVERIFY(f.start());
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(chooser);
+    chooser->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(chooser));
+    // The keys go to the scroll bar from the start.
+    QCOMPARE(QApplication::focusWidget(), chooser->scrollBar());
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(chooser->scrollBar()->value(), value);
+    QCOMPARE(chooser->sheet()->y(), -value);
+}
+
+void ChooserTest::wheelScrolls_data()
+{
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<int>("notches");  // towards the user: down the sheet
+    QTest::addColumn<int>("value");
+    // A notch scrolls three arrow steps of 55 pixels.
+    QTest::newRow("over a thumbnail") << 300 << "cell" << 1 << 165;
+    QTest::newRow("over the sheet between thumbnails") << 300 << "sheet" << 1 << 165;
+    QTest::newRow("over the scroll bar") << 300 << "bar" << 1 << 165;
+    QTest::newRow("three notches stop at the end") << 120 << "cell" << 3 << 79;
+    QTest::newRow("a notch up at the top") << 300 << "cell" << -1 << 0;
+    QTest::newRow("nothing to scroll") << 20 << "cell" << 1 << 0;
+}
+
+void ChooserTest::wheelScrolls()
+{
+    QFETCH(int, pictures);
+    QFETCH(QString, over);
+    QFETCH(int, notches);
+    QFETCH(int, value);
+    Fixture f;
+    f.makePictures("Icon", pictures);
+    QVERIFY(f.start());
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(chooser);
+    QWidget* target = over == QLatin1String("cell")    ? chooser->cell(12)
+                      : over == QLatin1String("sheet") ? chooser->sheet()
+                                                       : static_cast<QWidget*>(chooser->scrollBar());
+    // Between cells 0 and 1 of the second row lies only the sheet.
+    const QPoint at = over == QLatin1String("sheet") ? QPoint(4, 50) : QPoint(5, 5);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As from the window system: a wheel the widget under the pointer
+        // leaves goes on to the widgets it lies on. (sendEvent would mark it
+        // as the program's own, which goes to the one widget only.)
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(target, &wheel);
+    }
+    QCOMPARE(chooser->scrollBar()->value(), value);
+    QCOMPARE(chooser->sheet()->y(), -value);
 }
 
 void ChooserTest::listingKeepsGoingPastUnreadableFiles()
@@ -260,7 +358,7 @@ void ChooserTest::listingKeepsGoingPastUnreadableFiles()
     writePicture(icons.filePath(".hidden.ico"), QSize(32, 32), Qt::red);
     writePicture(icons.filePath("picture.png"), QSize(32, 32), Qt::red);
     QVERIFY(f.start());
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     QVERIFY(chooser);
     QCOMPARE(chooser->pictureNames(), (QStringList{"1.ico", "2.ico", "3.BMP"}));
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  3  иконки"));
@@ -276,11 +374,11 @@ void ChooserTest::missingFolderListsNothing()
     Fixture f;
     QVERIFY(f.start());
     QVERIFY(QDir(f.folder("Icon")).removeRecursively());
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     QVERIFY(chooser);
     QVERIFY(chooser->pictureNames().isEmpty());
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  0  иконки"));
-    QCOMPARE(chooser->frameGeometry().height(), 334);
+    QCOMPARE(chooser->height(), 337);
     QVERIFY(!chooser->cell(0)->isVisibleTo(chooser));
 }
 
@@ -318,20 +416,20 @@ void ChooserTest::reopening()
     f.makePictures("Skin", 2, QStringLiteral(".bmp"));
     QVERIFY(f.start());
     f.assign(0, 0, QStringLiteral("a.txt"));
-    QPointer<IconChooser> chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QPointer<IconChooser> chooser = f.open(QStringLiteral("Icon"));
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 1);
     QVERIFY(confirmation && confirmation->isVisible());
     QVERIFY(!chooser->isVisible());
     // The same mode again: the hidden chooser is shown as it was, nothing is
     // listed anew and the question stays open.
     f.makePictures("Icon", 4);
-    QCOMPARE(openPictureChooser(*f.app, QStringLiteral("Icon")), chooser.data());
+    QCOMPARE(f.open(QStringLiteral("Icon")), chooser.data());
     QVERIFY(chooser->isVisible());
     QCOMPARE(chooser->cellCount(), 3);
     QVERIFY(confirmation && confirmation->isVisible());
     // The other mode: the question and the gallery go, and a new chooser
     // lists the other folder.
-    IconChooser* skins = openPictureChooser(*f.app, QStringLiteral("Skin"));
+    IconChooser* skins = f.open(QStringLiteral("Skin"));
     QVERIFY(skins && skins != chooser);
     QCOMPARE(skins->pictureNames().size(), 2);
     QCOMPARE(IconChooser::current(), skins);
@@ -355,6 +453,7 @@ void ChooserTest::applyIcon()
     f.triggerMenu("sMicon");
     QPointer<IconChooser> chooser = IconChooser::current();
     QVERIFY(chooser);
+    QTRY_VERIFY(!chooser->listingActive());
     const QImage thumbnail = chooser->cell(7)->image();
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 7);
     QVERIFY(confirmation);
@@ -406,7 +505,7 @@ void ChooserTest::slotIsTakenAtApply()
     QVERIFY(f.start());
     f.assign(2, 4, QStringLiteral("four.txt"));
     f.app->selectedButton = 4;
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     ApplyConfirmation* confirmation = f.choose(chooser, 2);
     QVERIFY(confirmation);
     const QList<QByteArray> before = lines(f.path("Log2.DTQ"));
@@ -444,7 +543,7 @@ void ChooserTest::cancelChangesNothing()
     const QStringList iconList = f.bar()->icons();
     const QString skin = f.app->state().skin;
     const QImage face = f.bar()->button(1)->face().toImage();
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     const qint64 cell = chooser->cell(3)->image().cacheKey();
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 3);
     QVERIFY(confirmation);
@@ -466,33 +565,66 @@ void ChooserTest::cancelChangesNothing()
     QCOMPARE(f.bar()->button(1)->face().toImage(), face);
 }
 
+void ChooserTest::showsBeforeItsThumbnailsArrive()
+{
+    Fixture f;
+    const QStringList paths = f.makePictures("Icon", 12);
+    QVERIFY(f.start());
+    f.assign(0, 0, QStringLiteral("a.txt"));
+    // The window is up with its cells in place and white; the pictures are
+    // decoded elsewhere and arrive through the event loop.
+    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(chooser);
+    QVERIFY(chooser->isVisible());
+    QVERIFY(chooser->listingActive());
+    QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  12  иконки"));
+    QCOMPARE(chooser->cellCount(), 12);
+    for (int k = 0; k < 12; ++k)
+        QVERIFY(!inked(chooser->cell(k)->image()));
+    // A cell still waiting for its picture offers nothing to choose.
+    QVERIFY(!f.choose(chooser, 5));
+    QVERIFY(chooser->isVisible());
+    QTRY_VERIFY(!chooser->listingActive());
+    for (int k = 0; k < 12; ++k) {
+        QVERIFY(inked(chooser->cell(k)->image()));
+        QCOMPARE(chooser->cell(k)->toolTip(), paths[k]);
+    }
+    QVERIFY(f.choose(chooser, 5));
+}
+
 void ChooserTest::closingMidListingStopsIt()
 {
     Fixture f;
     f.makePictures("Icon", 60);
     QVERIFY(f.start());
-    // The first pending events run after the first thumbnail; they close
-    // the chooser, as its close box or the end of the session would.
+    // The first thumbnail to arrive closes the chooser, as its close box or
+    // the end of the session would.
+    QPointer<IconChooser> closed = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    QVERIFY(closed);
+    QVERIFY(closed->listingActive());
     int drawnAtClose = -1;
     int drawnAfter = 0;
-    QPointer<IconChooser> closed;
-    QTimer::singleShot(0, [&] {
-        closed = IconChooser::current();
-        QVERIFY(closed);
-        QVERIFY(closed->listingActive());
+    connect(closed, &IconChooser::thumbnailDrawn, closed, [&] {
+        if (drawnAtClose >= 0) {
+            ++drawnAfter;
+            return;
+        }
         drawnAtClose = 0;
         for (int k = 0; k < closed->cellCount(); ++k)
             drawnAtClose += closed->cell(k)->toolTip().isEmpty() ? 0 : 1;
-        connect(closed, &IconChooser::thumbnailDrawn, [&] { ++drawnAfter; });
         closed->close();
     });
-    QCOMPARE(openPictureChooser(*f.app, QStringLiteral("Icon")), nullptr);
-    QVERIFY(drawnAtClose >= 1 && drawnAtClose < 60);
-    QCOMPARE(drawnAfter, 0);
+    QTRY_VERIFY(drawnAtClose >= 0);
+    QVERIFY(!closed || (!closed->isVisible() && !closed->listingActive()));
     QVERIFY(!IconChooser::current());
-    QTRY_VERIFY(!closed);
+    // Gone with decodes still under way: they end on their own and hand
+    // nothing to it.
+    delete closed.data();
+    QTest::qWait(200);
+    QCOMPARE(drawnAtClose, 1);
+    QCOMPARE(drawnAfter, 0);
     // A new opening lists everything.
-    IconChooser* again = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* again = f.open(QStringLiteral("Icon"));
     QVERIFY(again);
     QCOMPARE(again->pictureNames().size(), 60);
     QVERIFY(!again->cell(59)->toolTip().isEmpty());
@@ -511,6 +643,7 @@ void ChooserTest::applySkin()
     f.triggerMenu("Skin");
     IconChooser* chooser = IconChooser::current();
     QVERIFY(chooser);
+    QTRY_VERIFY(!chooser->listingActive());
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Выбор обложки"));
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 0);
     QVERIFY(confirmation);
@@ -542,7 +675,7 @@ void ChooserTest::skinThatNoLongerLoadsKeepsTheSkin()
     QVERIFY(f.start());
     const QString skin = f.app->state().skin;
     const qint64 tile = f.bar()->skinTile().cacheKey();
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Skin"));
+    IconChooser* chooser = f.open(QStringLiteral("Skin"));
     ApplyConfirmation* confirmation = f.choose(chooser, 0);
     QVERIFY(confirmation);
     // The file is spoiled while the question is open.
@@ -563,7 +696,7 @@ void ChooserTest::confirmationStaysTopmost()
     f.makePictures("Icon", 2);
     QVERIFY(f.start());
     f.assign(0, 0, QStringLiteral("a.txt"));
-    IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
+    IconChooser* chooser = f.open(QStringLiteral("Icon"));
     ApplyConfirmation* confirmation = f.choose(chooser, 0);
     QVERIFY(confirmation);
     QCOMPARE(confirmation->topmostTimer().interval(), 200);

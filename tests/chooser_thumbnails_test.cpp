@@ -40,6 +40,7 @@ private slots:
     void drawn();
     void halfPixelEdgesCoverThirtyPixels();
     void unreadableFileGivesWhiteCell();
+    void cameraPhotographIsDrawn();
 };
 
 void ChooserThumbnailsTest::drawn_data()
@@ -108,6 +109,25 @@ void ChooserThumbnailsTest::unreadableFileGivesWhiteCell()
     const QImage cell = drawThumbnail(picture);
     QCOMPARE(cell.size(), QSize(37, 37));
     QVERIFY(inked(cell).isNull());
+}
+
+void ChooserThumbnailsTest::cameraPhotographIsDrawn()
+{
+    // 8000 x 6000 decodes to 183 MB, beyond what Qt decodes by default; the
+    // thumbnail needs a few thousand pixels of it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("camera.jpg"));
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(85);
+    QVERIFY(writer.write(solid(QSize(8000, 6000))));
+    const QImage picture = loadChooserPicture(path);
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.width() <= 64 && picture.height() <= 64);
+    const QImage cell = drawThumbnail(picture);
+    QCOMPARE(inked(cell).width(), 30);
+    QCOMPARE(inked(cell).left(), 4);
+    const QColor mid = cell.pixelColor(18, 18);
+    QVERIFY(qAbs(mid.red() - kInk.red()) < 8 && qAbs(mid.green() - kInk.green()) < 8);
 }
 
 QTEST_GUILESS_MAIN(ChooserThumbnailsTest)

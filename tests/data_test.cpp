@@ -3,17 +3,21 @@
 #include "data/cp1251.h"
 #include "data/datafiles.h"
 #include "data/linecodec.h"
+#include "unreadablefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <csignal>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 using namespace tavik;
 
@@ -63,6 +67,14 @@ private slots:
     void onlyMissingFileIsCreated();
     void sharedFixtures();
     void codePageTableMatchesQtConverter();
+    void readingStopsAtTheBound_data();
+    void readingStopsAtTheBound();
+    void appendRefusesWhatIsNotARegularFile_data();
+    void appendRefusesWhatIsNotARegularFile();
+    void heldBackUntilReadable();
+    void interruptedSaveNames_data();
+    void interruptedSaveNames();
+    void interruptedSavesRemovedAtLoad();
 };
 
 void DataTest::freshFiles()
@@ -178,6 +190,9 @@ void DataTest::failedRewriteLeavesOldFile()
     const QString path = files.path(DataFile::Targets);
     const QByteArray before = readAll(path);
 
+#ifdef Q_OS_WIN
+    QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
+#else
     // A full disk, as the kernel reports it: writes past 1000 bytes fail.
     QStringList changed = t;
     replaceEntry(changed, 5, QString(200, QLatin1Char('x')));
@@ -196,6 +211,7 @@ void DataTest::failedRewriteLeavesOldFile()
     QCOMPARE(readAll(path), before);
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+#endif
 }
 
 void DataTest::unwritableFolderReportsAndKeepsLists()
@@ -358,6 +374,163 @@ void DataTest::codePageTableMatchesQtConverter()
     QCOMPARE(cp1251::encodeLossy(mixed), enc.encode(mixed));
     QCOMPARE(cp1251::encodeLossy(mixed), QByteArray("a\x1A" "b\x1A" "\xDF\x1A" "c"));
     QVERIFY(!cp1251::encode(mixed));
+}
+
+void DataTest::readingStopsAtTheBound_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the bound") << unreadable::kBound << true;
+    QTest::newRow("one byte beyond") << unreadable::kBound + 1 << false;
+}
+
+void DataTest::readingStopsAtTheBound()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Log.DTQ");
+    QByteArray bytes(size, 'x');
+    for (qint64 at = 99; at < size; at += 100)
+        bytes[at] = '\n';
+    writeAll(path, bytes);
+    QStringList list;
+    QString error;
+    QCOMPARE(DataFiles::readDataFile(path, list, &error), read);
+    if (read) {
+        QCOMPARE(list.size(), qsizetype(size / 100 + (size % 100 ? 1 : 0)));
+    } else {
+        QVERIFY(list.isEmpty());
+        QVERIFY2(error.contains("Log.DTQ") && error.contains("16 МБ"), qPrintable(error));
+    }
+}
+
+void DataTest::appendRefusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("fifo") << int(unreadable::Kind::Fifo) << "не обычный файл";
+    QTest::newRow("device") << int(unreadable::Kind::Device) << "не обычный файл";
+    QTest::newRow("folder") << int(unreadable::Kind::Folder) << "Это папка";
+}
+
+// Adding a group reads the group file first; that must neither wait for a
+// writer nor read a device for ever.
+void DataTest::appendRefusesWhatIsNotARegularFile()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    const auto k = static_cast<unreadable::Kind>(kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Log3.DTQ");
+    QVERIFY(unreadable::make(k, path));
+    QString error;
+    QVERIFY(!DataFiles::appendDataLine(path, QStringLiteral("Новая"), &error));
+    QVERIFY2(error.contains("Log3.DTQ") && error.contains(reason), qPrintable(error));
+    QCOMPARE(unreadable::fingerprint(k, path), unreadable::fingerprint(k, path));
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+// A file that could not be read at the load is not written, whichever way,
+// until a read succeeds; then it is an ordinary file again.
+void DataTest::heldBackUntilReadable()
+{
+    QTemporaryDir dir;
+    DataFiles files(dir.path());
+    const QString targets = files.path(DataFile::Targets);
+    QVERIFY(unreadable::make(unreadable::Kind::NoReadPermission, targets));
+    unreadable::RunAsReader reader(dir.path());
+    QStringList t, i, g;
+    QString error;
+    QVERIFY(!files.loadDataFiles(t, i, g, &error));
+    QVERIFY2(error.contains("Log.DTQ") && error.contains("Отказано в доступе"), qPrintable(error));
+    QVERIFY(t.isEmpty());
+    QVERIFY(files.isHeldBack(DataFile::Targets));
+    QVERIFY(!files.isHeldBack(DataFile::Icons));
+    QVERIFY(!files.isHeldBack(DataFile::Groups));
+
+    const QByteArray hidden = unreadable::fingerprint(unreadable::Kind::NoReadPermission, targets);
+    QVERIFY(!files.save(DataFile::Targets, DataFiles::freshSlotList(), &error));
+    QVERIFY2(error.contains("Log.DTQ") && error.contains("не удалось прочитать"), qPrintable(error));
+    QVERIFY(!files.append(DataFile::Targets, QStringLiteral("/x"), &error));
+    QStringList again{"kept"};
+    QVERIFY(!files.readAgain(DataFile::Targets, again, &error));
+    QCOMPARE(again, QStringList{"kept"});
+    QCOMPARE(unreadable::fingerprint(unreadable::Kind::NoReadPermission, targets), hidden);
+    // The readable files are written as always.
+    QVERIFY(files.save(DataFile::Icons, i, &error));
+
+    QVERIFY(unreadable::mend(unreadable::Kind::NoReadPermission, targets, "/a\r\n/b\r\n"));
+    QVERIFY(files.readAgain(DataFile::Targets, again, &error));
+    QCOMPARE(again, (QStringList{"/a", "/b"}));
+    QVERIFY(!files.isHeldBack(DataFile::Targets));
+    replaceEntry(again, 1, "/c");
+    QVERIFY(files.save(DataFile::Targets, again, &error));
+    QCOMPARE(readAll(targets), QByteArray("/a\r\n/c\r\n"));
+}
+
+void DataTest::interruptedSaveNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ours");
+    QTest::newRow("targets") << "Log.DTQ.AbVQxH" << true;
+    QTest::newRow("icons") << "Log2.DTQ.zzzzzz" << true;
+    QTest::newRow("groups") << "Log3.DTQ.QWERTY" << true;
+    QTest::newRow("digits, which the save never makes") << "Log.DTQ.a1B2c3" << false;
+    QTest::newRow("the data file itself") << "Log.DTQ" << false;
+    QTest::newRow("five characters") << "Log.DTQ.AbVQx" << false;
+    QTest::newRow("seven characters") << "Log.DTQ.AbVQxHH" << false;
+    QTest::newRow("a dash inside") << "Log.DTQ.AbV-xH" << false;
+    QTest::newRow("a further extension") << "Log.DTQ.AbVQxH.txt" << false;
+    QTest::newRow("a dated copy") << "Log.DTQ.2024-01" << false;
+    QTest::newRow("lower-case name") << "log.DTQ.AbVQxH" << false;
+    QTest::newRow("lower-case extension") << "Log.dtq.AbVQxH" << false;
+    QTest::newRow("another number") << "Log4.DTQ.AbVQxH" << false;
+    QTest::newRow("another file") << "notes.txt.AbVQxH" << false;
+    QTest::newRow("a prefix") << "old-Log.DTQ.AbVQxH" << false;
+    QTest::newRow("cyrillic letters") << "Log.DTQ.АбвгдЕ" << false;
+    QTest::newRow("no dot") << "Log.DTQAbVQxH" << false;
+    QTest::newRow("a trailing newline") << "Log.DTQ.AbVQxH\n" << false;
+}
+
+void DataTest::interruptedSaveNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, ours);
+    QCOMPARE(DataFiles::isInterruptedSaveName(name), ours);
+}
+
+// What an interrupted save leaves goes at the next load; everything else
+// in the folder stays, a folder or a link of such a name included.
+void DataTest::interruptedSavesRemovedAtLoad()
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    writeAll(d.filePath("Log.DTQ"), "/kept\r\n");
+    // The name Qt's own temporary file beside Log.DTQ gets.
+    QTemporaryFile leftover(d.filePath("Log.DTQ"));
+    leftover.setAutoRemove(false);
+    QVERIFY(leftover.open());
+    leftover.write(QByteArray(300 * 1024, 'x'));
+    leftover.close();
+    QVERIFY(DataFiles::isInterruptedSaveName(QFileInfo(leftover.fileName()).fileName()));
+    writeAll(d.filePath("Log2.DTQ.qWeRty"), "half");
+    const QStringList kept{"Log.DTQ.AbVQx", "Log.DTQ.AbVQxH.txt", "log.DTQ.AbVQxH", "Log.DTQ.a1B2c3", "notes.txt"};
+    for (const QString& name : kept)
+        writeAll(d.filePath(name), "mine");
+    QVERIFY(d.mkdir("Log3.DTQ.FolDer"));
+    QVERIFY(QFile::link(d.filePath("notes.txt"), d.filePath("Log3.DTQ.LinkTo")));
+
+    DataFiles files(dir.path());
+    QStringList t, i, g;
+    QVERIFY(files.loadDataFiles(t, i, g, nullptr));
+    QCOMPARE(t, QStringList{"/kept"});
+    QVERIFY(!QFileInfo::exists(leftover.fileName()));
+    QVERIFY(!QFileInfo::exists(d.filePath("Log2.DTQ.qWeRty")));
+    for (const QString& name : kept)
+        QCOMPARE(readAll(d.filePath(name)), QByteArray("mine"));
+    QVERIFY(QFileInfo(d.filePath("Log3.DTQ.FolDer")).isDir());
+    QVERIFY(QFileInfo(d.filePath("Log3.DTQ.LinkTo")).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(DataTest)

@@ -94,6 +94,9 @@ private slots:
     void faceAtScreenRatio();
     void picturesForRatio_data();
     void picturesForRatio();
+    void largePictures_data();
+    void largePictures();
+    void replacedPictureIsReadAgain();
 };
 
 void FacesTest::colorKeyBlitRule()
@@ -150,6 +153,15 @@ void FacesTest::faceSizeFollowsButton()
     QCOMPARE(face.size(), QSize(side, side));
 }
 
+namespace {
+// Windows allows no `"` in a file name.
+#ifdef Q_OS_WIN
+const char kOddName[] = "a;b $(c) 'd%1%.txt";
+#else
+const char kOddName[] = "a;b $(c) 'd\".txt";
+#endif
+}  // namespace
+
 void FacesTest::tooltips_data()
 {
     QTest::addColumn<QString>("relative");
@@ -159,7 +171,7 @@ void FacesTest::tooltips_data()
     QTest::newRow("folder with a slash at its end") << "Документы/" << "Документы";
     QTest::newRow("folder with two slashes at its end") << "Документы//" << "Документы";
     QTest::newRow("file with a slash at its end") << "Документы/план на год.odt/" << "";
-    QTest::newRow("odd characters") << "a;b $(c) 'd\".txt" << "a;b $(c) 'd\".txt";
+    QTest::newRow("odd characters") << kOddName << kOddName;
     QTest::newRow("hidden file") << ".profile" << "";
     QTest::newRow("missing") << "nothing-here.txt" << "";
 }
@@ -170,7 +182,7 @@ void FacesTest::tooltips()
     QFETCH(QString, name);
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("Документы");
-    for (const char* f : {"Документы/план на год.odt", "a;b $(c) 'd\".txt", ".profile"}) {
+    for (const char* f : {"Документы/план на год.odt", kOddName, ".profile"}) {
         QFile file(dir.filePath(QString::fromUtf8(f)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -186,7 +198,7 @@ void FacesTest::buildFaceCases()
     const QString doc = dir.filePath("doc.txt");
     QFile(doc).open(QIODevice::WriteOnly);
     FakePlatform pf;
-    pf.icons[doc.toStdString()] = toPixels(halfIcon());
+    pf.icons[QDir::toNativeSeparators(doc).toStdString()] = toPixels(halfIcon());  // the system's spelling
 
     // The target's own icon.
     Face own = buildFace(pf, doc, doc, emptyPicture(), 500, 500);
@@ -296,6 +308,73 @@ void FacesTest::picturesForRatio()
     QCOMPARE(shown.size(), result);
     QCOMPARE(shown.devicePixelRatio(), resultRatio);
     QCOMPARE(rgb(shown, shown.width() / 2, shown.height() / 2), kRed & 0xffffff);
+}
+
+void FacesTest::largePictures_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("rightHalfClear");
+    // 8000 x 6000 decodes to 183 MB, beyond what Qt decodes by default.
+    QTest::newRow("camera photograph") << QSize(8000, 6000) << QByteArray("jpeg") << false;
+    // Read at the face's size, it still shows what the whole picture
+    // would: where it is clear, the canvas colour, as the empty picture
+    // covers only its top left corner.
+    QTest::newRow("large picture, right half clear") << QSize(2000, 2000) << QByteArray("png") << true;
+}
+
+void FacesTest::largePictures()
+{
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, rightHalfClear);
+    QTemporaryDir dir;
+    const QString doc = dir.filePath("doc.txt");
+    QFile(doc).open(QIODevice::WriteOnly);
+    FakePlatform pf;
+    const QString picture = dir.filePath("picture." + format);
+    {
+        QImage img(size, QImage::Format_ARGB32);
+        img.fill(qRgb(0, 0, 255));
+        if (rightHalfClear)
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = size.width() / 2; x < size.width(); ++x)
+                    img.setPixel(x, y, 0);
+        QVERIFY(img.save(picture, format.constData()));
+    }
+    const Face face = buildFace(pf, doc, picture, emptyPicture(), 500, 500);
+    QVERIFY(!face.empty);
+    QCOMPARE(face.image.size(), QSize(30, 30));
+    const QColor left = face.image.pixelColor(6, 15);
+    QVERIFY2(left.blue() > 230 && left.red() < 25 && left.green() < 25, qPrintable(left.name()));
+    if (rightHalfClear)
+        QCOMPARE(rgb(face.image, 24, 15), kCanvasColour & 0xffffff);
+    else
+        QCOMPARE(face.image.pixelColor(24, 15).blue() > 230, true);
+}
+
+void FacesTest::replacedPictureIsReadAgain()
+{
+    // A photograph's face is kept between refreshes; the user replacing the
+    // file under the same name shows the new picture at the next one.
+    QTemporaryDir dir;
+    const QString doc = dir.filePath("doc.txt");
+    QFile(doc).open(QIODevice::WriteOnly);
+    FakePlatform pf;
+    const QString picture = dir.filePath("photo.jpg");
+    const QColor colours[] = {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 0, 255)};
+    for (const QColor& colour : colours) {
+        QImage img(1600, 1200, QImage::Format_RGB32);
+        img.fill(colour);
+        QVERIFY(img.save(picture, "JPEG"));
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            const Face face = buildFace(pf, doc, picture, emptyPicture(), 500, 500);
+            QVERIFY(!face.empty);
+            const QColor shown = face.image.pixelColor(15, 15);
+            QVERIFY2(qAbs(shown.red() - colour.red()) < 20 && qAbs(shown.blue() - colour.blue()) < 20,
+                     qPrintable(shown.name()));
+        }
+    }
 }
 
 QTEST_MAIN(FacesTest)

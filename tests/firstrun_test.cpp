@@ -10,7 +10,11 @@
 #include <QtEndian>
 
 #include <csignal>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace tavik;
 
@@ -53,11 +57,25 @@ Pixels solid(int w, int h, quint32 argb)
 
 QStringList entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 constexpr QRgb kKey = 0xfffcffff;  // RGB (252, 255, 255)
 
+// A stock icon set whose reading ends the process, as a kill would, when
+// it comes to icon number killAt.
+class KilledDuringExport : public FakePlatform {
+public:
+    int killAt = -1;
+    Pixels stockIcon(int index) override
+    {
+        if (index == killAt)
+            ::raise(SIGKILL);
+        return FakePlatform::stockIcon(index);
+    }
+};
+
+#ifndef Q_OS_WIN
 // Limits the size of files this process may write, so that writes fail
 // with EFBIG (SIGXFSZ ignored) even for root.
 class FileSizeLimit {
@@ -80,6 +98,7 @@ private:
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
 };
+#endif
 
 }  // namespace
 
@@ -306,6 +325,90 @@ private slots:
         QCOMPARE(entries(other).size(), existing == "Skin" ? 3 : 5);
     }
 
+    // An export that was killed half way leaves no half-full folder behind
+    // (it would count as exported for ever); the next export, finding the
+    // folder missing, writes it whole and takes away what the killed one
+    // left, but nothing it did not write itself.
+    void interruptedExportEndsComplete_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("leftover");  // "killed": a real kill; else the files of a temporary folder
+        QTest::addColumn<bool>("foreign");      // the leftover holds a file of the user's
+        QTest::newRow("icon export killed") << "Icon" << "killed" << false;
+        QTest::newRow("skin leftover") << "Skin" << "1.bmp 3.bmp 4.bmp.Xy12ab" << false;
+        QTest::newRow("icon leftover") << "Icon" << "0.ico" << false;
+        QTest::newRow("empty leftover") << "Skin" << "" << false;
+        QTest::newRow("leftover with a file of the user's") << "Icon" << "0.ico" << true;
+    }
+    void interruptedExportEndsComplete()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, leftover);
+        QFETCH(bool, foreign);
+        QString temporary;
+        if (leftover == "killed") {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                KilledDuringExport dying;
+                dying.stock = platform_.stock;
+                dying.killAt = 2;
+                exportIconFolder(dying, program_);
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            QVERIFY(!QFileInfo::exists(program_ + "/" + folder));
+            const QStringList left = entries(program_);
+            QCOMPARE(left.size(), 1);
+            temporary = program_ + "/" + left.first();
+            QCOMPARE(entries(temporary), (QStringList{"0.ico", "1.ico"}));
+        } else {
+            temporary = program_ + "/." + folder + ".export-Ab3dE9";
+            QVERIFY(QDir().mkdir(temporary));
+            for (const QString& name : leftover.split(' ', Qt::SkipEmptyParts)) {
+                QFile f(temporary + "/" + name);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("half");
+            }
+        }
+        if (foreign) {
+            QFile f(temporary + "/notes.txt");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("mine");
+        }
+        QVERIFY(exportSkinFolder(platform_, program_, QImage()).ok);
+        QVERIFY(exportIconFolder(platform_, program_).ok);
+        QCOMPARE(entries(skinDir()), (QStringList{"1.bmp", "2.bmp", "3.bmp", "4.bmp", "5.bmp"}));
+        QCOMPARE(entries(iconDir()), (QStringList{"0.ico", "1.ico", "2.ico"}));
+        for (const QString& name : entries(iconDir()))
+            QCOMPARE(readBmpHeader(iconDir() + "/" + name).width, 34);
+        if (foreign) {
+            QCOMPARE(entries(temporary), QStringList{"notes.txt"});
+        } else {
+            QCOMPARE(entries(program_), (QStringList{"Icon", "Skin"}));
+        }
+    }
+
+    // The export's temporary folder is never put over a folder that
+    // appeared meanwhile, and a folder named like one but not of an export
+    // (a link, another name) is left alone.
+    void onlyItsOwnTemporaryFoldersGo()
+    {
+        QVERIFY(QDir().mkdir(tmp_.filePath("elsewhere")));
+        QFile mine(tmp_.filePath("elsewhere/0.ico"));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.close();
+        QVERIFY(QFile::link(tmp_.filePath("elsewhere"), program_ + "/.Icon.export-Link01"));
+        QVERIFY(QDir().mkdir(program_ + "/.Icon.export-toolong7"));
+        QVERIFY(QDir().mkdir(program_ + "/Icon.export-Ab3dE9"));
+        QVERIFY(exportIconFolder(platform_, program_).ok);
+        QVERIFY(QFile::exists(tmp_.filePath("elsewhere/0.ico")));
+        QCOMPARE(entries(program_),
+                 (QStringList{".Icon.export-Link01", ".Icon.export-toolong7", "Icon", "Icon.export-Ab3dE9"}));
+    }
+
     void secondExportChangesNothing()
     {
         QVERIFY(exportSkinFolder(platform_, program_, QImage()).ok);
@@ -339,6 +442,9 @@ private slots:
     // filled folder is taken away so that the next start exports it again.
     void unwritableFiles()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
+#else
         ExportResult skin, icon;
         {
             FileSizeLimit limit(1000);
@@ -356,6 +462,7 @@ private slots:
         QVERIFY(exportIconFolder(platform_, program_).ok);
         QCOMPARE(entries(skinDir()).size(), 5);
         QCOMPARE(entries(iconDir()).size(), 3);
+#endif
     }
 };
 

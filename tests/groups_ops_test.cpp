@@ -4,10 +4,11 @@
 // byte.
 #include "data/datafiles.h"
 #include "groups/groupops.h"
+#include "unreadablefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
+#include "data/cp1251.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,10 +30,11 @@ QByteArray readAll(const QString& path)
 // The file a list should give: each entry in Windows-1251 and CR LF.
 QByteArray fileBytes(const QStringList& list)
 {
-    QStringEncoder enc("windows-1251");
+    // The project's own table: Qt without ICU has no Windows-1251 (the
+    // table is checked against Qt's converter where Qt has one).
     QByteArray out;
     for (const QString& e : list) {
-        out += enc.encode(e);
+        out += cp1251::encode(e).value();
         out += "\r\n";
     }
     return out;
@@ -152,6 +154,8 @@ private slots:
     void shortSlotListsStayInStep();
     void addedGroupStartsEmpty_data();
     void addedGroupStartsEmpty();
+    void unreadableFileRefusesTheCommand_data();
+    void unreadableFileRefusesTheCommand();
 };
 
 void GroupOpsTest::commands_data()
@@ -323,6 +327,61 @@ void GroupOpsTest::failedWritesKeepListsAndFiles()
     for (auto it = content.begin(); it != content.end(); ++it)
         if (it.key() != blocked)
             QCOMPARE(readAll(dir.filePath(it.key())), fileBytes(it.value()));
+}
+
+void GroupOpsTest::unreadableFileRefusesTheCommand_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("unreadable");  // readable for its owner to write only
+    QTest::newRow("delete, target file") << int(Cmd::Delete) << QStringLiteral("Log.DTQ");
+    QTest::newRow("delete, icon file") << int(Cmd::Delete) << QStringLiteral("Log2.DTQ");
+    QTest::newRow("delete, group file") << int(Cmd::Delete) << QStringLiteral("Log3.DTQ");
+    QTest::newRow("rename, group file") << int(Cmd::Rename) << QStringLiteral("Log3.DTQ");
+    QTest::newRow("add, group file") << int(Cmd::Add) << QStringLiteral("Log3.DTQ");
+}
+
+// A list loaded from a file that could not be read is empty; a command
+// that wrote it would wipe the file, and one that wrote only the others
+// would part names from buttons.
+void GroupOpsTest::unreadableFileRefusesTheCommand()
+{
+    QFETCH(int, command);
+    QFETCH(QString, unreadable);
+    QTemporaryDir dir;
+    const QMap<QString, QStringList> content{{QStringLiteral("Log.DTQ"), slotList("t")},
+                                             {QStringLiteral("Log2.DTQ"), slotList("i")},
+                                             {QStringLiteral("Log3.DTQ"), names(3)}};
+    for (auto it = content.begin(); it != content.end(); ++it)
+        writeList(dir.filePath(it.key()), it.value());
+    QVERIFY(::chmod(QFile::encodeName(dir.filePath(unreadable)).constData(), 0200) == 0);
+    unreadable::RunAsReader reader(dir.path());
+    DataFiles files(dir.path());
+    GroupState s;
+    QVERIFY(!files.loadDataFiles(s.targets, s.icons, s.groupNames, nullptr));
+    // The dialog shows the names it read; the bar's lists are what loaded.
+    s.dialogList = names(3);
+    s.lastGroup = 2;
+    s.currentGroup = 2;
+    s.selected = 1;
+    const GroupState before = s;
+    const NamePrompt prompt = [](const QString&) { return QStringLiteral("Другая"); };
+    Result r;
+    switch (Cmd(command)) {
+    case Cmd::Rename: r = renameGroup(s, files, prompt); break;
+    case Cmd::Add: r = addGroup(s, files, prompt); break;
+    case Cmd::Delete: r = deleteGroup(s, files); break;
+    }
+    QCOMPARE(r.outcome, Outcome::Failed);
+    QVERIFY2(r.message.contains(unreadable), qPrintable(r.message));
+    QCOMPARE(s.dialogList, before.dialogList);
+    QCOMPARE(s.targets, before.targets);
+    QCOMPARE(s.icons, before.icons);
+    QCOMPARE(int(s.lastGroup), 2);
+    unreadable::AsOwner owner;
+    for (auto it = content.begin(); it != content.end(); ++it) {
+        ::chmod(QFile::encodeName(dir.filePath(it.key())).constData(), 0644);
+        QCOMPARE(readAll(dir.filePath(it.key())), fileBytes(it.value()));
+    }
 }
 
 void GroupOpsTest::shortSlotListsStayInStep()

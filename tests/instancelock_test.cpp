@@ -11,11 +11,18 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 using tavik::X11Platform;
@@ -33,11 +40,15 @@ private slots:
     void earlierBarsTakeOverFromAnEndedHolder();
     void somethingElseInItsPlaceIsNoSignOfABar_data();
     void somethingElseInItsPlaceIsNoSignOfABar();
+    void anotherRuntimeFolderIsNoWayAround();
+    void unwritableFoldersStillKeepToOneBar_data();
+    void unwritableFoldersStillKeepToOneBar();
 
 private:
     QString lockPath() const;
 
     std::unique_ptr<QTemporaryDir> runtime;
+    std::unique_ptr<QTemporaryDir> cache;
 };
 
 void InstanceLockTest::init()
@@ -45,11 +56,15 @@ void InstanceLockTest::init()
     runtime = std::make_unique<QTemporaryDir>();
     QVERIFY(runtime->isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    cache = std::make_unique<QTemporaryDir>();
+    QVERIFY(cache->isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache->path()));
 }
 
 void InstanceLockTest::cleanup()
 {
     runtime.reset();
+    cache.reset();
 }
 
 QString InstanceLockTest::lockPath() const
@@ -183,9 +198,149 @@ void InstanceLockTest::somethingElseInItsPlaceIsNoSignOfABar()
     // touches nothing it did not make.
     X11Platform p;
     QVERIFY(!p.anotherInstanceRunning());
+    QVERIFY(p.instanceCheckProblem().empty());
     QVERIFY(!QFileInfo::exists(target));
     if (what == QLatin1String("link"))
         QVERIFY(QFileInfo(lockPath()).isSymLink());
+    // The lock in the user's cache folder holds instead.
+    X11Platform second;
+    QVERIFY(second.anotherInstanceRunning());
+}
+
+// Two starts of one user that see different runtime folders (a session
+// without XDG_RUNTIME_DIR, another with it) still give one bar.
+void InstanceLockTest::anotherRuntimeFolderIsNoWayAround()
+{
+    X11Platform first;
+    QVERIFY(!first.anotherInstanceRunning());
+    QTemporaryDir otherRuntime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(otherRuntime.path()));
+    X11Platform second;
+    QVERIFY(second.anotherInstanceRunning());
+    // It has let go of the lock it took in its own runtime folder.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    X11Platform third;
+    QVERIFY(third.anotherInstanceRunning());
+}
+
+namespace {
+
+// Runs body in a child process with mount and network namespaces of its
+// own: folders made read-only there, and the abstract socket names bound
+// there, reach no other process. 77: the system allows no namespaces.
+int inPrivateNamespaces(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(77);
+        ::_exit(body());
+    }
+    int status = -1;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+bool makeReadOnly(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    return ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+// Another user's process holds the abstract socket name this user's bar
+// would bind. Returns its pid, or -1.
+pid_t squatSocketName()
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const QByteArray name = "ALT_X _Tavik-Ledge-" + QByteArray::number(static_cast<qulonglong>(::geteuid()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char ok = 0;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            sockaddr_un a {};
+            a.sun_family = AF_UNIX;
+            std::memcpy(a.sun_path + 1, name.constData(), static_cast<std::size_t>(name.size()));
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), size) == 0 && ::listen(s, 4) == 0;
+        }
+        [[maybe_unused]] auto n = ::write(ready[1], &ok, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    const bool answered = ::read(ready[0], &ok, 1) == 1;
+    ::close(ready[0]);
+    if (!answered || !ok) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+}  // namespace
+
+// Mode bits do not stop root, so the folders are made read-only by a bind
+// mount, in namespaces of the test's own.
+void InstanceLockTest::unwritableFoldersStillKeepToOneBar_data()
+{
+    QTest::addColumn<bool>("cacheReadOnly");
+    QTest::addColumn<bool>("socketTaken");
+    QTest::addColumn<bool>("oneBar");
+    QTest::newRow("runtime folder read-only") << false << false << true;
+    QTest::newRow("runtime and cache folders read-only") << true << false << true;
+    QTest::newRow("no lock anywhere") << true << true << false;
+}
+
+void InstanceLockTest::unwritableFoldersStillKeepToOneBar()
+{
+    QFETCH(bool, cacheReadOnly);
+    QFETCH(bool, socketTaken);
+    QFETCH(bool, oneBar);
+    const QString runtimeFolder = runtime->path();
+    const QString cacheFolder = cache->path();
+    const int result = inPrivateNamespaces([&]() -> int {
+        if (!makeReadOnly(runtimeFolder) || (cacheReadOnly && !makeReadOnly(cacheFolder)))
+            return 77;
+        pid_t squatter = -1;
+        if (socketTaken && (squatter = squatSocketName()) < 0)
+            return 77;
+        int failed = 0;
+        {
+            X11Platform first;
+            if (first.anotherInstanceRunning())
+                failed = 10;
+            const std::string problem = first.instanceCheckProblem();
+            // Without a lock the bar says so, naming where it looked.
+            if (!failed && oneBar != problem.empty())
+                failed = 11;
+            if (!failed && !oneBar && problem.find(runtimeFolder.toStdString()) == std::string::npos)
+                failed = 12;
+            // Ten more starts.
+            for (int i = 0; i < 10 && !failed; ++i) {
+                X11Platform later;
+                if (later.anotherInstanceRunning() != oneBar)
+                    failed = 20 + i;
+            }
+        }
+        if (squatter > 0) {
+            ::kill(squatter, SIGKILL);
+            ::waitpid(squatter, nullptr, 0);
+        }
+        return failed;
+    });
+    if (result == 77)
+        QSKIP("no private mount and network namespaces here");
+    QCOMPARE(result, 0);
 }
 
 QTEST_GUILESS_MAIN(InstanceLockTest)

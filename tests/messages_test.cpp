@@ -99,6 +99,8 @@ private slots:
     void userTextsShownWhole_data();
     void userTextsShownWhole();
     void messageBelongsToWindowInFront();
+    void captionFitsTheTitleBar_data();
+    void captionFitsTheTitleBar();
     void qtMenusInRussian_data();
     void qtMenusInRussian();
 };
@@ -196,6 +198,35 @@ void MessagesTest::userTextsShownWhole()
                });
     QVERIFY2(box.width() <= screen.width(), "the box is wider than the screen");
     QVERIFY2(box.contains(label), "the text runs out of the box");
+}
+
+void MessagesTest::captionFitsTheTitleBar_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    // The About box's answer to a click on its picture: a short text under
+    // a longer caption.
+    QTest::newRow("short text, longer caption") << "Критическая ошибка" << "Не стучи по мне....";
+    QTest::newRow("one word under the program's name") << "ALT_X _Tavik-Ledge" << "Да";
+}
+
+// Beside the window manager's icon and buttons the whole caption has room.
+void MessagesTest::captionFitsTheTitleBar()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    Fixture f;
+    QVERIFY(f.start());
+    int width = 0;
+    QFont titleFont;
+    whileModal([&] { f.app->message(QMessageBox::Critical, caption, text); },
+               [&](QWidget* modal) {
+                   width = modal->width();
+                   titleFont = modal->font();
+               });
+    titleFont.setBold(true);
+    // Icon, three buttons and their padding take about 140 pixels.
+    QVERIFY2(width >= QFontMetrics(titleFont).horizontalAdvance(caption) + 140, qPrintable(QString::number(width)));
 }
 
 void MessagesTest::messageBelongsToWindowInFront()

@@ -70,8 +70,14 @@ private slots:
         QTemporaryDir dir;
         QImage skin(50, 40, QImage::Format_RGB32);
         skin.fill(qRgb(10, 200, 30));
-        // A path with spaces, quotes, a semicolon and Cyrillic letters is one argument.
+        // A path with spaces, quotes, a semicolon and Cyrillic letters is one
+        // argument. Windows allows no `"` in a file name: there the quotes are
+        // single, and cmd's `%1%` would show any shell in between.
+#ifdef Q_OS_WIN
+        const QString skinPath = dir.filePath(QStringLiteral("my 'skin'; %1% -рисунок.bmp"));
+#else
         const QString skinPath = dir.filePath(QStringLiteral("my \"skin\"; -рисунок.bmp"));
+#endif
         QVERIFY(skin.save(skinPath, "BMP"));
         Run run;
         auto helper = makeHelper(QStringLiteral(TAVIK_PROGRAM), dir.path(), run);
@@ -83,8 +89,30 @@ private slots:
         QCOMPARE(tile.pixel(3, 3), qRgb(10, 200, 30));
     }
 
+    void helperExportsALargeSkinCutAsTheBarHoldsIt()
+    {
+        QTemporaryDir dir;
+        QImage skin(3000, 2000, QImage::Format_RGB32);
+        skin.fill(qRgb(10, 200, 30));
+        const QString skinPath = dir.filePath(QStringLiteral("photo.png"));
+        QVERIFY(skin.save(skinPath, "PNG"));
+        // The bar keeps what its backdrop shows: here a 640 x 480 screen.
+        const QImage held = skin.copy(0, 0, 640, 480);
+        Run run;
+        auto helper = makeHelper(QStringLiteral(TAVIK_PROGRAM), dir.path(), run);
+        helper->run(skinPath, held, [&run](const QStringList& p) { run.problems = p; });
+        QTRY_VERIFY_WITH_TIMEOUT(run.problems.has_value(), 20000);
+        QCOMPARE(*run.problems, QStringList());
+        const QImage tile(dir.filePath("Skin/1.bmp"), "BMP");
+        QCOMPARE(tile.size(), QSize(640, 480));
+        QCOMPARE(tile.pixel(600, 400), qRgb(10, 200, 30));
+    }
+
     void helperReportsWhatItCouldNotWrite()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a dangling symbolic link needs POSIX: on Windows QFile::link makes a shell shortcut, a plain file");
+#endif
         QTemporaryDir dir;
         // A link to nowhere: the folder is missing, yet it cannot be made.
         QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("Icon")));

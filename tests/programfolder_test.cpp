@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,7 +66,14 @@ void ProgramFolderTest::choice()
     if (besideExe) {
         QCOMPARE(chosen, bin);
     } else {
-        QCOMPARE(chosen, m_dataHome + QStringLiteral("/ALT_X _Tavik-Ledge"));
+#ifdef Q_OS_WIN
+        // Windows has no XDG_DATA_HOME: the user's local application data.
+        const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QVERIFY(!dataHome.startsWith(prefix));
+#else
+        const QString dataHome = m_dataHome;
+#endif
+        QCOMPARE(chosen, dataHome + QStringLiteral("/ALT_X _Tavik-Ledge"));
         QVERIFY(QFileInfo(chosen).isDir());
         // Nothing was put into the prefix.
         QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());

@@ -196,8 +196,8 @@ void ScaleTest::loadedSkinAtTheScreensRatio()
     QVERIFY(skin.save(path, "BMP"));
     BarWindow* bar = f.bar();
     QVERIFY(bar->applySkin(path));
-    // On a plain screen the picture is shown as it is.
-    const QSize shown = screenRatio() == 1 ? size : size.boundedTo(bar->screen()->size());
+    // At every scale no more of it is kept than the screen can show.
+    const QSize shown = size.boundedTo(bar->screen()->size());
     const QString problem = ratioProblem(bar->emptyPixmap(), shown);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(bar->emptyPixmap().toImage().pixel(shown.width() / 2, shown.height() / 2), qRgb(10, 200, 30));

@@ -72,7 +72,7 @@ struct Fixture {
         f.open(QIODevice::WriteOnly);
         f.write("x");
         f.close();
-        pf.icons[target.toStdString()] = solidIcon();
+        pf.icons[QDir::toNativeSeparators(target).toStdString()] = solidIcon();  // the system's spelling
         QStringList lines = DataFiles::freshSlotList();
         lines[0] = target;
         QVERIFY(DataFiles::rewriteDataFile(lines, dir.filePath(QStringLiteral("Log.DTQ"))));
@@ -132,6 +132,8 @@ private slots:
     void outOfRangeSettingsComeIntoRange();
     void barsActOnTheBarAtOnce();
     void checkBoxesOnlySetFlags();
+    void changesSavedWhileTheDialogIsOpen_data();
+    void changesSavedWhileTheDialogIsOpen();
     void secondOpenBringsTheSameDialogForward();
     void closingSavesAndRebuilds_data();
     void closingSavesAndRebuilds();
@@ -154,8 +156,12 @@ void SettingsDialogTest::controlsAndTexts()
     QVERIFY(!d->parentWidget());
     QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(f.callsSince(before).contains(QStringLiteral("setTopmost on")));
-    // The outer size is fixed, whatever frame the platform draws.
-    QCOMPARE(d->frameGeometry().size(), QSize(457, 259));
+    // The size is fixed: the design's outer size, 457 x 259 pixels, grown
+    // where the controls need more whatever frame the platform draws; the
+    // replace caption, designed to end at 255 pixels, lies inside.
+    const QSize frame = d->frameGeometry().size() - d->size();
+    QVERIFY(d->width() >= 457 - frame.width());
+    QCOMPARE(d->height(), std::max(259 - frame.height(), 255 + 4));
     QCOMPARE(d->minimumSize(), d->maximumSize());
 
     const QList<std::pair<const char*, QString>> texts{
@@ -358,6 +364,48 @@ void SettingsDialogTest::checkBoxesOnlySetFlags()
     QVERIFY(f.callsSince(before).isEmpty());
     QTest::mouseClick(d->onTopBox(), Qt::LeftButton);
     QCOMPARE(int(f.app->state().onTop), 0);
+}
+
+// A session that ends with the dialog open (the X server gone) ends the
+// process without the dialog's closing: what was changed in it is in the
+// store a moment later all the same.
+void SettingsDialogTest::changesSavedWhileTheDialogIsOpen_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("opacity") << "opacity" << "Scl2" << "100";
+    QTest::newRow("button count") << "count" << "KolButonov" << "7";
+    QTest::newRow("button size") << "size" << "Width" << "600";
+    QTest::newRow("on top") << "onTop" << "Chk1" << "1";
+    QTest::newRow("a group added") << "group" << "\u2116TabStrip" << "1";
+}
+
+void SettingsDialogTest::changesSavedWhileTheDialogIsOpen()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, key);
+    QFETCH(QString, saved);
+    Fixture f;
+    f.start();
+    SettingsDialog* d = f.open();
+    QTRY_VERIFY(!f.bar()->saveTimer().isActive());
+    if (change == QLatin1String("opacity")) {
+        d->opacityBar()->setValue(100);
+    } else if (change == QLatin1String("count")) {
+        d->countBar()->setValue(7);
+    } else if (change == QLatin1String("size")) {
+        d->sizeBar()->setValue(600);
+    } else if (change == QLatin1String("onTop")) {
+        QTest::mouseClick(d->onTopBox(), Qt::LeftButton);
+    } else {
+        d->setNamePrompt([](const QString&) { return QStringLiteral("Работа"); });
+        QTest::mouseClick(child<QPushButton>(d, "Command1_1"), Qt::LeftButton);
+    }
+    const std::string stored = "tester/" + key.toStdString();
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(f.pf.settings[stored]), saved, 3000);
+    QVERIFY(d->isVisible());
+    QVERIFY(f.messages.isEmpty());
 }
 
 void SettingsDialogTest::secondOpenBringsTheSameDialogForward()

@@ -2,10 +2,14 @@
 
 #include "bar/barwindow.h"
 #include "bar/firstrun.h"
+#include "data/logging.h"
 #include "dialogs/messagebox.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -22,10 +26,14 @@ AppController::AppController(Platform& platform, AppPaths paths, QObject* parent
         box->exec();
         delete box;
     };
+    m_platform.setOpenFailureHandler([this](const std::string& target) {
+        reportOpenFailure(QString::fromStdString(target));
+    });
 }
 
 AppController::~AppController()
 {
+    m_platform.setOpenFailureHandler(nullptr);
     delete m_bar;
 }
 
@@ -37,8 +45,22 @@ void AppController::message(QMessageBox::Icon icon, const QString& caption, cons
         qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
         return;
     }
+    qCInfo(lcBar).noquote() << "message:" << caption << "-" << text;
     if (m_message)
         m_message(icon, caption, text);
+}
+
+void AppController::reportOpenFailure(const QString& target)
+{
+    // Named as the button shows it, with the full path below for a file.
+    QString name = QString::fromStdString(m_platform.displayName(target.toStdString()));
+    const bool path = QDir::isAbsolutePath(target);
+    if (name.isEmpty())
+        name = path ? QFileInfo(target).fileName() : target;
+    QString text = QStringLiteral("Не удалось открыть «%1».").arg(name);
+    if (path)
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(target);
+    message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text);
 }
 
 QWidget* AppController::frontWindow() const
@@ -151,6 +173,12 @@ void AppController::shutdown()
     if (m_bar)
         m_bar->unload();
     QCoreApplication::quit();
+}
+
+void AppController::noteSettingsChanged()
+{
+    if (m_bar && !m_bar->unloaded())
+        m_bar->noteSettingsChanged();
 }
 
 void AppController::trackWindow(QWidget* window)

@@ -40,6 +40,9 @@ public:
 
     void setMessageFunction(MessageFn fn) { m_message = std::move(fn); }
     void message(QMessageBox::Icon icon, const QString& caption, const QString& text);
+    // Tells the user that the target (a path or an address) could not be
+    // opened. The platform's later reports of failed openings come here too.
+    void reportOpenFailure(const QString& target);
     // The program's window in front, which a message belongs to; none
     // while no window is shown.
     QWidget* frontWindow() const;
@@ -66,6 +69,10 @@ public:
     // skinPath: the file the skin tile was read from, empty for the
     // built-in tile.
     void exportPictures(const QString& skinPath, const QImage& skinTile, PictureExportDone done);
+
+    // A window other than the bar changed a stored setting (see
+    // BarWindow::noteSettingsChanged).
+    void noteSettingsChanged();
 
     // Windows other than the bar register here, so the process lives while
     // any of them is open.

@@ -2,6 +2,8 @@
 
 #include "version.h"
 
+#include <QDir>
+
 namespace tavik {
 
 LinkSpec startupLinkSpec(const QString& programFolder, const QString& executablePath)
@@ -10,11 +12,12 @@ LinkSpec startupLinkSpec(const QString& programFolder, const QString& executable
     link.dest = 3;
     link.name = kAppTitle;
     // The entry starts the executable that is running: a file named after
-    // the title need not exist.
-    link.path = executablePath.toStdString();
+    // the title need not exist. Its paths are the system's own spelling
+    // (`\` on Windows), as the shortcut's reader expects them.
+    link.path = QDir::toNativeSeparators(executablePath).toStdString();
     link.hotKey.clear();
     link.icon = link.path + ",0";
-    link.workingDirectory = programFolder.toStdString();
+    link.workingDirectory = QDir::toNativeSeparators(programFolder).toStdString();
     link.subFolder.clear();
     link.winStyle = 1;
     return link;
@@ -40,7 +43,7 @@ void removeStartupLink(Platform& platform, const QString& programFolder, const Q
 
 bool folderExists(Platform& platform, const QString& path)
 {
-    return !path.isEmpty() && platform.pathExists(path.toStdString());
+    return !path.isEmpty() && platform.pathExists(QDir::toNativeSeparators(path).toStdString());
 }
 
 }  // namespace tavik

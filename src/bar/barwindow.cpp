@@ -153,7 +153,10 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
 
     TabStrip::Hooks hooks;
     hooks.refreshFaces = [this] { refreshButtonFaces(); };
-    hooks.setCurrentGroup = [this](int g) { state().currentGroup = g; };
+    hooks.setCurrentGroup = [this](int g) {
+        state().currentGroup = g;
+        noteSettingsChanged();
+    };
     hooks.pointerOverTab = [this] {
         m_caption->clear();
         m_caption->adjustSize();
@@ -181,6 +184,9 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     connect(&m_timer1, &QTimer::timeout, this, &BarWindow::onTimer1);
     connect(&m_timer2, &QTimer::timeout, this, &BarWindow::onTimer2);
     connect(&m_timer3, &QTimer::timeout, this, &BarWindow::onTimer3);
+    m_saveTimer.setInterval(1000);
+    m_saveTimer.setSingleShot(true);
+    connect(&m_saveTimer, &QTimer::timeout, this, &BarWindow::saveChangedSettings);
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BarWindow::onFocusWindowChanged);
 }
@@ -257,6 +263,9 @@ bool BarWindow::load()
                       QStringLiteral("Программа уже запущена! Нажми   ALT - X   и она будет видна"));
         return false;
     }
+    // No lock could be had: the bar starts, but not without a word.
+    if (const std::string problem = pf.instanceCheckProblem(); !problem.empty())
+        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QString::fromStdString(problem));
 
     // 4. FirstSelectDone and GridSnapped start false with every new window.
     m_gridSnapped = false;
@@ -280,6 +289,8 @@ bool BarWindow::load()
     SettingsStore store(pf, SettingsStore::sectionFor(pf));
     WindowSettings ws;
     store.readAll(st, ws);
+    m_savedState = st;
+    m_savedWindow = ws;
     m_loadedLeftTw = m_knownLeftTw = ws.left;
     m_loadedTopTw = m_knownTopTw = ws.top;
     move(twipsToPixels(ws.left), twipsToPixels(ws.top));
@@ -288,10 +299,10 @@ bool BarWindow::load()
     m_buttons[0]->setSizeTwips(buttonWidth);
 
     // 8. The skin: "s" loads nothing; a picture that does not load keeps
-    // the built-in tile.
+    // the built-in tile. Only the part the backdrop can show is kept.
     m_skinTile = builtinPicture(1);
     if (st.skin != QLatin1String("s")) {
-        const QImage skin = loadPictureFile(st.skin);
+        const QImage skin = loadPictureFile(st.skin, m_backdrop->size());
         if (!skin.isNull()) {
             m_skinTile = skin;
             m_skinPath = st.skin;
@@ -348,9 +359,14 @@ bool BarWindow::load()
     refreshButtonFaces();
 
     m_loaded = true;
-    if (!problems.isEmpty())
-        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
-                      QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n')));
+    if (!problems.isEmpty()) {
+        QString text = QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n'));
+        if (m_files.isHeldBack(DataFile::Targets) || m_files.isHeldBack(DataFile::Icons) ||
+            m_files.isHeldBack(DataFile::Groups))
+            text += QStringLiteral("\n\nПока файл не читается, изменения в нём не сохраняются, "
+                                   "чтобы не стереть то, что в нём хранится.");
+        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text);
+    }
     return true;
 }
 
@@ -362,12 +378,24 @@ bool BarWindow::unload()
     m_timer1.stop();
     m_timer2.stop();
     m_timer3.stop();
+    m_saveTimer.stop();
     platform().unregisterHotKey();
     if (!m_loaded)
         return true;
     // A minimised or maximised bar saves nothing.
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
         return true;
+    QString why;
+    if (!writeSettings(windowSettingsToSave(), &why)) {
+        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+                      QStringLiteral("Настройки не сохранены.\n") + why);
+        return false;
+    }
+    return true;
+}
+
+WindowSettings BarWindow::windowSettingsToSave()
+{
     WindowSettings ws;
     // A bar that never got onto the screen keeps the place it was given.
     ws.left = m_loadedLeftTw;
@@ -380,14 +408,43 @@ bool BarWindow::unload()
         ws.top = m_knownTopTw;
     }
     ws.buttonWidth = m_buttons[0]->sizeTwips();
+    return ws;
+}
+
+bool BarWindow::writeSettings(const WindowSettings& ws, QString* why)
+{
     SettingsStore store(platform(), SettingsStore::sectionFor(platform()));
-    QString why;
-    if (!store.writeAll(state(), ws, &why)) {
-        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
-                      QStringLiteral("Настройки не сохранены.\n") + why);
+    QString notice;
+    if (!store.writeAll(state(), ws, why, &notice))
         return false;
-    }
+    m_savedState = state();
+    m_savedWindow = ws;
+    if (!notice.isEmpty())
+        m_app.message(QMessageBox::Information, QString::fromUtf8(kAppTitle), notice);
     return true;
+}
+
+void BarWindow::noteSettingsChanged()
+{
+    // Not restarted by later changes: while the user drags the bar, its
+    // place is saved once a second, not only when the dragging ends.
+    if (m_loaded && !m_unloaded && !m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
+void BarWindow::saveChangedSettings()
+{
+    // The unload's rule: a minimised or maximised bar saves nothing. Its
+    // next move or resize when it is back in the normal state saves again.
+    if (!m_loaded || m_unloaded || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    const WindowSettings ws = windowSettingsToSave();
+    if (state() == m_savedState && ws == m_savedWindow)
+        return;
+    // A store that cannot be written is reported by the unload; until then
+    // the next change tries again.
+    QString why;
+    writeSettings(ws, &why);
 }
 
 // --- Layout and faces ----------------------------------------------------------
@@ -564,10 +621,17 @@ void BarWindow::onActivate()
 void BarWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    noteSettingsChanged();  // the columns follow the width
     startSnap();
     measureFrame();
     m_stripScroll->move(width() - m_stripScroll->width(), 0);
     applyStripGeometry();
+}
+
+void BarWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    noteSettingsChanged();
 }
 
 void BarWindow::applyStripGeometry()
@@ -772,7 +836,8 @@ void BarWindow::launch(int index)
     // A slot that names nothing opens nothing; its text is never handed on.
     if (target.isEmpty() || !QDir::isAbsolutePath(target) || !QFileInfo::exists(target))
         return;
-    platform().openTarget(target.toStdString(), std::string());
+    if (!platform().openTarget(QDir::toNativeSeparators(target).toStdString(), std::string()))
+        m_app.reportOpenFailure(target);
 }
 
 void BarWindow::reportDataError(const QString& what)
@@ -784,9 +849,36 @@ bool BarWindow::saveList(DataFile file)
 {
     const QStringList& list = file == DataFile::Targets ? m_targets : file == DataFile::Icons ? m_icons : m_groups;
     QString why;
-    if (DataFiles::rewriteDataFile(list, m_files.path(file), &why))
+    if (m_files.save(file, list, &why))
         return true;
     reportDataError(QStringLiteral("Не удалось сохранить изменения.\n") + why);
+    return false;
+}
+
+bool BarWindow::mayChange(std::initializer_list<DataFile> files)
+{
+    QStringList refused;
+    bool reread = false;
+    bool groupsReread = false;
+    for (DataFile file : files) {
+        if (!m_files.isHeldBack(file))
+            continue;
+        QStringList& list = file == DataFile::Targets ? m_targets : file == DataFile::Icons ? m_icons : m_groups;
+        QString why;
+        if (m_files.readAgain(file, list, &why)) {
+            reread = true;
+            groupsReread = groupsReread || file == DataFile::Groups;
+        } else {
+            refused << why;
+        }
+    }
+    if (groupsReread)
+        m_tabs->rebuildTabs(m_groups, state().lastGroup);
+    if (reread)
+        refreshButtonFaces();
+    if (refused.isEmpty())
+        return true;
+    reportDataError(refused.join(QStringLiteral("\n\n")));
     return false;
 }
 
@@ -802,6 +894,10 @@ bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
 
 bool BarWindow::dropFiles(int index, const QStringList& localFiles)
 {
+    // A list that could not be read is read again first: what is assigned
+    // is decided on what the files hold.
+    if (!localFiles.isEmpty() && currentGroupExists() && !mayChange({DataFile::Targets, DataFile::Icons}))
+        return false;
     if (!takesDrop(index, localFiles))
         return false;
     const QString path = QDir::toNativeSeparators(localFiles.last());
@@ -814,17 +910,17 @@ bool BarWindow::dropFiles(int index, const QStringList& localFiles)
     const QStringList oldIcons = m_icons;
     QString why;
     replaceEntry(m_targets, k, path);
-    if (!DataFiles::rewriteDataFile(m_targets, m_files.path(DataFile::Targets), &why)) {
+    if (!m_files.save(DataFile::Targets, m_targets, &why)) {
         m_targets = oldTargets;
         reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
         return false;
     }
     replaceEntry(m_icons, k, path);
-    if (!DataFiles::rewriteDataFile(m_icons, m_files.path(DataFile::Icons), &why)) {
+    if (!m_files.save(DataFile::Icons, m_icons, &why)) {
         // Put the target file back as it was, so both files agree.
         m_targets = oldTargets;
         m_icons = oldIcons;
-        DataFiles::rewriteDataFile(m_targets, m_files.path(DataFile::Targets));
+        m_files.save(DataFile::Targets, m_targets, nullptr);
         reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
         return false;
     }
@@ -841,7 +937,7 @@ bool BarWindow::dropFiles(int index, const QStringList& localFiles)
 
 void BarWindow::clearButton()
 {
-    if (!currentGroupExists())
+    if (!currentGroupExists() || !mayChange({DataFile::Targets, DataFile::Icons}))
         return;
     const int sel = selectedButton();
     const int k = slotIndex(sel);
@@ -859,7 +955,7 @@ void BarWindow::clearButton()
     if (!saveList(DataFile::Icons)) {
         m_icons = oldIcons;
         m_targets = oldTargets;
-        DataFiles::rewriteDataFile(m_targets, m_files.path(DataFile::Targets));
+        m_files.save(DataFile::Targets, m_targets, nullptr);
         refreshButtonFaces();
         return;
     }
@@ -869,7 +965,7 @@ void BarWindow::clearButton()
 
 bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath)
 {
-    if (!currentGroupExists())
+    if (!currentGroupExists() || !mayChange({DataFile::Icons}))
         return false;
     const int sel = selectedButton();
     const int k = slotIndex(sel);
@@ -889,10 +985,11 @@ bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picture
 
 bool BarWindow::applySkin(const QString& picturePath)
 {
-    const QImage skin = loadPictureFile(picturePath);
+    const QImage skin = loadPictureFile(picturePath, m_backdrop->size());
     if (skin.isNull())
         return false;
     state().skin = picturePath;
+    noteSettingsChanged();
     m_skinTile = skin;
     m_skinPath = picturePath;
     skinChanged();

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <initializer_list>
 
 class QMenu;
 class QScrollBar;
@@ -55,6 +56,10 @@ public:
     // been shown).
     bool unload();
     bool unloaded() const { return m_unloaded; }
+    // Something that is stored has changed: the settings are saved a
+    // second later (see saveChangedSettings), so that a process that ends
+    // without its unload (the X server gone) loses at most that second.
+    void noteSettingsChanged();
 
     // --- Shared operations ---------------------------------------------
     void layoutButtons();        // LayoutButtons
@@ -115,6 +120,7 @@ public:
     QTimer& timer1() { return m_timer1; }
     QTimer& timer2() { return m_timer2; }
     QTimer& timer3() { return m_timer3; }
+    QTimer& saveTimer() { return m_saveTimer; }
     QMenu* contextMenu();  // made at its first use
     NativeWindow nativeWindow();
     // Brings the bar forward and makes it the active window (Form1.Show).
@@ -123,6 +129,11 @@ public:
     // Rewrites one data file from its list; on failure shows what could not
     // be saved and returns false.
     bool saveList(DataFile file);
+    // Before a change to these files: a file that could not be read at the
+    // load is read again (and the faces and tabs shown anew from it); while
+    // one still cannot be read, says why the change is refused and returns
+    // false.
+    bool mayChange(std::initializer_list<DataFile> files);
 
 signals:
     void activated();  // the bar's activation steps ran
@@ -130,6 +141,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -152,6 +164,12 @@ private:
     void onFocusWindowChanged(QWindow* window);
     void setButtonFace(int i, const QPixmap& face, const QString& tooltip);
     void reportDataError(const QString& what);
+    // The place and button size as the unload saves them.
+    WindowSettings windowSettingsToSave();
+    // Writes the settings; false with a reason. A remark of the store (lines
+    // it dropped) is shown here, once.
+    bool writeSettings(const WindowSettings& ws, QString* why);
+    void saveChangedSettings();
 
     AppController& m_app;
     Platform& m_platform;
@@ -165,6 +183,11 @@ private:
     std::array<LaunchButton*, 30> m_buttons{};
     QMenu* m_menu = nullptr;
     QTimer m_timer1, m_timer2, m_timer3;
+    QTimer m_saveTimer;
+    // What the store holds as far as this bar knows: read at the load,
+    // replaced by every write.
+    SettingsState m_savedState;
+    WindowSettings m_savedWindow;
 
     QImage m_skinTile;       // Picture3
     QString m_skinPath;      // the file m_skinTile was read from; empty: built in

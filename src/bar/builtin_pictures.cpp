@@ -3,9 +3,9 @@
 // so each picture tiles without a visible seam.
 #include "bar/builtin_pictures.h"
 
+#include "platform/picturefile.h"
+
 #include <QColor>
-#include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -218,15 +218,9 @@ QImage builtinPicture(int number, double ratio)
     }
 }
 
-QImage loadPictureFile(const QString& path)
+QImage loadPictureFile(const QString& path, QSize extent)
 {
-    // Asking the picture readers about a file that is not there would load
-    // every image plugin for nothing (the default skin "S" names no file).
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {};
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    return readPictureTopLeft(path, extent).image;
 }
 
 }  // namespace tavik

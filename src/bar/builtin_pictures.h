@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
+#include <QString>
 
 namespace tavik {
 
@@ -13,8 +15,10 @@ namespace tavik {
 QImage builtinPicture(int number, double ratio = 1);
 
 // A picture file of any format the image readers know, told by its
-// content; a null image for an empty path, a missing file or one that
+// content, cut to its top left extent (the backdrop tiles from its top left
+// corner and never shows more than a screen of it; an empty extent keeps
+// the whole); a null image for an empty path, a missing file or one that
 // does not read.
-QImage loadPictureFile(const QString& path);
+QImage loadPictureFile(const QString& path, QSize extent = {});
 
 }  // namespace tavik

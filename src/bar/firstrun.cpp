@@ -8,7 +8,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <utility>
 #include <vector>
@@ -51,10 +54,67 @@ QString cannotWriteFile(const QString& path)
     return QStringLiteral("Не удалось записать файл \"%1\".").arg(QDir::toNativeSeparators(path));
 }
 
-// Creates the folder; nothing when it could not be made.
-bool makeFolder(const QString& path)
+// A folder is filled under a temporary name beside it, ".Skin.export-" or
+// ".Icon.export-" and six letters or digits, and renamed into place when it
+// is complete: a kill during the export leaves no half-full folder that
+// would count as exported for ever, only a temporary one, which the next
+// export takes away.
+QString temporaryPrefix(const QString& folder)
 {
-    return QDir().mkdir(path);
+    return QLatin1Char('.') + QFileInfo(folder).fileName() + QStringLiteral(".export-");
+}
+
+bool isTemporaryName(const QString& name, const QString& prefix)
+{
+    static const QRegularExpression suffix(QStringLiteral("\\A[A-Za-z0-9]{6}\\z"));
+    return name.startsWith(prefix) && suffix.match(QStringView(name).mid(prefix.size())).hasMatch();
+}
+
+// What an export writes into its folder: "3.bmp", "17.ico", and the
+// temporary file of a picture being saved, "17.ico.AbC123".
+bool isExportedName(const QString& name)
+{
+    static const QRegularExpression exported(QStringLiteral("\\A[0-9]+\\.(bmp|ico)(\\.[A-Za-z0-9]{6})?\\z"));
+    return exported.match(name).hasMatch();
+}
+
+// Takes away the temporary folders of exports that never finished. Only
+// what an export writes is removed; a folder that holds anything else
+// stays as it is.
+void removeLeftovers(const QString& folder)
+{
+    const QString prefix = temporaryPrefix(folder);
+    const QDir parent = QFileInfo(folder).absoluteDir();
+    const QFileInfoList found =
+        parent.entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    for (const QFileInfo& leftover : found) {
+        if (leftover.isSymLink() || !isTemporaryName(leftover.fileName(), prefix))
+            continue;
+        const QDir inside(leftover.absoluteFilePath());
+        for (const QFileInfo& f : inside.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (isExportedName(f.fileName()))
+                QFile::remove(f.absoluteFilePath());
+        }
+        QDir().rmdir(leftover.absoluteFilePath());
+    }
+}
+
+// Makes a new temporary folder for the export of folder; empty when none
+// could be made.
+QString makeTemporaryFolder(const QString& folder)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QString prefix = QFileInfo(folder).absoluteDir().filePath(temporaryPrefix(folder));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QString name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        if (QDir().mkdir(name))
+            return name;
+        if (!QFileInfo::exists(name))
+            return {};  // not a name taken: the folder cannot be written
+    }
+    return {};
 }
 
 // A folder that could not be filled is taken away again, so that the next
@@ -66,34 +126,56 @@ void discard(const QString& folder, const std::vector<QString>& written)
     QDir().rmdir(folder);
 }
 
-// Saves one picture of an export; when that fails the folder is taken away
-// again and result says which file could not be written.
-bool saveInto(const QString& folder, const QString& name, const QImage& image, std::vector<QString>& written,
-              ExportResult& result)
+// One export: the folder it makes, and the temporary folder it fills.
+struct Export {
+    QString folder;
+    QString temporary;
+    std::vector<QString> written;
+};
+
+// Saves one picture of an export; when that fails the temporary folder is
+// taken away again and result says which file could not be written.
+bool saveInto(Export& ex, const QString& name, const QImage& image, ExportResult& result)
 {
-    const QString path = QDir(folder).filePath(name);
+    const QString path = QDir(ex.temporary).filePath(name);
     if (!saveBmp(image, path)) {
         result.ok = false;
-        result.error = cannotWriteFile(path);
-        discard(folder, written);
+        result.error = cannotWriteFile(QDir(ex.folder).filePath(name));
+        discard(ex.temporary, ex.written);
         return false;
     }
-    written.push_back(path);
+    ex.written.push_back(path);
     return true;
 }
 
-// Makes the folder of an export. False when there is nothing to export
-// (the folder is there) or it could not be made (result says so).
-bool beginExport(Platform& platform, const QString& folder, ExportResult& result)
+// Makes the temporary folder of an export. False when there is nothing to
+// export (the folder is there) or it could not be made (result says so).
+bool beginExport(Platform& platform, Export& ex, ExportResult& result)
 {
-    if (folderExists(platform, folder))
+    if (folderExists(platform, ex.folder))
         return false;
-    if (!makeFolder(folder)) {
+    removeLeftovers(ex.folder);
+    ex.temporary = makeTemporaryFolder(ex.folder);
+    if (ex.temporary.isEmpty()) {
         result.ok = false;
-        result.error = cannotCreateFolder(folder);
+        result.error = cannotCreateFolder(ex.folder);
         return false;
     }
     return true;
+}
+
+// Puts the complete folder into place.
+void finishExport(Platform& platform, Export& ex, ExportResult& result)
+{
+    // The rename does not replace anything that is there.
+    if (QDir().rename(ex.temporary, ex.folder))
+        return;
+    discard(ex.temporary, ex.written);
+    // Another export (or the user) made the folder meanwhile: it stands.
+    if (folderExists(platform, ex.folder))
+        return;
+    result.ok = false;
+    result.error = cannotCreateFolder(ex.folder);
 }
 
 }  // namespace
@@ -101,8 +183,8 @@ bool beginExport(Platform& platform, const QString& folder, ExportResult& result
 ExportResult exportSkinFolder(Platform& platform, const QString& programFolder, const QImage& skinTile)
 {
     ExportResult result;
-    const QString folder = QDir(programFolder).filePath(kSkinFolder);
-    if (!beginExport(platform, folder, result))
+    Export ex{QDir(programFolder).filePath(kSkinFolder), {}, {}};
+    if (!beginExport(platform, ex, result))
         return result;
     // 1.bmp is the skin tile the bar holds now; the others are built in.
     const std::pair<int, QImage> files[] = {
@@ -112,22 +194,21 @@ ExportResult exportSkinFolder(Platform& platform, const QString& programFolder, 
         {5, builtinPicture(5)},
         {2, builtinPicture(2)},
     };
-    std::vector<QString> written;
     for (const auto& [number, image] : files) {
-        if (!saveInto(folder, QString::number(number) + QStringLiteral(".bmp"), image, written, result))
+        if (!saveInto(ex, QString::number(number) + QStringLiteral(".bmp"), image, result))
             return result;
     }
+    finishExport(platform, ex, result);
     return result;
 }
 
 ExportResult exportIconFolder(Platform& platform, const QString& programFolder)
 {
     ExportResult result;
-    const QString folder = QDir(programFolder).filePath(kIconFolder);
-    if (!beginExport(platform, folder, result))
+    Export ex{QDir(programFolder).filePath(kIconFolder), {}, {}};
+    if (!beginExport(platform, ex, result))
         return result;
     QImage canvas(kCanvasSize, kCanvasSize, QImage::Format_RGB32);
-    std::vector<QString> written;
     for (int i = 0; i < kMaxStockIcons; ++i) {
         const QImage icon = imageFromPixels(platform.stockIcon(i));
         if (icon.isNull())
@@ -138,9 +219,10 @@ ExportResult exportIconFolder(Platform& platform, const QString& programFolder)
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(QRect(0, 0, kIconSize, kIconSize), icon);
         }
-        if (!saveInto(folder, QString::number(i) + QStringLiteral(".ico"), canvas, written, result))
+        if (!saveInto(ex, QString::number(i) + QStringLiteral(".ico"), canvas, result))
             return result;
     }
+    finishExport(platform, ex, result);
     return result;
 }
 

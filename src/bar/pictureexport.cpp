@@ -60,8 +60,10 @@ void PictureExportHelper::run(const QString& skinPath, const QImage& skinTile, A
     m_process = new QProcess;
     m_process->setProgram(m_executable);
     QStringList args{QString::fromLatin1(kExportPicturesOption), m_programFolder};
+    // The helper writes the skin as the bar holds it: cut to what the
+    // backdrop shows.
     if (!skinPath.isEmpty())
-        args << skinPath;
+        args << skinPath << QStringLiteral("%1x%2").arg(skinTile.width()).arg(skinTile.height());
     m_process->setArguments(args);
     // The helper draws into images only; it needs no display.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -112,7 +114,13 @@ int runPictureExport(Platform& platform, const QStringList& args)
 {
     if (args.size() < 3 || args.at(1) != QLatin1String(kExportPicturesOption) || args.at(2).isEmpty())
         return 2;
-    QImage tile = args.size() > 3 ? loadPictureFile(args.at(3)) : QImage();
+    QSize extent;
+    if (args.size() > 4) {
+        const QStringList wh = args.at(4).split(QLatin1Char('x'));
+        if (wh.size() == 2)
+            extent = QSize(wh.at(0).toInt(), wh.at(1).toInt());
+    }
+    QImage tile = args.size() > 3 ? loadPictureFile(args.at(3), extent) : QImage();
     if (tile.isNull())
         tile = builtinPicture(1);
     const QStringList problems = exportPictureFolders(platform, args.at(2), tile);

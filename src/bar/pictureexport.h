@@ -1,5 +1,6 @@
 // The first-run picture export in a helper process: this program started
-// again as  tavik-ledge --export-pictures FOLDER [SKIN]. The bar does not
+// again as  tavik-ledge --export-pictures FOLDER [SKIN [WIDTHxHEIGHT]], the
+// skin cut to that top left extent. The bar does not
 // wait while the stock icons are drawn and saved, and it does not keep the
 // memory that drawing them takes; the helper ends when the folders are
 // written and prints what could not be, one line each.
@@ -47,7 +48,7 @@ private:
 };
 
 // The helper's work, once its application object exists: args are the
-// program's arguments (program, option, folder, skin). Returns the exit
+// program's arguments (program, option, folder, skin, extent). Returns the exit
 // code: 0 written, 1 something could not be written (printed), 2 bad use.
 int runPictureExport(Platform& platform, const QStringList& args);
 

@@ -1,11 +1,13 @@
 #include "faces.h"
 
 #include "bar/geometry.h"
+#include "platform/picturefile.h"
 #include "platform/pixelimage.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -48,15 +50,56 @@ QImage iconBox(const QImage& picture)
     return box;
 }
 
+namespace {
+
+QSize faceSize(double buttonWidthTw, double buttonHeightTw)
+{
+    return {std::max(1, twipsToPixels(0.9 * buttonWidthTw * 1.0)), std::max(1, twipsToPixels(0.9 * buttonHeightTw))};
+}
+
+// A chosen picture as its face shows it. Faces are rebuilt at every
+// activation and tab click, and even read small a camera photograph takes
+// tens of milliseconds to decode, so what was read is kept while the file
+// stays as it was (same size and time of change); a changed or replaced
+// file is read again. Face-sized pictures only: a few kilobytes each.
+PictureRead readFacePicture(const QString& path, QSize face)
+{
+    struct Kept {
+        qint64 bytes = -1;
+        QDateTime changed;
+        QSize face;
+        PictureRead read;
+    };
+    static QHash<QString, Kept> kept;
+    constexpr qsizetype kMostKept = 600;  // twenty groups of thirty
+    const QFileInfo info(path);
+    const qint64 bytes = info.size();
+    const QDateTime changed = info.lastModified();
+    const auto it = kept.constFind(path);
+    if (it != kept.cend() && it->bytes == bytes && it->changed == changed && it->face == face && info.isFile())
+        return it->read;
+    PictureRead read = readPictureFitted(path, PictureFit{QSize(1024, 1024), face, Qt::IgnoreAspectRatio});
+    if (kept.size() >= kMostKept)
+        kept.clear();
+    // Pictures read whole (icons and small bitmaps) are cheap to read again
+    // and need not stay.
+    if (read.image.isNull() || read.image.size() == face)
+        kept.insert(path, Kept{bytes, changed, face, read});
+    return read;
+}
+
+}  // namespace
+
 QImage composeButtonFace(const QImage& icon, const QImage& emptyPicture, double buttonWidthTw,
-                         double buttonHeightTw, double ratio)
+                         double buttonHeightTw, double ratio, QSize pictureFullSize)
 {
     if (!(ratio > 0))
         ratio = 1;
     // The face canvas: 90 % of the button, holding the empty picture's top
     // left; on a scaled screen with as many more pixels.
-    const int faceW = std::max(1, twipsToPixels(0.9 * buttonWidthTw * 1.0));
-    const int faceH = std::max(1, twipsToPixels(0.9 * buttonHeightTw));
+    const QSize faceDims = faceSize(buttonWidthTw, buttonHeightTw);
+    const int faceW = faceDims.width();
+    const int faceH = faceDims.height();
     QImage face(std::max(1, qRound(faceW * ratio)), std::max(1, qRound(faceH * ratio)), QImage::Format_RGB32);
     face.setDevicePixelRatio(ratio);
     face.fill(Qt::white);
@@ -75,7 +118,18 @@ QImage composeButtonFace(const QImage& icon, const QImage& emptyPicture, double 
     {
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QPointF(0, 0), emptyPicture);
+        if (pictureFullSize.isEmpty() || pictureFullSize == icon.size()) {
+            p.drawImage(QPointF(0, 0), emptyPicture);
+        } else {
+            // A picture read smaller than it is: the empty picture behind it
+            // shrinks alike, so the face shows what it would behind the
+            // whole picture.
+            const QSizeF shown = icon.deviceIndependentSize();
+            const double sx = shown.width() / pictureFullSize.width();
+            const double sy = shown.height() / pictureFullSize.height();
+            const QSizeF empty = emptyPicture.deviceIndependentSize();
+            p.drawImage(QRectF(0, 0, empty.width() * sx, empty.height() * sy), emptyPicture);
+        }
     }
     colorKeyBlit(canvas, icon, 0, 0, canvas.width(), canvas.height(), kKeyColour);
     // Scaled without smoothing to the whole face, one pixel down: the top
@@ -136,18 +190,27 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
         ratio = 1;
     Face face;
     face.tooltip = targetName(target);
+    // What the desktop's menu calls it, where that is not the file name.
+    if (!face.tooltip.isEmpty()) {
+        const std::string shown = platform.displayName(target.toStdString());
+        if (!shown.empty())
+            face.tooltip = QString::fromStdString(shown);
+    }
     QImage picture;
+    QSize pictureFullSize;
     if (source != target) {
-        // A chosen picture (icon, bitmap or JPEG file).
+        // A chosen picture (icon, bitmap or JPEG file). One larger than any
+        // icon is read at the face's own size: a photograph decoded whole
+        // takes a hundred megabytes for thirty pixels.
         if (!source.isEmpty() && QDir::isAbsolutePath(source)) {
-            QImageReader reader(source);
-            reader.setDecideFormatFromContent(true);
-            picture = reader.read();
+            const PictureRead read = readFacePicture(source, faceSize(buttonWidthTw, buttonHeightTw));
+            picture = read.image;
+            pictureFullSize = read.fullSize;
         }
     } else {
         // The large icon's 32 logical pixels, in the screen's pixels.
         const int size = qRound(32 * ratio);
-        picture = imageFromPixels(platform.shellIconAt(target.toStdString(), size));
+        picture = imageFromPixels(platform.shellIconAt(QDir::toNativeSeparators(target).toStdString(), size));
         if (picture.width() == size && picture.height() == size)
             picture.setDevicePixelRatio(ratio);
     }
@@ -155,7 +218,7 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
         return face;  // the empty face; the tooltip stays
     face.empty = false;
     face.image = composeButtonFace(iconBox(forRatio(picture, ratio, buttonWidthTw, buttonHeightTw)), emptyPicture,
-                                   buttonWidthTw, buttonHeightTw, ratio);
+                                   buttonWidthTw, buttonHeightTw, ratio, pictureFullSize);
     return face;
 }
 

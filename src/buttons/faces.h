@@ -29,8 +29,10 @@ QImage iconBox(const QImage& picture);
 // scaled to 90 % of a button of the given size in twips. ratio is the
 // screen's device pixel ratio: the face has that many times the pixels and
 // carries the ratio, and the pictures are placed by their own ratios.
+// pictureFullSize is the picture's own size when it was read smaller than
+// that.
 QImage composeButtonFace(const QImage& iconBoxImage, const QImage& emptyPicture, double buttonWidthTw,
-                         double buttonHeightTw, double ratio = 1);
+                         double buttonHeightTw, double ratio = 1, QSize pictureFullSize = {});
 
 // A picture that the face of a button of that size would enlarge on a
 // screen of that ratio, smoothly enlarged to the ratio; others unchanged.

@@ -7,6 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 
@@ -17,6 +26,78 @@ namespace {
 QString describe(const QString& file, const QString& reason)
 {
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), reason);
+}
+
+QString notRegularText(const QFileInfo& info)
+{
+    if (info.isDir())
+        return QStringLiteral("Это папка, а не файл.");
+    return QStringLiteral("Это не обычный файл (устройство или канал): он не читается и не перезаписывается.");
+}
+
+QString tooLargeText()
+{
+    return QStringLiteral("Файл больше %1 МБ, это не файл данных программы: он не читается и не перезаписывается.")
+        .arg(kMaxDataFileBytes / (1024 * 1024));
+}
+
+#ifdef Q_OS_UNIX
+QString openFailureText(int err, const QString& file)
+{
+    return fileErrorReason(err, QFileDevice::OpenError, file);
+}
+#endif
+
+// The file's bytes, at most kMaxDataFileBytes of them. Only a regular file
+// is opened: opening a FIFO for reading waits for a writer, and a device
+// such as /dev/zero never ends.
+std::optional<QByteArray> readBounded(const QString& file, QString* error)
+{
+    auto fail = [&](const QString& reason) -> std::optional<QByteArray> {
+        if (error)
+            *error = describe(file, reason);
+        return std::nullopt;
+    };
+    const QFileInfo info(file);
+    if (info.exists() && !info.isFile())
+        return fail(notRegularText(info));
+    if (info.size() > kMaxDataFileBytes)
+        return fail(tooLargeText());
+    QFile in;
+#ifdef Q_OS_UNIX
+    // Without blocking, and tested again on the open file: what was looked
+    // at above may have been replaced by a FIFO since.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(openFailureText(errno, file));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(notRegularText(info));
+    }
+    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(fileErrorReason(0, in));
+    }
+#else
+    in.setFileName(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(fileErrorReason(lastFileError(), in));
+#endif
+    // A file that grows while it is read stops at the bound too.
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 n = in.read(chunk, sizeof chunk);
+        if (n < 0)
+            return fail(fileErrorReason(lastFileError(), in));
+        if (n == 0)
+            break;
+        if (bytes.size() + n > kMaxDataFileBytes)
+            return fail(tooLargeText());
+        bytes.append(chunk, static_cast<qsizetype>(n));
+    }
+    return bytes;
 }
 
 bool writeAtomically(const QString& file, const QByteArray& bytes, QString* error)
@@ -57,8 +138,9 @@ QStringList DataFiles::freshSlotList()
     return list;
 }
 
-bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringList& groups, QString* error) const
+bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringList& groups, QString* error)
 {
+    removeInterruptedSaves(m_folder);
     struct Item {
         DataFile file;
         QStringList* list;
@@ -78,8 +160,12 @@ bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringL
                 continue;
             }
         }
-        if (!readDataFile(file, *item.list, &why))
+        m_heldBack[index(item.file)] = false;
+        if (!readDataFile(file, *item.list, &why)) {
             problems << why;
+            m_heldBack[index(item.file)] = true;
+            m_heldBackWhy[index(item.file)] = why;
+        }
     }
     if (!problems.isEmpty()) {
         if (error)
@@ -89,24 +175,57 @@ bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringL
     return true;
 }
 
+QString DataFiles::heldBackMessage(DataFile file) const
+{
+    return QStringLiteral("Изменение не сохранено: файл %1 не удалось прочитать, и запись в него стёрла бы то, "
+                          "что в нём хранится. Изменения в нём снова станут возможны, когда он будет читаться.\n%2")
+        .arg(QDir::toNativeSeparators(path(file)), m_heldBackWhy[index(file)]);
+}
+
+bool DataFiles::readAgain(DataFile file, QStringList& list, QString* error)
+{
+    if (!isHeldBack(file))
+        return true;
+    QStringList fresh;
+    QString why;
+    if (!readDataFile(path(file), fresh, &why)) {
+        m_heldBackWhy[index(file)] = why;
+        if (error)
+            *error = heldBackMessage(file);
+        return false;
+    }
+    list = fresh;
+    m_heldBack[index(file)] = false;
+    m_heldBackWhy[index(file)].clear();
+    return true;
+}
+
+bool DataFiles::save(DataFile file, const QStringList& list, QString* error) const
+{
+    if (isHeldBack(file)) {
+        if (error)
+            *error = heldBackMessage(file);
+        return false;
+    }
+    return rewriteDataFile(list, path(file), error);
+}
+
+bool DataFiles::append(DataFile file, const QString& text, QString* error) const
+{
+    if (isHeldBack(file)) {
+        if (error)
+            *error = heldBackMessage(file);
+        return false;
+    }
+    return appendDataLine(path(file), text, error);
+}
+
 bool DataFiles::readDataFile(const QString& file, QStringList& list, QString* error)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        const int code = lastFileError();
-        if (error)
-            *error = describe(file, fileErrorReason(code, in));
+    const std::optional<QByteArray> bytes = readBounded(file, error);
+    if (!bytes)
         return false;
-    }
-    errno = 0;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        const int code = lastFileError();
-        if (error)
-            *error = describe(file, fileErrorReason(code, in));
-        return false;
-    }
-    const auto lines = linecodec::splitLines(bytes.toStdString());
+    const auto lines = linecodec::splitLines(bytes->toStdString());
     list.reserve(list.size() + static_cast<qsizetype>(lines.size()));
     for (const auto& line : lines)
         list << cp1251::decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
@@ -127,16 +246,11 @@ bool DataFiles::rewriteDataFile(const QStringList& list, const QString& file, QS
 bool DataFiles::appendDataLine(const QString& file, const QString& text, QString* error)
 {
     QByteArray bytes;
-    QFile in(file);
-    if (in.exists()) {
-        if (!in.open(QIODevice::ReadOnly)) {
-            const int code = lastFileError();
-            if (error)
-                *error = describe(file, fileErrorReason(code, in));
+    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
+        const std::optional<QByteArray> old = readBounded(file, error);
+        if (!old)
             return false;
-        }
-        bytes = in.readAll();
-        in.close();
+        bytes = *old;
     }
     if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
         bytes += "\r\n";
@@ -160,6 +274,29 @@ bool DataFiles::storable(const QString& text)
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
         return false;
     return encode(text).has_value();
+}
+
+bool DataFiles::isInterruptedSaveName(const QString& fileName)
+{
+    // QSaveFile writes into "<name>.XXXXXX" beside the file, the X made
+    // random Latin letters, and renames it into place when complete; a kill
+    // in between leaves it there. Exactly that name and nothing more.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("Log[23]?\\.DTQ\\.[A-Za-z]{6}")));
+    return pattern.match(fileName).hasMatch();
+}
+
+int DataFiles::removeInterruptedSaves(const QString& folder)
+{
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !entry.isFile() || !isInterruptedSaveName(entry.fileName()))
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 void replaceEntry(QStringList& list, int k, const QString& text)

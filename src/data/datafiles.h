@@ -5,6 +5,8 @@
 // Windows-1251 text, one entry per line, CR LF after every line, no BOM.
 // Every whole-file write replaces the file atomically: a write that fails
 // leaves the old file whole and reports what could not be saved.
+// A file that exists but could not be read is held back: its list in memory
+// is not what the file holds, so writing that list would wipe the file.
 #pragma once
 
 #include <QString>
@@ -16,6 +18,9 @@ namespace tavik {
 
 inline constexpr int kSlotsPerGroup = 30;
 inline constexpr int kFreshSlotCount = 301;  // slots 0..300; 300 is a spare
+// A slot file of 301 paths is a few tens of kilobytes; anything beyond this
+// is not one of ours (a runaway file, a device) and is not read.
+inline constexpr qint64 kMaxDataFileBytes = 16 * 1024 * 1024;
 
 enum class DataFile { Targets, Icons, Groups };
 
@@ -26,13 +31,26 @@ public:
     const QString& folder() const { return m_folder; }
     QString path(DataFile file) const;
 
-    // Creates the missing files with their first content and reads all
-    // three, in order, appending to the lists (which are not cleared).
-    // False with a message when a file could not be created or read; the
-    // lists then hold what could be read.
-    bool loadDataFiles(QStringList& targets, QStringList& icons, QStringList& groups, QString* error) const;
+    // Removes what interrupted saves left behind, creates the missing files
+    // with their first content and reads all three, in order, appending to
+    // the lists (which are not cleared). False with a message when a file
+    // could not be created or read; the lists then hold what could be read,
+    // and a file that exists but could not be read is held back.
+    bool loadDataFiles(QStringList& targets, QStringList& icons, QStringList& groups, QString* error);
 
-    // Appends every line of the file to the list. False when unreadable.
+    bool isHeldBack(DataFile file) const { return m_heldBack[index(file)]; }
+    // Why a held-back file may not be written, for the user.
+    QString heldBackMessage(DataFile file) const;
+    // Reads a held-back file again. True when it could be read: the list
+    // then holds the file's entries and the file is no longer held back.
+    bool readAgain(DataFile file, QStringList& list, QString* error);
+    // Whole-file rewrite and one-line append of one of the three files;
+    // refused (false, with heldBackMessage) while the file is held back.
+    bool save(DataFile file, const QStringList& list, QString* error) const;
+    bool append(DataFile file, const QString& text, QString* error) const;
+
+    // Appends every line of the file to the list. False when unreadable:
+    // not a regular file, larger than kMaxDataFileBytes, or a read error.
     static bool readDataFile(const QString& file, QStringList& list, QString* error = nullptr);
     // Replaces the file with the list, one line per entry.
     static bool rewriteDataFile(const QStringList& list, const QString& file, QString* error = nullptr);
@@ -51,8 +69,20 @@ public:
     static QString emptySlotText(int slot);
     static QStringList freshSlotList();
 
+    // True for the names of the temporary files that a save of one of the
+    // three files makes beside it ("Log.DTQ.AbVQxH"): the file's name, a dot
+    // and six Latin letters.
+    static bool isInterruptedSaveName(const QString& fileName);
+    // Deletes the regular files of such names in the folder; the number
+    // deleted.
+    static int removeInterruptedSaves(const QString& folder);
+
 private:
+    static int index(DataFile file) { return static_cast<int>(file); }
+
     QString m_folder;
+    bool m_heldBack[3] = {false, false, false};
+    QString m_heldBackWhy[3];
 };
 
 // Replaces entry k, keeping every other entry and the count. A list

@@ -190,7 +190,7 @@ void normalise(SettingsState& s, WindowSettings& w)
     w.top = std::clamp(w.top, -kFar, kFar);
 }
 
-bool SettingsStore::writeAll(const SettingsState& s, const WindowSettings& w, QString* error)
+bool SettingsStore::writeAll(const SettingsState& s, const WindowSettings& w, QString* error, QString* notice)
 {
     using namespace settingskeys;
     auto put = [&](const char* key, const QString& value) {
@@ -215,6 +215,8 @@ bool SettingsStore::writeAll(const SettingsState& s, const WindowSettings& w, QS
             *error = QString::fromStdString(why);
         return false;
     }
+    if (notice)
+        *notice = QString::fromStdString(m_platform.takeSettingsNotice());
     return true;
 }
 

@@ -22,6 +22,7 @@ struct SettingsState {
     std::uint8_t onTop = 0;          // OnTop
     std::uint8_t autoStart = 0;      // AutoStart
     std::uint8_t replaceOnDrop = 0;  // ReplaceOnDrop
+    bool operator==(const SettingsState&) const = default;
 };
 
 // The three stored values that belong to the bar window, in twips.
@@ -29,6 +30,7 @@ struct WindowSettings {
     double left = 0;
     double top = 0;
     double buttonWidth = 0;
+    bool operator==(const WindowSettings&) const = default;
 };
 
 namespace settingskeys {
@@ -56,8 +58,10 @@ public:
     // brought into the range the bar can show.
     void readAll(SettingsState& state, WindowSettings& window);
     // Write all: the twelve keys in their order. False with a reason when
-    // the store could not be written.
-    bool writeAll(const SettingsState& state, const WindowSettings& window, QString* error);
+    // the store could not be written. notice gets a remark that is no
+    // failure, once (see Platform::takeSettingsNotice).
+    bool writeAll(const SettingsState& state, const WindowSettings& window, QString* error,
+                  QString* notice = nullptr);
     // Writes the bar window's three keys ("Left", "Top", "Width") alone.
     bool writeWindow(const WindowSettings& window, QString* error);
 

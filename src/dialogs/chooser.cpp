@@ -12,13 +12,18 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace tavik {
 
@@ -83,15 +88,49 @@ void FixedOuterWindow::setInnerHeight(int height)
     fitOuterSize();
 }
 
+void FixedOuterWindow::setLeastInnerSize(QSize size)
+{
+    if (m_leastInner == size)
+        return;
+    m_leastInner = size;
+    m_frameApplied.reset();
+    fitOuterSize();
+}
+
 void FixedOuterWindow::placeAt(QPoint frameTopLeft)
 {
     m_centre = false;
-    move(frameTopLeft);
+    m_placedAt = frameTopLeft;
+    keepOnScreen();
+}
+
+void FixedOuterWindow::keepOnScreen()
+{
+    // The design's place is on a screen of the design's size: on a smaller
+    // (or more scaled) one the window moves up and left just enough to show
+    // its buttons.
+    if (!m_placedAt)
+        return;
+    QPoint place = *m_placedAt;
+    const QScreen* screen = QGuiApplication::screenAt(place);
+    if (!screen)
+        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QSize outer = expectedOuterSize(m_frameApplied.value_or(QSize(0, 0)));
+        place.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - outer.width())));
+        place.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - outer.height())));
+    }
+    if (pos() != place)
+        move(place);
 }
 
 QSize FixedOuterWindow::expectedOuterSize(QSize frame) const
 {
-    return {m_outer.width(), m_innerHeight ? *m_innerHeight + frame.height() : m_outer.height()};
+    const int width = std::max(m_outer.width(), m_leastInner.width() + frame.width());
+    if (m_innerHeight)
+        return {width, *m_innerHeight + frame.height()};
+    return {width, std::max(m_outer.height(), m_leastInner.height() + frame.height())};
 }
 
 void FixedOuterWindow::centreOnScreen()
@@ -118,6 +157,8 @@ void FixedOuterWindow::fitOuterSize()
     setFixedSize(outer.width() - frame.width(), outer.height() - frame.height());
     if (m_centre)
         centreOnScreen();
+    else
+        keepOnScreen();
 }
 
 void FixedOuterWindow::retireOnClose()
@@ -126,7 +167,10 @@ void FixedOuterWindow::retireOnClose()
         return;
     m_retiring = true;
     QWindow* handle = windowHandle();
-    if (!handle || QGuiApplication::focusWindow() != handle) {
+    // A window hidden before it closes (the gallery behind its question)
+    // may still be named the focus window when no other window took the
+    // focus; it is not waited for.
+    if (!handle || QGuiApplication::focusWindow() != handle || !handle->isVisible()) {
         deleteLater();
         return;
     }
@@ -135,6 +179,10 @@ void FixedOuterWindow::retireOnClose()
         if (focus != handle)
             deleteLater();
     });
+    // With no other window of ours left, the window manager may give the
+    // focus to nobody and say nothing: the window goes all the same, or
+    // the program would live on without a window.
+    QTimer::singleShot(500, this, [this] { deleteLater(); });
 }
 
 void FixedOuterWindow::showEvent(QShowEvent* event)
@@ -196,8 +244,7 @@ void ThumbnailCell::mouseReleaseEvent(QMouseEvent* event)
 IconChooser::IconChooser(AppController& controller, const QString& mode)
     : FixedOuterWindow(QSize(px(kWindowWidthTw), px(kWindowHeightTw)), Qt::Window | kFixedFrame),
       m_controller(controller),
-      m_mode(mode),
-      m_yield([] { QCoreApplication::processEvents(); })
+      m_mode(mode)
 {
     s_chooser = this;
     setObjectName(QStringLiteral("IconFrm"));
@@ -223,9 +270,20 @@ IconChooser::IconChooser(AppController& controller, const QString& mode)
     m_scroll->setSingleStep(kScrollSmallChange);
     m_scroll->setPageStep(kScrollLargeChange);
     m_scroll->raise();  // the sheet is wider than the viewport, the bar stays above it
+    // The scroll bar is the one control that takes keys: arrows, pages,
+    // Home and End move the sheet from the moment the window opens.
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_scroll->setFocus();
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) { m_sheet->move(0, -value); });
 
     makeCell(0)->hide();
+
+    m_loader = new ThumbnailLoader(this);
+    connect(m_loader, &ThumbnailLoader::thumbnailReady, this, &IconChooser::thumbnailArrived);
+    connect(m_loader, &ThumbnailLoader::finished, this, [this] { m_listingActive = false; });
+    // The design's window is a little smaller than its viewport: it would
+    // cut off the scroll bar's right edge and its lower arrow.
+    setLeastInnerSize(QSize(m_scroll->geometry().right() + 1, m_scroll->height()));
 }
 
 IconChooser::~IconChooser()
@@ -302,28 +360,50 @@ bool IconChooser::listFolder()
     for (int k = 1; k < n; ++k)
         makeCell(k)->show();
 
-    for (int k = 0; k < n; ++k) {
-        const QString path = picturePath(m_folder, m_names[k]);
-        // A file that cannot be read as a picture keeps its white cell.
-        ThumbnailCell* c = m_cells[static_cast<std::size_t>(k)];
-        c->setImage(drawThumbnail(loadChooserPicture(path)));
-        c->setToolTip(path);
-        QPointer<IconChooser> guard(this);
-        emit thumbnailDrawn(k);
-        if (guard && m_yield)
-            m_yield();
-        // Closed meanwhile: stop at once, touching nothing of a window that
-        // may be gone.
-        if (!guard)
-            return false;
-        if (!m_listingActive)
-            return false;
-    }
-
+    // The window shows at once; the thumbnails are decoded on worker
+    // threads and fill their cells as they arrive, so that a folder of
+    // camera photographs neither holds the window back nor stalls the bar.
     if (shrinksWindow(m_sheet->height()))
         setInnerHeight(m_sheet->height());
-    m_listingActive = false;
+    QStringList paths;
+    for (const QString& name : std::as_const(m_names))
+        paths << picturePath(m_folder, name);
+    m_loader->start(paths);
     return true;
+}
+
+void IconChooser::thumbnailArrived(int k, const QImage& image)
+{
+    if (!m_listingActive || k < 0 || k >= cellCount() || k >= m_names.size())
+        return;
+    // A file that cannot be read as a picture keeps its white cell.
+    ThumbnailCell* c = m_cells[static_cast<std::size_t>(k)];
+    c->setImage(image);
+    c->setToolTip(picturePath(m_folder, m_names[k]));
+    emit thumbnailDrawn(k);
+}
+
+void IconChooser::resizeEvent(QResizeEvent* event)
+{
+    FixedOuterWindow::resizeEvent(event);
+    // A window shrunk to a short sheet keeps its scroll bar whole.
+    m_scroll->resize(m_scroll->width(), std::min(px(kViewportHeightTw), height()));
+}
+
+void IconChooser::wheelEvent(QWheelEvent* event)
+{
+    // The wheel over the thumbnails moves the sheet as it would over the
+    // scroll bar; a disabled bar takes nothing.
+    if (m_scroll->isEnabled()) {
+        QWheelEvent forwarded(m_scroll->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                              event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(),
+                              event->phase(), event->inverted(), Qt::MouseEventNotSynthesized,
+                              event->pointingDevice());
+        QCoreApplication::sendEvent(m_scroll, &forwarded);
+        event->setAccepted(forwarded.isAccepted());
+        return;
+    }
+    event->ignore();
 }
 
 void IconChooser::showAgain()
@@ -343,6 +423,7 @@ void IconChooser::showEvent(QShowEvent* event)
 void IconChooser::closeEvent(QCloseEvent* event)
 {
     m_listingActive = false;
+    m_loader->stop();
     if (s_chooser == this)
         s_chooser = nullptr;
     event->accept();
@@ -351,7 +432,8 @@ void IconChooser::closeEvent(QCloseEvent* event)
 
 void IconChooser::chooseCell(int k)
 {
-    if (k < 0 || k >= cellCount() || m_listingActive)
+    // A cell whose thumbnail is still on its way has nothing to offer yet.
+    if (k < 0 || k >= cellCount() || cell(k)->toolTip().isEmpty())
         return;
     ApplyConfirmation* confirmation = ApplyConfirmation::current();
     if (!confirmation) {
@@ -383,6 +465,7 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("Picture1"));
     m_preview->move(px(90), px(90));
+    m_fit.add(m_preview, QRect(m_preview->pos(), QSize()));
 
     m_prompt = new QLabel(QStringLiteral("Применить  иконку, к раннее выбранной вами кнопке для файла-"), this);
     m_prompt->setObjectName(QStringLiteral("Label2"));
@@ -392,6 +475,7 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
     m_prompt->setFont(makeFont("MS Sans Serif", 9.75, true));
     setTextColour(m_prompt, QColor(0, 0, 255));
     m_prompt->setGeometry(px(1530), px(60), px(2955), px(765));
+    m_fit.add(m_prompt);
 
     m_name = new QLabel(QStringLiteral("1"), this);
     m_name->setObjectName(QStringLiteral("Label3"));
@@ -401,6 +485,7 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
     setTextColour(m_name, QColor(255, 0, 0));
     m_name->move(px(2520), px(900));
     m_name->adjustSize();
+    m_fit.add(m_name, QRect(m_name->pos(), QSize()));
 
     m_pathLabel = new QLabel(QStringLiteral("Label1"), this);
     m_pathLabel->setObjectName(QStringLiteral("Label1"));
@@ -413,12 +498,16 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         b->setGeometry(px(x), px(1320), px(1545), px(465));
+        m_fit.add(b);
         return b;
     };
     m_applyButton = button("Command1", QStringLiteral("Применить"), 300);
     m_cancelButton = button("Command2", QStringLiteral("Отмена"), 2820);
     connect(m_applyButton, &QPushButton::clicked, this, &ApplyConfirmation::apply);
     connect(m_cancelButton, &QPushButton::clicked, this, &ApplyConfirmation::cancel);
+    // Another font elides the name anew.
+    m_fit.setRefitFunction([this] { showName(m_fullName); });
+    fitControls();
 
     m_topmostTimer.setObjectName(QStringLiteral("Timer1"));
     m_topmostTimer.setInterval(200);
@@ -438,7 +527,7 @@ void ApplyConfirmation::load()
     if (m_skinMode) {
         m_prompt->setText(QStringLiteral("Применить обложку?"));
         setWindowTitle(QStringLiteral("Выбранная обложка"));
-        m_name->clear();
+        showName(QString());
     } else {
         // The file of the button the picture is meant for, as it was named
         // when the question opened.
@@ -446,10 +535,35 @@ void ApplyConfirmation::load()
         const int sel = m_controller.selectedButton;
         if (BarWindow* bar = m_controller.bar(); bar && sel >= 0 && sel < 30)
             name = bar->button(sel)->toolTip();
-        m_name->setText(name);
+        showName(name);
     }
-    m_name->adjustSize();
     m_topmostTimer.start();
+}
+
+void ApplyConfirmation::showName(const QString& name)
+{
+    m_fullName = name;
+    const int windowRight = outerSize().width() - controlfit::Fitter::kGap;
+    const QPoint designed(px(2520), px(900));
+    const QFontMetrics fm(m_name->font());
+    if (fm.horizontalAdvance(name) <= windowRight - designed.x()) {
+        m_name->setText(name);
+        m_name->setToolTip(QString());
+        m_fit.setDesign(m_name, QRect(designed, QSize()));
+    } else {
+        const int left = m_fit.design(m_prompt).x();
+        const QRect column(left, designed.y(), windowRight - left, fm.height());
+        controlfit::setElidedText(m_name, name, column.width());
+        m_fit.setDesign(m_name, column);
+    }
+    fitControls();
+}
+
+void ApplyConfirmation::fitControls()
+{
+    m_fit.fit();
+    // Inner sizes below the design's change nothing.
+    setLeastInnerSize(m_fit.innerSize(QSize(0, 0)));
 }
 
 void ApplyConfirmation::setChoice(const QImage& thumbnail, const QString& path)
@@ -461,9 +575,9 @@ void ApplyConfirmation::setChoice(const QImage& thumbnail, const QString& path)
     m_pathLabel->setText(path);
     if (m_skinMode) {
         // The skin's file name, in red under the question.
-        m_name->setText(QFileInfo(path).fileName());
-        m_name->adjustSize();
+        showName(QFileInfo(path).fileName());
     }
+    fitControls();
 }
 
 void ApplyConfirmation::keepTopmost()
@@ -544,10 +658,9 @@ IconChooser* openPictureChooser(AppController& controller, const QString& mode)
     controller.chooserMode = mode;
     if (IconChooser* open = IconChooser::current()) {
         if (open->mode() == mode) {
-            // Loaded in this mode: shown again as it is; one still listing
-            // shows itself when it is done.
-            if (!open->listingActive())
-                open->showAgain();
+            // Loaded in this mode: shown again as it is, still filling or
+            // filled.
+            open->showAgain();
             return open;
         }
         // Loaded in the other mode: the open question and its gallery go,

@@ -3,6 +3,9 @@
 // gives the chosen picture to the button last pressed or makes it the skin.
 #pragma once
 
+#include "dialogs/thumbnails.h"
+#include "dialogs/controlfit.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -32,7 +35,11 @@ public:
     FixedOuterWindow(QSize outer, Qt::WindowFlags flags);
     QSize outerSize() const { return m_outer; }
     void setInnerHeight(int height);
-    // The place of the frame's top left corner; once is enough.
+    // The inner size the window never goes below, whatever its frame, so
+    // that its controls lie wholly inside. A fixed inner height wins.
+    void setLeastInnerSize(QSize size);
+    // The place of the frame's top left corner; once is enough. A window
+    // that would reach beyond the screen's edge there moves in.
     void placeAt(QPoint frameTopLeft);
     void centreOnScreen();
     // Closing deletes the window, but not before the focus has left it:
@@ -49,11 +56,14 @@ protected:
 
 private:
     void fitOuterSize();
+    void keepOnScreen();
     QSize expectedOuterSize(QSize frame) const;
 
     QSize m_outer;
+    QSize m_leastInner{0, 0};
     std::optional<int> m_innerHeight;
     std::optional<QSize> m_frameApplied;
+    std::optional<QPoint> m_placedAt;
     bool m_centre = false;
     bool m_deleteOnClose = false;
     bool m_retiring = false;
@@ -88,8 +98,10 @@ public:
     // The chooser that is loaded, if any.
     static IconChooser* current();
 
-    // The load: lists the folder and sets the caption. False when the
-    // chooser was closed while it listed; it must then not be touched.
+    // The load: lists the folder, sets the caption and starts drawing the
+    // thumbnails, which fill their cells as they arrive (listingActive
+    // until the last). False when the chooser was closed meanwhile; it
+    // must then not be touched.
     bool load();
     // Shown again as it was, with nothing listed anew.
     void showAgain();
@@ -105,10 +117,6 @@ public:
     QWidget* sheet() const { return m_sheet; }
     QScrollBar* scrollBar() const { return m_scroll; }
 
-    // What runs after each thumbnail so that other events are handled;
-    // pending events by default.
-    void setYieldFunction(std::function<void()> fn) { m_yield = std::move(fn); }
-
     // A click on cell k: the confirmation opens with its picture and path.
     void chooseCell(int k);
 
@@ -118,12 +126,15 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     bool listFolder();
     void setSheetHeight(int height);
     void sheetResized();
     ThumbnailCell* makeCell(int k);
+    void thumbnailArrived(int k, const QImage& image);
 
     AppController& m_controller;
     QString m_mode;
@@ -131,7 +142,7 @@ private:
     QStringList m_names;
     bool m_listingActive = false;
     bool m_topmostSet = false;
-    std::function<void()> m_yield;
+    chooser::ThumbnailLoader* m_loader = nullptr;  // decodes the thumbnails off this thread
 
     QWidget* m_viewport = nullptr;  // Picture1
     QScrollBar* m_scroll = nullptr; // VScroll1
@@ -173,6 +184,10 @@ protected:
 
 private:
     void keepTopmost();
+    // The file name in red: where it was designed when it fits there, else
+    // across the question's width, cut in the middle.
+    void showName(const QString& name);
+    void fitControls();
 
     AppController& m_controller;
     QImage m_thumbnail;
@@ -187,6 +202,8 @@ private:
     QLabel* m_pathLabel = nullptr;  // Label1
     QPushButton* m_applyButton = nullptr;   // Command1
     QPushButton* m_cancelButton = nullptr;  // Command2
+    QString m_fullName;  // what the name label shows, maybe cut
+    controlfit::Fitter m_fit;
 };
 
 // "Сменить иконку" ("Icon") and "Сменить обложку" ("Skin"): sets the

@@ -1,5 +1,6 @@
 #include "dialogs/messagebox.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +22,11 @@ QString cancelButtonText()
 }
 
 namespace {
+
+// What a title bar holds besides the caption: the window's icon, the
+// minimise, maximise and close buttons, and the padding between them, as
+// the usual window managers draw them at the usual fonts.
+constexpr int kTitleBarDecorations = 140;
 
 // QMessageBox wraps any text wider than half the screen (at most 500
 // pixels), so a message of four written lines showed five at the usual
@@ -48,7 +54,14 @@ void keepWrittenLines(QMessageBox& box)
                  2 * std::max(0, style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, &box));
     if (!box.iconPixmap().isNull())
         around += box.iconPixmap().width() / std::max<qreal>(1, box.iconPixmap().devicePixelRatio());
-    label->setMinimumWidth(std::clamp(natural, 0, std::max(0, widestBox - around)));
+    // The window manager puts the caption in the title bar beside its own
+    // icon and buttons; a box narrower than that cuts the caption short
+    // ("Крити…шибка"). The bar's own measure of the title font stands in
+    // for the window manager's.
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int caption = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarDecorations;
+    label->setMinimumWidth(std::clamp(std::max(natural, caption - around), 0, std::max(0, widestBox - around)));
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ SettingsDialog::SettingsDialog(AppController& controller)
     if (m_bar)
         setWindowIcon(m_bar->windowIcon());
     m_prompt = [this](const QString& text) { return askName(this, text); };
+    m_fit.setRefitFunction([this] { fitOuterSize(); });
     buildControls();
-    fitOuterSize();
+    fitControls();
     if (m_bar)
         connect(m_bar, &BarWindow::closed, this, &SettingsDialog::onBarClosed);
 }
@@ -79,6 +80,7 @@ void SettingsDialog::buildControls()
         l->setPalette(lp);
         l->move(px(x), px(y));
         l->adjustSize();
+        m_fit.add(l, QRect(l->pos(), QSize()));  // sizes itself
         return l;
     };
     auto scrollBar = [this](const char* name, const Range& r, double x, double y) {
@@ -89,12 +91,14 @@ void SettingsDialog::buildControls()
         s->setPageStep(r.largeStep);
         s->setValue(r.initial);
         s->setGeometry(px(x), px(y), px(1245), px(285));
+        m_fit.add(s);
         return s;
     };
     auto checkBox = [this](const char* name, double x, double y) {
         auto* c = new QCheckBox(this);
         c->setObjectName(QString::fromLatin1(name));
         c->setGeometry(px(x), px(y), px(225), px(255));
+        m_fit.add(c);
         return c;
     };
     auto button = [this](const char* name, const QString& text, double x, double y, double h) {
@@ -103,6 +107,7 @@ void SettingsDialog::buildControls()
         b->setAutoDefault(false);
         b->setDefault(false);
         b->setGeometry(px(x), px(y), px(1905), px(h));
+        m_fit.add(b);
         return b;
     };
 
@@ -115,6 +120,7 @@ void SettingsDialog::buildControls()
     m_sizeLabel = label("Label4", QStringLiteral("2"), 1410, 450, sansSerif(9.75, true));
     m_sizeLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_sizeLabel->setGeometry(px(1410), px(450), px(795), px(255));
+    m_fit.setDesign(m_sizeLabel, m_sizeLabel->geometry());
 
     label("Label1_0", QStringLiteral("Количество кнопок"), 60, 930, small);
     m_countBar = scrollBar("HScroll3", settingsdialog::kButtonCount, 150, 1230);
@@ -131,6 +137,7 @@ void SettingsDialog::buildControls()
     m_groupList->setSortingEnabled(false);
     m_groupList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_groupList->setGeometry(px(2910), px(390), px(1905), px(1425));
+    m_fit.add(m_groupList);
 
     m_renameButton = button("Command1_0", QStringLiteral("Переименовать группу"), 4920, 390, 375);
     m_addButton = button("Command1_1", QStringLiteral("Добавить группу"), 4920, 960, 345);
@@ -147,6 +154,7 @@ void SettingsDialog::buildControls()
     replaceCaption->setWordWrap(true);
     replaceCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     replaceCaption->setGeometry(px(600), px(3150), px(4620), px(675));
+    m_fit.setDesign(replaceCaption, replaceCaption->geometry());
     m_replaceBox = checkBox("Check3", 5730, 3270);
 
     connect(m_sizeBar, &QScrollBar::valueChanged, this, &SettingsDialog::onSizeChanged);
@@ -161,6 +169,12 @@ void SettingsDialog::buildControls()
     connect(m_renameButton, &QPushButton::clicked, this, &SettingsDialog::renameGroup);
     connect(m_addButton, &QPushButton::clicked, this, &SettingsDialog::addGroup);
     connect(m_deleteButton, &QPushButton::clicked, this, &SettingsDialog::deleteGroup);
+    // What changes here is saved a second later, as the bar's own changes
+    // are; the closing of the dialog saves it all again.
+    for (QScrollBar* bar : {m_sizeBar, m_countBar, m_opacityBar})
+        connect(bar, &QScrollBar::valueChanged, &m_controller, &AppController::noteSettingsChanged);
+    for (QCheckBox* box : {m_onTopBox, m_autoStartBox, m_replaceBox})
+        connect(box, &QCheckBox::toggled, &m_controller, &AppController::noteSettingsChanged);
 }
 
 // --- Size --------------------------------------------------------------------
@@ -168,12 +182,21 @@ void SettingsDialog::buildControls()
 void SettingsDialog::fitOuterSize()
 {
     // The window is designed by its outer size; the inner size follows from
-    // the frame the window manager puts around it (none until it is shown).
+    // the frame the window manager puts around it (none until it is shown),
+    // and grows where the controls need more.
     const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
-    if (frame == m_frameApplied || frame.width() < 0 || frame.height() < 0)
+    if (frame.width() < 0 || frame.height() < 0)
         return;
-    m_frameApplied = frame;
-    setFixedSize(px(kOuterWidthTw) - frame.width(), px(kOuterHeightTw) - frame.height());
+    const QSize inner =
+        m_fit.innerSize(QSize(px(kOuterWidthTw) - frame.width(), px(kOuterHeightTw) - frame.height()));
+    if (minimumSize() != inner || maximumSize() != inner || size() != inner)
+        setFixedSize(inner);
+}
+
+void SettingsDialog::fitControls()
+{
+    m_fit.fit();
+    fitOuterSize();
 }
 
 void SettingsDialog::showEvent(QShowEvent* event)
@@ -230,6 +253,7 @@ void SettingsDialog::load()
     m_countLabel->adjustSize();
     m_opacityLabel->setText(settingsdialog::percentText(m_opacityBar->value()));
     m_opacityLabel->adjustSize();
+    fitControls();
 }
 
 // --- The bars ----------------------------------------------------------------
@@ -246,12 +270,13 @@ void SettingsDialog::onSizeChanged(int value)
     bar->button(0)->setSizeTwips(value);
     bar->layoutButtons();
     m_sizeLabel->setText(settingsdialog::sizeText(bar->buttonWidthTw()));
+    fitControls();
 }
 
 void SettingsDialog::onCountChanged(int value)
 {
     m_countLabel->setText(settingsdialog::countText(value));
-    m_countLabel->adjustSize();
+    fitControls();
     m_controller.state().buttonCount = static_cast<std::uint8_t>(value);
     BarWindow* bar = liveBar();
     if (!bar)
@@ -266,7 +291,7 @@ void SettingsDialog::onOpacityChanged(int value)
     if (bar)
         bar->applyOpacity(static_cast<std::uint8_t>(value));
     m_opacityLabel->setText(settingsdialog::percentText(value));
-    m_opacityLabel->adjustSize();
+    fitControls();
     m_controller.state().opacity = static_cast<std::uint8_t>(value);
 }
 
@@ -352,6 +377,13 @@ void SettingsDialog::runGroupCommand(Command command)
     BarWindow* bar = liveBar();
     if (!bar)
         return;
+    const bool groupsHeldBack = bar->dataFiles().isHeldBack(DataFile::Groups);
+    if (command == Command::Delete ? !bar->mayChange({DataFile::Groups, DataFile::Targets, DataFile::Icons})
+                                   : !bar->mayChange({DataFile::Groups}))
+        return;
+    // The group file has just been read again: the list shows its names.
+    if (groupsHeldBack)
+        setListEntries(bar->groupNames(), selectedRow());
     SettingsState& st = m_controller.state();
     groups::GroupState gs;
     gs.dialogList = listEntries();
@@ -379,6 +411,7 @@ void SettingsDialog::runGroupCommand(Command command)
     setListEntries(gs.dialogList, command == Command::Add ? previousSelection : gs.selected);
     st.lastGroup = gs.lastGroup;
     st.currentGroup = gs.currentGroup;
+    m_controller.noteSettingsChanged();
     if (bar) {
         bar->groupNames() = gs.groupNames;
         bar->targets() = gs.targets;

@@ -4,6 +4,7 @@
 // setting) and builds the bar anew.
 #pragma once
 
+#include "dialogs/controlfit.h"
 #include "groups/groupops.h"
 
 #include <QDialog>
@@ -66,6 +67,9 @@ protected:
 private:
     void buildControls();
     void fitOuterSize();
+    // The controls again at their design places, grown where their texts
+    // need more room, and the window around them.
+    void fitControls();
     BarWindow* liveBar() const;
     void onBarClosed();
     void onSizeChanged(int value);
@@ -82,7 +86,7 @@ private:
     groups::NamePrompt m_prompt;
     bool m_closing = false;
     bool m_topmostSet = false;
-    QSize m_frameApplied{-1, -1};
+    controlfit::Fitter m_fit;
 
     QScrollBar* m_sizeBar = nullptr;     // HScroll1
     QScrollBar* m_countBar = nullptr;    // HScroll3

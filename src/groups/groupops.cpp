@@ -77,7 +77,7 @@ Result renameGroup(GroupState& state, const DataFiles& files, const NamePrompt& 
         list[state.selected] = name;
     // Rewritten also when the answer was empty: the same names again.
     QString why;
-    if (!DataFiles::rewriteDataFile(list, files.path(DataFile::Groups), &why))
+    if (!files.save(DataFile::Groups, list, &why))
         return {Outcome::Failed, failedMessage(why)};
     state.dialogList = list;
     state.groupNames.clear();
@@ -114,14 +114,14 @@ Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& pro
         }
     }
     if (cleared) {
-        if (!DataFiles::rewriteDataFile(targets, files.path(DataFile::Targets), &why))
+        if (!files.save(DataFile::Targets, targets, &why))
             return {Outcome::Failed, failedMessage(why)};
         state.targets = targets;
-        if (!DataFiles::rewriteDataFile(icons, files.path(DataFile::Icons), &why))
+        if (!files.save(DataFile::Icons, icons, &why))
             return {Outcome::Failed, failedMessage(why)};
         state.icons = icons;
     }
-    if (!DataFiles::appendDataLine(files.path(DataFile::Groups), name, &why))
+    if (!files.append(DataFile::Groups, name, &why))
         return {Outcome::Failed, failedMessage(why)};
     state.dialogList << name;
     state.lastGroup = static_cast<std::uint8_t>(state.lastGroup + 1);
@@ -144,11 +144,13 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
     s.groupNames.clear();
     copyListItems(s.dialogList, s.groupNames);
 
-    const QString groupFile = files.path(DataFile::Groups);
-    const QString targetFile = files.path(DataFile::Targets);
-    const QString iconFile = files.path(DataFile::Icons);
+    // A file that could not be read is not written at all, so that none of
+    // the three is changed without the others.
+    for (DataFile file : {DataFile::Groups, DataFile::Targets, DataFile::Icons})
+        if (files.isHeldBack(file))
+            return {Outcome::Failed, files.heldBackMessage(file)};
     QString why;
-    if (!DataFiles::rewriteDataFile(s.dialogList, groupFile, &why))
+    if (!files.save(DataFile::Groups, s.dialogList, &why))
         return {Outcome::Failed, failedMessage(why)};
 
     s.selectedButton = 0;
@@ -169,7 +171,7 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
     // of that file keeps what the file now holds.
     auto restoreGroups = [&](QString& message) {
         QString again;
-        if (DataFiles::rewriteDataFile(before.dialogList, groupFile, &again)) {
+        if (files.save(DataFile::Groups, before.dialogList, &again)) {
             s.dialogList = before.dialogList;
             s.groupNames = before.groupNames;
         } else {
@@ -177,7 +179,7 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
             s.selected = static_cast<int>(s.dialogList.size()) - 1;
         }
     };
-    if (!DataFiles::rewriteDataFile(s.targets, targetFile, &why)) {
+    if (!files.save(DataFile::Targets, s.targets, &why)) {
         QString message = failedMessage(why);
         s.targets = before.targets;
         s.icons = before.icons;
@@ -189,11 +191,11 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
         state = s;
         return {Outcome::Failed, message};
     }
-    if (!DataFiles::rewriteDataFile(s.icons, iconFile, &why)) {
+    if (!files.save(DataFile::Icons, s.icons, &why)) {
         QString message = failedMessage(why);
         s.icons = before.icons;
         QString again;
-        if (DataFiles::rewriteDataFile(before.targets, targetFile, &again))
+        if (files.save(DataFile::Targets, before.targets, &again))
             s.targets = before.targets;
         else
             message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;

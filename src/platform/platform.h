@@ -76,6 +76,15 @@ public:
     // shell command line. workingDir may be empty. False when nothing
     // could be started.
     virtual bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) = 0;
+    // Some openers answer only later (a helper program that finds no
+    // handler, say): when a target that openTarget accepted turns out not
+    // to open, onFailed gets it, as openTarget was given it, on the UI
+    // thread. An empty function stops the reports.
+    virtual void setOpenFailureHandler(std::function<void(const std::string& target)> onFailed) = 0;
+    // The name the desktop shows for the path where that is not the file's
+    // own name (a desktop entry's Name in the user's language); empty
+    // otherwise.
+    virtual std::string displayName(const std::string& path) = 0;
 
     // The large (32 x 32) icon of a path as the file manager shows it;
     // null for a path that names nothing.
@@ -131,6 +140,10 @@ public:
     // Writes what writeSetting buffered; false with a reason when the store
     // could not be written.
     virtual bool flushSettings(std::string* error) = 0;
+    // A remark on the last flushSettings that is no failure, given once:
+    // lines of the store that could not be read were dropped from it when
+    // it was written (and where they were kept). Empty when there is none.
+    virtual std::string takeSettingsNotice() { return {}; }
     // A text value of the system's configuration (the registry on Windows);
     // false when it could not be read.
     virtual bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
@@ -158,6 +171,9 @@ public:
     // --- Process -------------------------------------------------------
     // True when another process of this program runs for this user.
     virtual bool anotherInstanceRunning() = 0;
+    // After anotherInstanceRunning said no: why it could not be sure (no
+    // lock could be had anywhere), for a message; empty when it was sure.
+    virtual std::string instanceCheckProblem() { return {}; }
     // USERNAME, or the login name when that is empty or unset.
     virtual std::string userName() = 0;
     virtual bool runProgram(const std::string& program, const std::vector<std::string>& args,

@@ -43,7 +43,11 @@ class SettingsDialog(harness.BarTestCase):
         # button 0 changes now; the bar keeps its width until it is rebuilt.
         self.click_in(dialog, SIZE_BAR, dx_px=twips_to_px(SIZE_BAR[2]) - 4)
         self.assertEqual(bar.client_geometry()[2], twips_to_px(5 * 500))
-        self.assertNotEqual(self.settings.read().get("KolButonov"), "15", "nothing is saved before the dialog closes")
+        # Saved a second later, with the dialog still open: a session that
+        # ends now keeps it.
+        self.wait_until(lambda: self.settings.read().get("KolButonov") == "15", timeout=5,
+                        message="the new count saved while the dialog is open")
+        self.assertFalse(self.session.window_gone(dialog))
 
         self.close_with_wm(dialog)
         self.wait_until(lambda: self.settings.read().get("KolButonov") == "15", message="the new count saved")

@@ -4,6 +4,7 @@ signal and bringing them back at the next start."""
 
 import os
 import signal
+import subprocess
 import unittest
 
 import harness
@@ -30,6 +31,24 @@ class FirstRun(harness.BarTestCase):
         self.assertEqual(sorted(os.listdir(os.path.join(bar.folder, "Skin"))),
                          ["1.bmp", "2.bmp", "3.bmp", "4.bmp", "5.bmp"])
         self.assertTrue(bar.proc.running())
+
+    def test_what_a_killed_export_left_is_replaced_by_complete_folders(self):
+        folder = self.session.make_program_folder()
+        for name, files in ((".Skin.export-Ab3dE9", ["1.bmp", "3.bmp"]), (".Icon.export-x7Yz01", ["0.ico"])):
+            os.mkdir(os.path.join(folder, name))
+            for f in files:
+                with open(os.path.join(folder, name, f), "wb") as out:
+                    out.write(b"BM half")
+        bar = self.start_bar(program_folder=folder)
+        bar.wait_rest()
+        self.wait_until(lambda: os.path.isdir(os.path.join(folder, "Icon")), message="Icon to be written")
+        self.assertEqual(sorted(os.listdir(os.path.join(folder, "Skin"))),
+                         ["1.bmp", "2.bmp", "3.bmp", "4.bmp", "5.bmp"])
+        icons = os.listdir(os.path.join(folder, "Icon"))
+        self.assertGreater(len(icons), 10)
+        self.assertEqual(sorted(icons, key=lambda n: int(n.split(".")[0])),
+                         ["%d.ico" % i for i in range(len(icons))])
+        self.assertEqual([n for n in os.listdir(folder) if n.startswith(".")], [])
 
 
 class HotKey(harness.BarTestCase):
@@ -92,10 +111,16 @@ class HotKey(harness.BarTestCase):
         # runs on with its settings untouched.
         first = self.start_bar()
         first.wait_rest()
+        # The first bar saves its place a second after the window manager
+        # placed it (1000 twips is no whole number of pixels).
+        self.wait_until(self.settings.exists, message="the first bar's place saved")
+        with open(self.settings.path, "rb") as f:
+            before = f.read()
         second = self.start_bar(program_folder=first.folder)
         second.message_box(harness.APP_TITLE)
         self.assertEqual(second.stop(signal.SIGTERM), 0)
-        self.assertFalse(self.settings.exists(), "the second start must not save settings")
+        with open(self.settings.path, "rb") as f:
+            self.assertEqual(f.read(), before, "the second start must not save settings")
         self.assertTrue(first.proc.running())
         self.assertEqual(first.stop(signal.SIGTERM), 0)
 
@@ -109,6 +134,37 @@ class HotKey(harness.BarTestCase):
         saved = self.settings.read()
         self.assertEqual(sorted(saved), sorted(harness.SETTING_KEYS))
         self.assertEqual(saved["KolButonov"], "7")
+
+
+class ReadOnlyRuntimeFolder(harness.BarTestCase):
+    """Each start sees the runtime folder read-only (a bind mount in a mount
+    namespace of its own): the lock goes elsewhere, and still one bar runs."""
+
+    def start_with_read_only_runtime(self, folder):
+        script = 'mount --bind -o ro "$XDG_RUNTIME_DIR" "$XDG_RUNTIME_DIR" && exec "$0"'
+        proc = self.session.spawn(["unshare", "--mount", "--propagation", "private", "sh", "-c", script,
+                                   os.path.join(folder, "tavik-ledge")], name="tavik-ledge", cwd=folder)
+        return harness.Bar(self.session, proc, folder)
+
+    def test_ten_starts_give_one_bar(self):
+        probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                                'mount --bind -o ro "$0" "$0" && ! touch "$0/x"', self.session.runtime_dir],
+                               capture_output=True)
+        if probe.returncode != 0:
+            self.skipTest("no read-only bind mount in a mount namespace here")
+        folder = self.session.make_program_folder()
+        first = self.start_with_read_only_runtime(folder)
+        first.wait_rest()
+        self.assertEqual(os.listdir(self.session.runtime_dir), [])
+        for n in range(9):
+            later = self.start_with_read_only_runtime(folder)
+            box = later.message_box(harness.APP_TITLE)
+            self.assertEqual(self.session.search(pid=later.pid), [box], "start %d" % (n + 2))
+            later.close_message_box(box)
+            self.wait_until(lambda: not later.proc.running(), message="start %d to end" % (n + 2))
+        self.assertTrue(first.proc.running())
+        bars = self.session.search(name="^%s$" % harness.APP_TITLE)
+        self.assertEqual(bars, [first.window()])
 
 
 class SaveAndRestore(harness.BarTestCase):

@@ -6,7 +6,7 @@
 #   bash tests/win/run.sh
 #
 # Environment:
-#   TAVIK_SKIP_WINDOWS=1   skip the whole job (exit 0)
+#   TAVIK_SKIP_WINDOWS=1   skip the whole job (exit 77, "skipped" to ctest)
 #   TAVIK_WIN_KEEP=1       keep the temporary folder (build, prefix, logs)
 #
 # Missing tools are installed with apt-get (through sudo when not root).
@@ -16,9 +16,9 @@
 set -u -o pipefail
 
 if [ "${TAVIK_SKIP_WINDOWS:-0}" = "1" ]; then
-    echo "windows back end: skipped because TAVIK_SKIP_WINDOWS=1"
+    echo "SKIPPED: windows_backend: TAVIK_SKIP_WINDOWS=1"
     echo "0 passed, 0 failed, 1 skipped"
-    exit 0
+    exit 77
 fi
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

@@ -28,6 +28,12 @@ bool FakePlatform::openTarget(const std::string& pathOrAddress, const std::strin
     return openSucceeds;
 }
 
+std::string FakePlatform::displayName(const std::string& path)
+{
+    auto it = displayNames.find(path);
+    return it == displayNames.end() ? std::string() : it->second;
+}
+
 Pixels FakePlatform::shellIcon(const std::string& path)
 {
     calls.push_back("shellIcon " + path);

@@ -27,6 +27,7 @@ public:
     bool filesystemBacked = true;
     bool hotKeyFree = true;
     bool otherInstance = false;
+    std::string instanceProblem;  // instanceCheckProblem
     bool openSucceeds = true;
     bool systemInfoAvailable = false;
     std::string user = "tester";
@@ -37,11 +38,20 @@ public:
     std::map<NativeWindow, int> alpha;
     std::map<NativeWindow, bool> topmost;
     std::function<void()> hotKeyCallback;
+    std::map<std::string, std::string> displayNames;  // displayName by path
+    std::function<void(const std::string&)> openFailureHandler;
+    // An opener that answers later reports that the target did not open.
+    void failLater(const std::string& target) { if (openFailureHandler) openFailureHandler(target); }
     std::string settingsError;  // non-empty: flushSettings fails with it
 
     void pressHotKey() { if (hotKeyCallback) hotKeyCallback(); }
 
     bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) override;
+    void setOpenFailureHandler(std::function<void(const std::string&)> onFailed) override
+    {
+        openFailureHandler = std::move(onFailed);
+    }
+    std::string displayName(const std::string& path) override;
     Pixels shellIcon(const std::string& path) override;
     Pixels shellIconAt(const std::string& path, int size) override;
     Pixels stockIcon(int index) override;
@@ -70,6 +80,7 @@ public:
     std::string linkPath(const LinkSpec& link) override { return startup + "/" + link.name + ".desktop"; }
     bool createLink(const LinkSpec& link, std::string* error) override;
     bool anotherInstanceRunning() override { calls.push_back("anotherInstanceRunning"); return otherInstance; }
+    std::string instanceCheckProblem() override { return instanceProblem; }
     std::string userName() override { return user; }
     bool runProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDir) override;

@@ -26,6 +26,10 @@ public:
     WinPlatform& operator=(const WinPlatform&) = delete;
 
     bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) override;
+    // The shell answers at once, so there is nothing to report later; and
+    // the tooltip is the file's own name.
+    void setOpenFailureHandler(std::function<void(const std::string&)>) override {}
+    std::string displayName(const std::string&) override { return {}; }
     Pixels shellIcon(const std::string& path) override;
     Pixels stockIcon(int index) override;
 

@@ -43,6 +43,13 @@ QStringList childEnvironment()
     return env.toStringList();
 }
 
+QStringList variablesNotForChildren()
+{
+    if (g_busHidden && qgetenv(kBusVariable) == kDisabledBus)
+        return {QString::fromLatin1(kBusVariable)};
+    return {};
+}
+
 bool startDetached(const QString& program, const QStringList& args, const QString& dir)
 {
     QProcess process;

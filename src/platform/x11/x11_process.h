@@ -16,6 +16,9 @@ void avoidSessionBusAutolaunch();
 
 // The environment the bar was started with, for the programs it starts.
 QStringList childEnvironment();
+// The variables that this process set for itself alone and that the
+// programs it starts must not get.
+QStringList variablesNotForChildren();
 
 // Starts program detached, with its arguments as they are (no shell) in dir.
 bool startDetached(const QString& program, const QStringList& args, const QString& dir);

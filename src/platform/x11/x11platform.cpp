@@ -3,8 +3,8 @@
 #include "data/cp1251.h"
 #include "data/logging.h"
 
-#include "platform/x11/desktopentry.h"
 #include "platform/x11/icontheme.h"
+#include "platform/x11/x11_launch.h"
 #ifdef TAVIK_HAVE_QTDBUS
 #include "platform/x11/shortcutportal.h"
 #endif
@@ -24,7 +24,9 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QSaveFile>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
@@ -35,14 +37,19 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace tavik {
 
@@ -97,6 +104,49 @@ bool isExecutableProgram(const QFileInfo& info)
     return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
 }
 
+// Where a desktop entry's Icon is found: a file's full path, or an icon of
+// the theme by its name, which hand-made entries often write with the
+// file's extension; a name the theme lacks is looked for as a file in the
+// pixmaps folders, where programs put icons outside any theme.
+void entryIconSources(const QString& icon, QStringList& themeNames, QString& file)
+{
+    if (QDir::isAbsolutePath(icon)) {
+        if (QFileInfo(icon).isFile())
+            file = icon;
+        return;
+    }
+    if (icon.isEmpty() || icon.contains(QLatin1Char('/')))
+        return;
+    static const QStringList extensions = {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".xpm")};
+    QString bare = icon;
+    for (const QString& extension : extensions)
+        if (icon.endsWith(extension))
+            bare.chop(extension.size());
+    if (QIcon::hasThemeIcon(bare)) {
+        themeNames << bare;
+        return;
+    }
+    QStringList candidates{icon};
+    if (bare == icon) {
+        candidates.clear();
+        for (const QString& extension : extensions)
+            candidates << icon + extension;
+    }
+    QStringList folders;
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << QDir(data).filePath(QStringLiteral("pixmaps"));
+    folders << QStringLiteral("/usr/share/pixmaps");
+    for (const QString& folder : folders) {
+        for (const QString& candidate : candidates) {
+            const QString path = QDir(folder).filePath(candidate);
+            if (QFileInfo(path).isFile()) {
+                file = path;
+                return;
+            }
+        }
+    }
+}
+
 bool hasScheme(const QString& s)
 {
     // "mailto:x", "http://x"; a Windows-like "C:\x" or a path is no address.
@@ -109,8 +159,14 @@ bool hasScheme(const QString& s)
 struct X11Platform::Impl : public QAbstractNativeEventFilter {
     X11Platform* owner = nullptr;
     std::unique_ptr<QSettings> settings;
-    // The open lock file while this bar holds it (see anotherInstanceRunning).
+    std::string settingsNotice;  // see takeSettingsNotice
+    // The locks this bar holds (see anotherInstanceRunning): the open lock
+    // files of the runtime and the cache folder, the bound socket.
     int lockFd = -1;
+    int cacheLockFd = -1;
+    int socketLockFd = -1;
+    std::unique_ptr<QSocketNotifier> socketWatch;
+    std::string instanceProblem;  // see instanceCheckProblem
 
     // Hot key.
     std::function<void()> onHotKey;
@@ -132,6 +188,11 @@ struct X11Platform::Impl : public QAbstractNativeEventFilter {
     }
 
     std::map<QString, Pixels> iconCache;
+
+    // Told when an opener that was started ends with an error.
+    std::function<void(const std::string&)> onOpenFailed;
+    // Parent of the watches on started openers: they go with the back end.
+    QObject openers;
 
     QSettings& store()
     {
@@ -160,8 +221,10 @@ X11Platform::~X11Platform()
     unregisterHotKey();
     if (d->filterInstalled && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(d.get());
-    if (d->lockFd >= 0)
-        ::close(d->lockFd);
+    d->socketWatch.reset();
+    for (int fd : {d->lockFd, d->cacheLockFd, d->socketLockFd})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 // --- Shell ---------------------------------------------------------------
@@ -176,13 +239,45 @@ bool X11Platform::openTarget(const std::string& pathOrAddress, const std::string
     return opened;
 }
 
+void X11Platform::setOpenFailureHandler(std::function<void(const std::string&)> onFailed)
+{
+    d->onOpenFailed = std::move(onFailed);
+}
+
+std::string X11Platform::displayName(const std::string& path)
+{
+    const QFileInfo info(q(path));
+    if (!info.isAbsolute() || !info.isFile() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive))
+        return {};
+    return x11::readDesktopEntry(info.absoluteFilePath()).name.toStdString();
+}
+
+bool X11Platform::openWithXdgOpen(const QString& what, const QString& dir, const std::string& target)
+{
+    // xdg-open decides only after it has looked for a handler, and in a
+    // session without a desktop environment it stays until the handler
+    // ends: its answer is awaited without holding up the bar.
+    auto onExit = [this, target](int exitCode) {
+        if (exitCode == 0)
+            return;
+        qCWarning(lcPlatform).noquote() << "xdg-open could not open" << q(target) << "- exit code" << exitCode;
+        if (d->onOpenFailed)
+            d->onOpenFailed(target);
+    };
+    QString why;
+    if (x11::startWatched(QStringLiteral("xdg-open"), {what}, dir, &d->openers, onExit, &why))
+        return true;
+    qCWarning(lcPlatform).noquote() << "xdg-open did not start:" << why;
+    return false;
+}
+
 bool X11Platform::openTargetAsDesktopDoes(const std::string& pathOrAddress, const std::string& workingDir)
 {
     const QString target = q(pathOrAddress);
     if (target.isEmpty())
         return false;
     if (hasScheme(target))
-        return x11::startDetached(QStringLiteral("xdg-open"), {target}, q(workingDir));
+        return openWithXdgOpen(target, q(workingDir), pathOrAddress);
 
     const QFileInfo info(target);
     // Only a path that names something is opened: texts of unassigned
@@ -193,27 +288,22 @@ bool X11Platform::openTargetAsDesktopDoes(const std::string& pathOrAddress, cons
                                            : q(workingDir);
 
     if (info.isFile() && info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0) {
-        if (auto entry = desktopentry::readFile(pathOrAddress)) {
-            const auto type = entry->count("Type") ? entry->at("Type") : std::string();
-            if (type == "Application" && entry->count("Exec")) {
-                auto args = desktopentry::splitExec(entry->at("Exec"));
-                if (!args || args->empty())
-                    return false;
-                const std::string program = args->front();
-                args->erase(args->begin());
-                std::string cwd = entry->count("Path") && !entry->at("Path").empty() ? entry->at("Path")
-                                                                                         : dir.toStdString();
-                return runProgram(program, *args, cwd);
-            }
-            if (type == "Link" && entry->count("URL"))
-                return x11::startDetached(QStringLiteral("xdg-open"), {q(entry->at("URL"))}, dir);
+        const x11::DesktopEntryFacts entry = x11::readDesktopEntry(info.absoluteFilePath());
+        if (entry.valid && entry.type == QLatin1String("Application")) {
+            QString why;
+            if (x11::launchDesktopEntry(info.absoluteFilePath(), q(workingDir), &why))
+                return true;
+            qCWarning(lcPlatform).noquote() << "the desktop entry" << target << "did not start:" << why;
+            return false;
         }
+        if (entry.valid && entry.type == QLatin1String("Link") && !entry.url.isEmpty())
+            return openWithXdgOpen(entry.url, dir, pathOrAddress);
         // An entry that describes nothing we can start is opened as a file.
     }
     if (isExecutableProgram(info))
         return x11::startDetached(info.absoluteFilePath(), {}, dir);
     // xdg-open takes the path as one argument; no shell is involved here.
-    return x11::startDetached(QStringLiteral("xdg-open"), {info.absoluteFilePath()}, dir);
+    return openWithXdgOpen(info.absoluteFilePath(), dir, pathOrAddress);
 }
 
 Pixels X11Platform::shellIcon(const std::string& path)
@@ -239,21 +329,15 @@ Pixels X11Platform::shellIconAt(const std::string& path, int size)
     QString key;
     QStringList names;
     QString iconFile;
+    QString entryIcon;  // a desktop entry's Icon
     if (info.isDir()) {
         key = QStringLiteral("folder");
         names << QStringLiteral("folder");
     } else {
         const bool desktopEntry = info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
         if (desktopEntry) {
-            if (auto entry = desktopentry::readFile(path); entry && entry->count("Icon")) {
-                const QString name = q(entry->at("Icon"));
-                if (QDir::isAbsolutePath(name))
-                    iconFile = name;
-                else if (!name.isEmpty())
-                    names << name;
-            }
-            names << QStringLiteral("application-x-executable");
-            key = QStringLiteral("entry:") + (iconFile.isEmpty() ? names.first() : iconFile);
+            entryIcon = x11::readDesktopEntry(info.absoluteFilePath()).icon;
+            key = QStringLiteral("entry:") + entryIcon;
         } else {
             static QMimeDatabase db;
             const QMimeType mime = db.mimeTypeForFile(info);
@@ -268,6 +352,10 @@ Pixels X11Platform::shellIconAt(const std::string& path, int size)
     key += QLatin1Char('@') + QString::number(size);
     if (auto it = d->iconCache.find(key); it != d->iconCache.end())
         return it->second;
+    if (key.startsWith(QLatin1String("entry:"))) {
+        entryIconSources(entryIcon, names, iconFile);
+        names << QStringLiteral("application-x-executable");
+    }
 
     QIcon icon;
     if (!iconFile.isEmpty())
@@ -735,18 +823,90 @@ bool X11Platform::writeSetting(const std::string&, const std::string& section, c
     return s.isWritable();
 }
 
+namespace {
+
+// A settings file is a few hundred bytes; one far larger is not copied aside.
+constexpr qint64 kMaxKeptSettingsFile = 1 << 20;
+
+// Whether the file now holds every value the settings object holds.
+bool fileHolds(const QSettings& held)
+{
+    const QSettings onDisk(held.fileName(), QSettings::IniFormat);
+    const QStringList keys = held.allKeys();
+    return std::all_of(keys.begin(), keys.end(),
+                       [&](const QString& key) { return onDisk.value(key) == held.value(key); });
+}
+
+// The first of "<file>.bak", "<file>.2.bak", ... that is not there yet.
+QString freeBackupName(const QString& file)
+{
+    QString name = file + QStringLiteral(".bak");
+    for (int i = 2; QFileInfo::exists(name) && i < 1000; ++i)
+        name = file + QStringLiteral(".%1.bak").arg(i);
+    return name;
+}
+
+}  // namespace
+
 bool X11Platform::flushSettings(std::string* error)
 {
     QSettings& s = d->store();
+    const QString path = s.fileName();
+    // Lines that Qt cannot parse (no "=", a byte-order mark, garbage) are
+    // dropped when it writes the file again, and they leave the object's
+    // status at FormatError for good, which then hides whether a write
+    // failed. The file as it was is read first, so that those lines can be
+    // kept aside, and what was written is judged by reading it back.
+    QByteArray before;
+    if (QFile f(path); f.open(QIODevice::ReadOnly))
+        before = f.read(kMaxKeptSettingsFile + 1);
     s.sync();
-    if (s.status() == QSettings::NoError)
+    const QSettings::Status status = s.status();
+    if (status == QSettings::NoError)
         return true;
+    bool written = false;
+    bool rewritten = false;
+    if (status == QSettings::FormatError) {
+        written = fileHolds(s);
+        // A file that failed to be written (or needed no writing) is as it
+        // was, and nothing of it has been dropped.
+        QFile f(path);
+        rewritten = f.open(QIODevice::ReadOnly) && f.read(kMaxKeptSettingsFile + 1) != before;
+        // A new object starts from the file as it is now, without the error.
+        d->settings.reset();
+    }
+    if (written && !rewritten)
+        return true;
+    if (written) {
+        const QString native = QDir::toNativeSeparators(path);
+        QString backup;
+        if (before.size() <= kMaxKeptSettingsFile) {
+            QSaveFile copy(freeBackupName(path));
+            if (copy.open(QIODevice::WriteOnly) && copy.write(before) == before.size() && copy.commit())
+                backup = QDir::toNativeSeparators(copy.fileName());
+        }
+        d->settingsNotice =
+            (backup.isEmpty()
+                 ? QStringLiteral("В файле настроек \"%1\" были строки, которые не удалось прочитать; "
+                                  "при сохранении настроек они удалены.")
+                       .arg(native)
+                 : QStringLiteral("В файле настроек \"%1\" были строки, которые не удалось прочитать; "
+                                  "при сохранении настроек они удалены. Прежний файл сохранён как \"%2\".")
+                       .arg(native, backup))
+                .toStdString();
+        return true;
+    }
     if (error) {
         *error = QStringLiteral("Не удалось записать настройки в %1")
-                     .arg(QDir::toNativeSeparators(s.fileName()))
+                     .arg(QDir::toNativeSeparators(path))
                      .toStdString();
     }
     return false;
+}
+
+std::string X11Platform::takeSettingsNotice()
+{
+    return std::exchange(d->settingsNotice, std::string());
 }
 
 bool X11Platform::readSystemValue(SystemRoot, const std::string&, const std::string&, std::string& value)
@@ -770,46 +930,161 @@ bool X11Platform::deleteFile(const std::string& path)
 
 // --- Process ---------------------------------------------------------------
 
-bool X11Platform::anotherInstanceRunning()
+namespace {
+
+enum class Lock { Taken, Held, Unavailable };
+
+QByteArray hostName()
 {
-    if (d->lockFd >= 0)
-        return false;
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    const QString name = QStringLiteral("%1-%2.lock").arg(QString::fromUtf8(kAppTitle)).arg(geteuid());
-    // A lock on an open file, which the kernel lets go of when the bar ends
-    // however it ends; nothing is synced to the disk.
-    const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;  // a lock we cannot even create is no sign of another bar
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        host[0] = 0;
+    return QByteArray(host);
+}
+
+// A lock on an open file, which the kernel lets go of when the bar ends
+// however it ends; nothing is synced to the disk. fd gets the open file
+// when the lock is taken.
+Lock takeFileLock(const QString& path, int& fd)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int f = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (f < 0)
+        return Lock::Unavailable;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+    if (::fstat(f, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
         // Not a file of this user's (a shared temporary folder): it says
         // nothing about this user's bars.
-        ::close(fd);
-        return false;
+        ::close(f);
+        return Lock::Unavailable;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        // The file says which process holds it: its number, its program's
-        // name and the host, one to a line. Earlier bars locked this same
-        // file with QLockFile, which reads these lines; they then see a
-        // running bar here, and take over the file of one that has ended.
-        char host[256] = {};
-        if (::gethostname(host, sizeof host - 1) != 0)
-            host[0] = 0;
-        const QByteArray holder = QByteArray::number(static_cast<qint64>(::getpid())) + '\n' +
-                                  QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
-                                  '\n' + QByteArray(host) + '\n';
-        if (::ftruncate(fd, 0) == 0)
-            [[maybe_unused]] auto n = ::pwrite(fd, holder.constData(), static_cast<size_t>(holder.size()), 0);
-        d->lockFd = fd;
-        return false;
+    if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(f);
+        return error == EWOULDBLOCK ? Lock::Held : Lock::Unavailable;
+    }
+    // The file says which process holds it: its number, its program's
+    // name and the host, one to a line. Earlier bars locked the runtime
+    // folder's file with QLockFile, which reads these lines; they then see
+    // a running bar there, and take over the file of one that has ended.
+    const QByteArray holder = QByteArray::number(static_cast<qint64>(::getpid())) + '\n' +
+                              QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
+                              '\n' + hostName() + '\n';
+    if (::ftruncate(f, 0) == 0)
+        [[maybe_unused]] auto n = ::pwrite(f, holder.constData(), static_cast<size_t>(holder.size()), 0);
+    fd = f;
+    return Lock::Taken;
+}
+
+// The last resort when no folder takes a lock file: a name in the
+// abstract socket namespace (no file at all), which the kernel frees when
+// the bar ends. Any user can bind any name there, so a name that is taken
+// counts only when this user's process holds it.
+Lock takeSocketLock(int& fd)
+{
+    const QByteArray name = QByteArray(kAppTitle) + '-' + QByteArray::number(static_cast<qulonglong>(geteuid()));
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::size_t length = std::min(name.size(), static_cast<qsizetype>(sizeof address.sun_path - 1));
+    std::memcpy(address.sun_path + 1, name.constData(), length);  // sun_path[0] stays 0: abstract
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    const auto* where = reinterpret_cast<const sockaddr*>(&address);
+
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return Lock::Unavailable;
+    // Listening, so that a later start can connect and ask whose it is;
+    // nobody is ever accepted.
+    if (::bind(s, where, size) == 0 && ::listen(s, 64) == 0) {
+        fd = s;
+        return Lock::Taken;
     }
     const int error = errno;
-    ::close(fd);
-    return error == EWOULDBLOCK;
+    ::close(s);
+    if (error != EADDRINUSE)
+        return Lock::Unavailable;
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (probe < 0)
+        return Lock::Unavailable;
+    Lock result = Lock::Unavailable;
+    if (::connect(probe, where, size) == 0) {
+        ucred peer {};
+        socklen_t peerSize = sizeof peer;
+        if (::getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 && peer.uid == geteuid())
+            result = Lock::Held;
+    }
+    // A queue that is full (EAGAIN) is not a bar's: a bar takes every start
+    // that asks off its queue (see anotherInstanceRunning).
+    ::close(probe);
+    return result;
+}
+
+void closeLock(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+bool X11Platform::anotherInstanceRunning()
+{
+    if (d->lockFd >= 0 || d->cacheLockFd >= 0 || d->socketLockFd >= 0)
+        return false;
+    d->instanceProblem.clear();
+    const QString name = QStringLiteral("%1-%2.lock").arg(QString::fromUtf8(kAppTitle)).arg(geteuid());
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    const Lock inRuntime = takeFileLock(runtime + QLatin1Char('/') + name, d->lockFd);
+    if (inRuntime == Lock::Held)
+        return true;
+    // The user's cache folder holds a second lock, taken as well: a runtime
+    // folder that cannot be written (read-only, full, or another one in
+    // another session of the same user) must not let a second bar start.
+    // The host is in its name, for a home folder that several computers share.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    Lock inCache = Lock::Unavailable;
+    if (!cache.isEmpty() && QDir().mkpath(cache)) {
+        const QString cacheName = QStringLiteral("%1-%2-%3.lock")
+                                      .arg(QString::fromUtf8(kAppTitle))
+                                      .arg(geteuid())
+                                      .arg(QFile::decodeName(hostName()));
+        inCache = takeFileLock(cache + QLatin1Char('/') + cacheName, d->cacheLockFd);
+    }
+    if (inCache == Lock::Held) {
+        closeLock(d->lockFd);
+        return true;
+    }
+    if (inRuntime == Lock::Taken || inCache == Lock::Taken)
+        return false;
+    const Lock bySocket = takeSocketLock(d->socketLockFd);
+    if (bySocket == Lock::Held)
+        return true;
+    if (bySocket == Lock::Taken && QCoreApplication::instance()) {
+        // Each later start connects to ask whose the name is; it is let go
+        // at once, so that the queue never fills.
+        d->socketWatch = std::make_unique<QSocketNotifier>(d->socketLockFd, QSocketNotifier::Read);
+        QObject::connect(d->socketWatch.get(), &QSocketNotifier::activated, [fd = d->socketLockFd] {
+            const int asked = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (asked >= 0)
+                ::close(asked);
+        });
+    }
+    if (bySocket == Lock::Unavailable) {
+        d->instanceProblem =
+            QStringLiteral("Не удалось проверить, не запущена ли программа уже: блокировку нельзя взять ни в \"%1\", "
+                           "ни в \"%2\". Если программа уже запущена, закройте одну из копий.")
+                .arg(QDir::toNativeSeparators(runtime), QDir::toNativeSeparators(cache))
+                .toStdString();
+    }
+    return false;
+}
+
+std::string X11Platform::instanceCheckProblem()
+{
+    return d->instanceProblem;
 }
 
 std::string X11Platform::userName()

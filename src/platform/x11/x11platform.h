@@ -5,6 +5,8 @@
 
 #include "platform/platform.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace tavik {
@@ -15,6 +17,8 @@ public:
     ~X11Platform() override;
 
     bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) override;
+    void setOpenFailureHandler(std::function<void(const std::string&)> onFailed) override;
+    std::string displayName(const std::string& path) override;
     Pixels shellIcon(const std::string& path) override;
     Pixels shellIconAt(const std::string& path, int size) override;
     Pixels stockIcon(int index) override;                       // x11_stockicons.cpp
@@ -36,6 +40,7 @@ public:
     bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) override;
     bool flushSettings(std::string* error) override;
+    std::string takeSettingsNotice() override;
     bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
                          std::string& value) override;
     bool startSystemInformation() override;                     // x11_sysinfo.cpp
@@ -48,6 +53,7 @@ public:
     bool createLink(const LinkSpec& link, std::string* error) override;  // x11_autostart.cpp
 
     bool anotherInstanceRunning() override;
+    std::string instanceCheckProblem() override;
     std::string userName() override;
     bool runProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDir) override;
@@ -58,6 +64,8 @@ public:
 private:
     void releaseKeyGrab();
     bool openTargetAsDesktopDoes(const std::string& pathOrAddress, const std::string& workingDir);
+    // Hands what to xdg-open; a failure it reports later is told as target's.
+    bool openWithXdgOpen(const QString& what, const QString& dir, const std::string& target);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -1,0 +1,45 @@
+// Pictures read from the user's files at the size and extent they are
+// shown, never decoded whole when only a thumbnail, a face or a screen's
+// worth of them is drawn: a camera photograph decoded whole takes a hundred
+// megabytes and more, and beyond Qt's allocation limit it does not read at
+// all. Display-free; safe to call from any thread.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace tavik {
+
+// How large a picture is read: whole while it is no larger than wholeUpTo
+// in both directions, otherwise brought to scaledTo, fitted inside it with
+// its proportions (Qt::KeepAspectRatio) or stretched to it
+// (Qt::IgnoreAspectRatio). Never enlarged.
+struct PictureFit {
+    QSize wholeUpTo;
+    QSize scaledTo;
+    Qt::AspectRatioMode aspect = Qt::KeepAspectRatio;
+};
+
+// What a read gives: the picture (null when the file is missing, empty, no
+// picture, damaged beyond reading or too large to decode at all) and the
+// size of the whole picture as it stands upright.
+struct PictureRead {
+    QImage image;
+    QSize fullSize;
+};
+
+// The picture in a file, told by its content rather than its name, turned
+// upright as its EXIF orientation says, at the size the fit gives.
+PictureRead readPictureFitted(const QString& path, const PictureFit& fit);
+
+// The top left part of the upright picture, at most extent in size and at
+// its own scale: a skin tile, of which no more than a screen is ever seen.
+// An empty extent means the whole picture.
+PictureRead readPictureTopLeft(const QString& path, QSize extent);
+
+// The most a picture decoded whole may take, in megabytes (four bytes a
+// pixel), for the kinds of file that cannot be decoded smaller or in part.
+inline constexpr int kWholeDecodeBudgetMb = 512;
+
+}  // namespace tavik

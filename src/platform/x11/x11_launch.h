@@ -1,0 +1,44 @@
+// Desktop entries read and started by GLib's rules (gio's GDesktopAppInfo
+// and GKeyFile), the way GLib-based menus and file managers do it, and
+// helper programs started with a watch on how they end.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tavik::x11 {
+
+// What a desktop entry file says of itself.
+struct DesktopEntryFacts {
+    bool valid = false;  // a readable key file with a [Desktop Entry] group
+    QString type;        // "Application", "Link", ...
+    QString name;        // Name in the user's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG)
+    QString icon;        // Icon, as written (in the user's language too)
+    QString url;         // URL of a link entry
+};
+DesktopEntryFacts readDesktopEntry(const QString& path);
+
+// The terminal an entry with Terminal=true runs in: the user's $TERMINAL
+// (one word gets "-e" after it, several words are taken as they are), else
+// Debian's x-terminal-emulator, as found on PATH; empty when neither is
+// there (GLib then picks one of the terminals it knows).
+QStringList preferredTerminal();
+
+// Starts an application entry: TryExec, Exec with its field codes, Path,
+// Terminal and DBusActivatable as GLib reads them. workingDir is used when
+// the entry names no Path (the home folder when it is empty too). The
+// programs get the bar's own environment (childEnvironment). False with a
+// reason when nothing could be started.
+bool launchDesktopEntry(const QString& path, const QString& workingDir, QString* why);
+
+// Starts program with its arguments as they are (no shell) in dir, with
+// the bar's own environment. The child is reaped when it ends, and onExit
+// then gets its exit code (-1 when a signal ended it) on the UI thread,
+// unless owner has gone by then. False with a reason when it did not start.
+bool startWatched(const QString& program, const QStringList& args, const QString& dir, QObject* owner,
+                  std::function<void(int exitCode)> onExit, QString* why);
+
+}  // namespace tavik::x11

@@ -1,0 +1,52 @@
+"""A session that ends without the bar's own shut-down: the X server goes
+away (Qt then ends the process at once) or the bar is killed. What the user
+changed more than a second before is in the settings file all the same."""
+
+import signal
+import unittest
+
+import harness
+
+PLACED = {"Left": "6000", "Top": "4500"}
+
+
+class AbruptEnd(harness.BarTestCase):
+    def move_and_wait_for_the_save(self, bar):
+        """Moves the bar and waits until the settings file holds the new
+        place, the bar still running; the frame's place in twips."""
+        s = self.session
+        bar.wait_rest()
+        s.run(["xdotool", "windowmove", str(bar.window()), "523", "411"])
+        self.wait_until(lambda: bar.client_geometry()[:2] == (523, 411), message="the bar to move")
+        fx, fy, _, _ = bar.frame_geometry()
+        place = (str(fx * 15), str(fy * 15))
+        self.wait_until(lambda: (self.settings.read().get("Left"), self.settings.read().get("Top")) == place,
+                        timeout=5, message="the new place saved while the bar runs")
+        self.assertTrue(bar.proc.running())
+        return place
+
+    def test_x_server_gone(self):
+        self.settings.write(PLACED)
+        bar = self.start_bar()
+        place = self.move_and_wait_for_the_save(bar)
+        self.session.xvfb.signal(signal.SIGKILL)
+        self.wait_until(lambda: not bar.proc.running(), message="the bar to end with its display")
+        saved = self.settings.read()
+        self.assertEqual(sorted(saved), sorted(harness.SETTING_KEYS))
+        self.assertEqual((saved["Left"], saved["Top"]), place)
+
+    def test_bar_killed(self):
+        self.settings.write(PLACED)
+        bar = self.start_bar()
+        place = self.move_and_wait_for_the_save(bar)
+        self.assertEqual(bar.stop(signal.SIGKILL), -signal.SIGKILL)
+        saved = self.settings.read()
+        self.assertEqual((saved["Left"], saved["Top"]), place)
+        # The next start comes up where the bar was.
+        again = self.start_bar(program_folder=bar.folder)
+        again.wait_rest()
+        self.assertEqual(tuple(str(v * 15) for v in again.frame_geometry()[:2]), place)
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,2 @@
+# Pictures read at the size and extent they are shown.
+tavik_add_qtest(NAME picturefile_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/picturefile_test.cpp LIBS tavik_image)

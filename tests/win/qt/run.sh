@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The whole program for Windows: built on Linux with Qt for MinGW and
+# tested under wine. The ctest tests windows_build, windows_unit and
+# windows_e2e of the Linux build call it (tests/win.cmake).
+#
+#   run.sh build|unit|e2e LINUX-BUILD-FOLDER SOURCE-FOLDER
+#
+#   build  unpacks the Qt archive into BUILD/winqt (again only when the
+#          archive changes), configures and builds BUILD/windows with it and
+#          installs the bundle into BUILD/windows/bundle
+#   unit   runs the unit and widget tests of BUILD/windows (its own ctest)
+#          under wine, in a wine prefix made afresh for the run
+#   e2e    runs the bundle end to end under wine on a private Xvfb, in a
+#          fresh prefix with nothing else installed (e2e_wine.py)
+#
+# The archive is $TAVIK_QT_MINGW (the qt6-mingw-*.tar.xz itself, or the
+# folder that holds it), else SOURCE/../shared/winqt/qt6-mingw-6.4.2.tar.xz;
+# ../shared/winqt/build-qt-mingw.sh makes it. Without it, without MinGW, the
+# host tools of Qt or wine, or with TAVIK_SKIP_WINDOWS=1, the step prints
+# "SKIPPED: windows_<step>: <why>" and ends with 77, which ctest counts as
+# skipped. TAVIK_WIN_KEEP=1 keeps the temporary folder of a test step.
+set -u -o pipefail
+
+step="${1:-}" build="${2:-}" source="${3:-}"
+case "$step" in build | unit | e2e) ;; *)
+    echo "usage: $0 build|unit|e2e LINUX-BUILD-FOLDER SOURCE-FOLDER" >&2
+    exit 2
+    ;;
+esac
+[ -d "$build" ] && [ -d "$source" ] || { echo "$0: no such folder: $build or $source" >&2; exit 2; }
+build="$(cd "$build" && pwd)" source="$(cd "$source" && pwd)"
+name="windows_$step"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+winbuild="$build/windows"
+bundle="$winbuild/bundle"
+stamp="$winbuild/.built"
+started=$(date +%s)
+
+skip() {
+    echo "SKIPPED: $name: $*"
+    exit 77
+}
+die() {
+    echo "FAILED: $name: $*" >&2
+    exit 1
+}
+note() { printf '== %s: %s\n' "$name" "$*"; }
+
+[ "${TAVIK_SKIP_WINDOWS:-0}" = 1 ] && skip "TAVIK_SKIP_WINDOWS=1"
+
+archive="${TAVIK_QT_MINGW:-$source/../shared/winqt}"
+if [ -d "$archive" ]; then
+    archive="$(ls "$archive"/qt6-mingw-*.tar.xz 2>/dev/null | sort | tail -1)"
+fi
+[ -n "$archive" ] && [ -f "$archive" ] ||
+    skip "no Qt for MinGW archive (set TAVIK_QT_MINGW, or make ../shared/winqt/qt6-mingw-6.4.2.tar.xz with ../shared/winqt/build-qt-mingw.sh)"
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "no x86_64-w64-mingw32-g++-posix (g++-mingw-w64-x86-64-posix)"
+command -v wine >/dev/null || skip "no wine"
+[ -x /usr/lib/qt6/libexec/moc ] || skip "no host tools of Qt (qt6-base-dev-tools)"
+command -v ninja >/dev/null || skip "no ninja (ninja-build)"
+
+# --- build -------------------------------------------------------------------
+if [ "$step" = build ]; then
+    rm -f "$stamp"
+    cache="$build/winqt"
+    qt="$cache/qt6-mingw"
+    id="$(stat -c '%s %Y' "$archive") $(basename "$archive")"
+    if [ "$(cat "$cache/.unpacked" 2>/dev/null)" != "$id" ]; then
+        note "unpacking $(basename "$archive")"
+        rm -rf "$cache"
+        mkdir -p "$cache"
+        tar -C "$cache" -xJf "$archive" || die "cannot unpack $archive"
+        [ -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ] || die "$archive holds no qt6-mingw/lib/cmake/Qt6/qt.toolchain.cmake"
+        echo "$id" >"$cache/.unpacked"
+    fi
+    note "configuring $winbuild"
+    cmake -S "$source" -B "$winbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_HOST_PATH=/usr \
+        -DTAVIK_BUILD_TESTS=ON -DTAVIK_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$bundle" \
+        >"$winbuild.configure.log" 2>&1 || { cat "$winbuild.configure.log"; die "configure failed"; }
+    note "building with ${TAVIK_WIN_JOBS:-4} jobs"
+    cmake --build "$winbuild" -j "${TAVIK_WIN_JOBS:-4}" || die "build failed"
+    # Laid out afresh, so that a DLL the install rules forgot is missed.
+    rm -rf "$bundle"
+    cmake --install "$winbuild" >/dev/null || die "install failed"
+    touch "$stamp"
+    note "done in $(($(date +%s) - started)) s"
+    exit 0
+fi
+
+[ -f "$stamp" ] || die "the Windows build is not there or failed (windows_build)"
+
+# --- a fresh wine prefix -------------------------------------------------------
+work="$(mktemp -d "${TMPDIR:-/tmp}/tavik-$name.XXXXXX")" || die "cannot make a temporary folder"
+cleanup() {
+    if [ -d "$work/prefix" ]; then
+        WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1
+        WINEPREFIX="$work/prefix" wineserver -w >/dev/null 2>&1
+    fi
+    if [ "${TAVIK_WIN_KEEP:-0}" = 1 ]; then
+        echo "kept $work"
+    else
+        rm -rf "$work"
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+export WINEPREFIX="$work/prefix"
+export WINEDEBUG=-all
+# No Mono/Gecko install prompts, no menu entries in the home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME="$work/home"  # the prefix's user folders link into it
+export LANG=C.UTF-8
+unset LC_ALL WAYLAND_DISPLAY DISPLAY
+mkdir -p "$HOME"
+note "making a wine prefix"
+wineboot -i </dev/null >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; die "wineboot failed"; }
+wineserver -w
+
+if [ "$step" = unit ]; then
+    note "running the tests of $winbuild"
+    # Several wine processes of one prefix at a time are fine.
+    ctest --test-dir "$winbuild" --output-on-failure --no-tests=error -j "${TAVIK_WIN_JOBS:-4}" --timeout 120
+    rc=$?
+    note "done in $(($(date +%s) - started)) s"
+    exit $rc
+fi
+
+# --- e2e -------------------------------------------------------------------------
+command -v python3 >/dev/null || skip "no python3"
+command -v Xvfb >/dev/null || skip "no Xvfb"
+command -v xdotool >/dev/null || skip "no xdotool"
+python3 "$here/e2e_wine.py" --bundle "$bundle" --tools "$winbuild" --work "$work"
+rc=$?
+note "done in $(($(date +%s) - started)) s"
+exit $rc
