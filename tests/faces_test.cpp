@@ -40,6 +40,27 @@ QImage halfIcon()
     return img;
 }
 
+// The same pictures for a screen of a device pixel ratio: ratio times the
+// pixels each way, carrying the ratio.
+QImage emptyPicture(double ratio)
+{
+    const int rows = qRound(ratio);
+    QImage img(qRound(100 * ratio), qRound(70 * ratio), QImage::Format_RGB32);
+    img.fill(kTeal);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, kTopRow);
+    img.setDevicePixelRatio(ratio);
+    return img;
+}
+
+QImage halfIcon(double ratio)
+{
+    QImage img = halfIcon().scaled(qRound(32 * ratio), qRound(32 * ratio));
+    img.setDevicePixelRatio(ratio);
+    return img;
+}
+
 Pixels toPixels(const QImage& in)
 {
     const QImage img = in.convertToFormat(QImage::Format_ARGB32);
@@ -69,6 +90,10 @@ private slots:
     void tooltips_data();
     void tooltips();
     void buildFaceCases();
+    void faceAtScreenRatio_data();
+    void faceAtScreenRatio();
+    void picturesForRatio_data();
+    void picturesForRatio();
     void largePictures_data();
     void largePictures();
     void replacedPictureIsReadAgain();
@@ -209,6 +234,80 @@ void FacesTest::buildFaceCases()
     Face gone = buildFace(pf, doc, " 12 ", emptyPicture(), 500, 500);
     QVERIFY(gone.empty);
     QCOMPARE(gone.tooltip, QStringLiteral("doc.txt"));
+}
+
+void FacesTest::faceAtScreenRatio_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+}
+
+// On a scaled screen the face has the screen's pixels: the same 30 logical
+// pixels and the same places, ratio times the pixels; the target's icon is
+// asked for at that many pixels.
+void FacesTest::faceAtScreenRatio()
+{
+    QFETCH(double, ratio);
+    const QImage face = composeButtonFace(iconBox(halfIcon(ratio)), emptyPicture(ratio), 500, 500, ratio);
+    QCOMPARE(face.devicePixelRatio(), ratio);
+    QCOMPARE(face.size(), QSize(qRound(30 * ratio), qRound(30 * ratio)));
+    for (int x = 0; x < face.width(); ++x)
+        QCOMPARE(rgb(face, x, 0), kTopRow & 0xffffff);
+    auto at = [&](double x, double y) { return rgb(face, int(x * ratio), int(y * ratio)); };
+    QCOMPARE(at(1, 5), kRed & 0xffffff);
+    QCOMPARE(at(13, 28), kRed & 0xffffff);
+    QCOMPARE(at(20, 15), kTeal & 0xffffff);
+    QCOMPARE(at(29.5, 29.5), kTeal & 0xffffff);
+    QCOMPARE(at(7, 16), kTeal & 0xffffff);
+
+    QTemporaryDir dir;
+    const QString doc = dir.filePath("doc.txt");
+    QFile(doc).open(QIODevice::WriteOnly);
+    FakePlatform pf;
+    pf.icons[doc.toStdString()] = toPixels(halfIcon(ratio));
+    const Face own = buildFace(pf, doc, doc, emptyPicture(ratio), 500, 500, ratio);
+    QCOMPARE(pf.lastIconSize, qRound(32 * ratio));
+    QCOMPARE(own.image.devicePixelRatio(), ratio);
+    QCOMPARE(own.image.size(), face.size());
+    QCOMPARE(rgb(own.image, int(1 * ratio), int(5 * ratio)), kRed & 0xffffff);
+    // A back end that has only the 32-pixel icon: the face is the same size.
+    pf.icons[doc.toStdString()] = toPixels(halfIcon());
+    const Face small = buildFace(pf, doc, doc, emptyPicture(ratio), 500, 500, ratio);
+    QCOMPARE(small.image.size(), face.size());
+    QCOMPARE(small.image.devicePixelRatio(), ratio);
+}
+
+void FacesTest::picturesForRatio_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("pictureRatio");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("result");
+    QTest::addColumn<double>("resultRatio");
+    QTest::newRow("32 px on a plain screen") << QSize(32, 32) << 1.0 << 1.0 << QSize(32, 32) << 1.0;
+    QTest::newRow("32 px at 2: enlarged smoothly") << QSize(32, 32) << 1.0 << 2.0 << QSize(64, 64) << 2.0;
+    QTest::newRow("16 x 24 px at 1.5") << QSize(16, 24) << 1.0 << 1.5 << QSize(24, 36) << 1.5;
+    QTest::newRow("already at 2") << QSize(64, 64) << 2.0 << 2.0 << QSize(64, 64) << 2.0;
+    QTest::newRow("as large as the face: kept") << QSize(60, 60) << 1.0 << 2.0 << QSize(60, 60) << 1.0;
+    QTest::newRow("larger than the face: kept") << QSize(300, 200) << 1.0 << 2.0 << QSize(300, 200) << 1.0;
+}
+
+void FacesTest::picturesForRatio()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, pictureRatio);
+    QFETCH(double, ratio);
+    QFETCH(QSize, result);
+    QFETCH(double, resultRatio);
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(kRed);
+    picture.setDevicePixelRatio(pictureRatio);
+    const QImage shown = forRatio(picture, ratio, 500, 500);
+    QCOMPARE(shown.size(), result);
+    QCOMPARE(shown.devicePixelRatio(), resultRatio);
+    QCOMPARE(rgb(shown, shown.width() / 2, shown.height() / 2), kRed & 0xffffff);
 }
 
 void FacesTest::largePictures_data()

@@ -52,9 +52,12 @@ void Backdrop::paintTiles(const QPixmap& tile)
 void Backdrop::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     // Whole tiles from the top left corner; a tile of no size tiles nothing.
-    const int tw = m_tile.width();
-    const int th = m_tile.height();
+    // A tile made for a scaled screen has more pixels than it covers.
+    const QSize tile = m_tile.deviceIndependentSize().toSize();
+    const int tw = tile.width();
+    const int th = tile.height();
     if (tw <= 0 || th <= 0) {
         p.fillRect(event->rect(), QColor(192, 192, 192));
         return;
@@ -64,7 +67,7 @@ void Backdrop::paintEvent(QPaintEvent* event)
     const int y0 = (area.top() / th) * th;
     for (int x = x0; x <= area.right() && x <= width(); x += tw)
         for (int y = y0; y <= area.bottom() && y <= height(); y += th)
-            p.drawPixmap(x, y, m_tile);
+            p.drawPixmap(QRect(x, y, tw, th), m_tile);
 }
 
 void Backdrop::mousePressEvent(QMouseEvent* event)
@@ -274,8 +277,10 @@ bool BarWindow::load()
     // 5. The hot key.
     const bool grabbed = pf.registerHotKey(nativeWindow(), [this] { showBar(); });
     // The first exposure of the window is its first activation (see eventFilter).
-    if (QWindow* window = windowHandle())
+    if (QWindow* window = windowHandle()) {
         window->installEventFilter(this);
+        connect(window, &QWindow::screenChanged, this, &BarWindow::screenRatioChanged);
+    }
     if (!grabbed)
         m_app.message(QMessageBox::Critical, QStringLiteral("Error"),
                       QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
@@ -303,7 +308,7 @@ bool BarWindow::load()
             m_skinPath = st.skin;
         }
     }
-    m_emptyPixmap = QPixmap::fromImage(m_skinTile);
+    skinChanged();
 
     // 9. Topmost.
     if (st.onTop == 1)
@@ -480,7 +485,8 @@ void BarWindow::refreshButtonFaces()
         if (!m_buttons[static_cast<std::size_t>(b)])
             continue;
         const int k = slotIndex(b);
-        const Face face = buildFace(platform(), entryAt(m_targets, k), entryAt(m_icons, k), m_skinTile, w, w);
+        const Face face =
+            buildFace(platform(), entryAt(m_targets, k), entryAt(m_icons, k), m_screenSkin, w, w, devicePixelRatioF());
         setButtonFace(b, face.empty ? m_emptyPixmap : QPixmap::fromImage(face.image), face.tooltip);
     }
 }
@@ -501,7 +507,40 @@ void BarWindow::applyOpacity(std::uint8_t alpha)
 
 void BarWindow::paintBackdrop()
 {
-    m_backdrop->paintTiles(QPixmap::fromImage(m_skinTile));
+    m_backdrop->paintTiles(QPixmap::fromImage(m_screenSkin));
+}
+
+void BarWindow::skinChanged()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_screenSkin = m_skinTile;
+    if (m_skinTile.isNull() || m_skinTile.devicePixelRatio() >= ratio) {
+        // Nothing to do: a plain screen, or a picture made for this ratio
+        // (a file named "@2x", say).
+    } else if (m_skinPath.isEmpty()) {
+        m_screenSkin = builtinPicture(1, ratio);
+    } else {
+        // Only the part of a picture larger than the screen that the
+        // backdrop can show: the tiles start at its top left corner.
+        const qreal own = m_skinTile.devicePixelRatio();
+        QSize shown = m_skinTile.deviceIndependentSize().toSize();
+        if (const QScreen* s = screen())
+            shown = shown.boundedTo(s->size());
+        m_screenSkin = m_skinTile.copy(QRect(0, 0, qRound(shown.width() * own), qRound(shown.height() * own)))
+                           .scaled(qRound(shown.width() * ratio), qRound(shown.height() * ratio),
+                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_screenSkin.setDevicePixelRatio(ratio);
+    }
+    m_emptyPixmap = QPixmap::fromImage(m_screenSkin);
+}
+
+void BarWindow::screenRatioChanged()
+{
+    if (m_screenSkin.devicePixelRatio() == devicePixelRatioF())
+        return;
+    skinChanged();
+    refreshButtonFaces();
+    paintBackdrop();
 }
 
 // --- Events ---------------------------------------------------------------------
@@ -953,7 +992,7 @@ bool BarWindow::applySkin(const QString& picturePath)
     noteSettingsChanged();
     m_skinTile = skin;
     m_skinPath = picturePath;
-    m_emptyPixmap = QPixmap::fromImage(m_skinTile);
+    skinChanged();
     return true;
 }
 

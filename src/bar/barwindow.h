@@ -192,6 +192,12 @@ private:
     QImage m_skinTile;       // Picture3
     QString m_skinPath;      // the file m_skinTile was read from; empty: built in
     QPixmap m_emptyPixmap;   // the empty-button picture as shown on buttons
+    // The skin as the bar's screen shows it: the built-in tile drawn at the
+    // screen's device pixel ratio, a loaded picture enlarged smoothly to it.
+    // Made anew whenever the skin or the screen's ratio changes.
+    QImage m_screenSkin;
+    void skinChanged();
+    void screenRatioChanged();
 
     int m_nonClientWidth = 0;
     int m_nonClientHeight = 0;

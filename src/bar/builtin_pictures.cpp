@@ -47,29 +47,46 @@ double smooth(double e0, double e1, double x)
     return t * t * (3 - 2 * t);
 }
 
+// Where a pixel lies: x, y the pixel itself (for the grain), u, v its
+// place across the picture (0 at the left or top edge, 1 at the other),
+// cx, cy its centre in pixels of the picture at its own size.
+struct At {
+    int x, y;
+    double u, v;
+    double cx, cy;
+};
+
+// The picture w x h drawn with ratio times as many pixels each way, for a
+// screen of that device pixel ratio; the picture itself at 1.
 template <typename F>
-QImage paint(int w, int h, F&& colourAt)
+QImage paint(int w, int h, double ratio, F&& colourAt)
 {
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
+    const int sw = std::max(1, static_cast<int>(std::lround(w * ratio)));
+    const int sh = std::max(1, static_cast<int>(std::lround(h * ratio)));
+    QImage img(sw, sh, QImage::Format_RGB32);
+    for (int y = 0; y < sh; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const Rgb c = colourAt(x, y, static_cast<double>(x) / w, static_cast<double>(y) / h);
+        for (int x = 0; x < sw; ++x) {
+            const At at{x, y, (x / ratio) / w, (y / ratio) / h, (x + 0.5) / ratio, (y + 0.5) / ratio};
+            const Rgb c = colourAt(at);
             auto ch = [](double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); };
             line[x] = qRgb(ch(c.r), ch(c.g), ch(c.b));
         }
     }
+    img.setDevicePixelRatio(ratio);
     return img;
 }
 
 // 1: turquoise lattice of soft diamonds with a light seam between them and
 // a faint wave running across; quiet enough to sit behind an icon.
-QImage turquoiseTile()
+QImage turquoiseTile(double ratio)
 {
     const Rgb deep{18, 128, 128};
     const Rgb mid{48, 186, 178};
     const Rgb light{150, 232, 222};
-    return paint(100, 70, [&](int x, int y, double u, double v) {
+    return paint(100, 70, ratio, [&](const At& at) {
+        const double u = at.u;
+        const double v = at.v;
         // Diamonds: two crossing diagonal cosines, two per width, one per height.
         const double a = std::cos(kTwoPi * (2 * u + v));
         const double b = std::cos(kTwoPi * (2 * u - v));
@@ -80,41 +97,45 @@ QImage turquoiseTile()
         // A gentle horizontal wave shading.
         const double wave = std::sin(kTwoPi * (u + 2 * v));
         c = scale(c, 1.0 + 0.05 * wave);
-        const double g = grain(x, y, 11) * 6;
+        const double g = grain(at.x, at.y, 11) * 6;
         return Rgb{c.r + g, c.g + g, c.b + g};
     });
 }
 
 // 2: deep blue water with light caustics: three crossing waves of whole
 // periods, bright where their sum passes a level.
-QImage blueWater()
+QImage blueWater(double ratio)
 {
     const Rgb dark{20, 40, 104};
     const Rgb mid{44, 92, 178};
     const Rgb bright{170, 210, 250};
-    return paint(100, 70, [&](int x, int y, double u, double v) {
+    return paint(100, 70, ratio, [&](const At& at) {
+        const double u = at.u;
+        const double v = at.v;
         const double w = (std::cos(kTwoPi * (2 * u + v)) + std::cos(kTwoPi * (-u + 2 * v)) +
                           std::cos(kTwoPi * (3 * u - v))) / 3.0;  // -1 .. 1
         const double ridge = std::exp(-std::pow((w - 0.25) / 0.1, 2.0));
         Rgb c = mix(dark, mid, 0.5 + 0.5 * w);
         c = mix(c, bright, 0.7 * ridge);
-        const double g = grain(x, y, 23) * 5;
+        const double g = grain(at.x, at.y, 23) * 5;
         return Rgb{c.r + g, c.g + g, c.b + g};
     });
 }
 
 // 3: warm sand with slanting stripes of amber.
-QImage sandStripes()
+QImage sandStripes(double ratio)
 {
     const Rgb sand{236, 204, 150};
     const Rgb amber{206, 134, 58};
-    return paint(91, 70, [&](int x, int y, double u, double v) {
+    return paint(91, 70, ratio, [&](const At& at) {
+        const double u = at.u;
+        const double v = at.v;
         // 7 stripes across, slanted by one period over the height.
         const double s = std::sin(kTwoPi * (7 * u + 5 * v));
         const double stripe = smooth(0.55, 0.85, s);
         const double dune = 0.5 + 0.5 * std::cos(kTwoPi * (u - v));
         Rgb c = mix(sand, amber, 0.25 * dune + 0.55 * stripe);
-        const double g = grain(x, y, 37) * 10;
+        const double g = grain(at.x, at.y, 37) * 10;
         return Rgb{c.r + g, c.g + g * 0.8, c.b + g * 0.6};
     });
 }
@@ -122,14 +143,14 @@ QImage sandStripes()
 // 4: green woven basket: pairs of strands that go over and under each
 // other by turns. 10 x 4 cells of 13 x 17.5 pixels, an even number each
 // way, so the over-and-under order continues across the edges.
-QImage greenWeave()
+QImage greenWeave(double ratio)
 {
     const Rgb dark{30, 88, 40};
     const Rgb leaf{92, 166, 80};
     const Rgb pale{180, 224, 144};
-    return paint(130, 70, [&](int x, int y, double, double) {
-        const double cx = x + 0.5;
-        const double cy = y + 0.5;
+    return paint(130, 70, ratio, [&](const At& at) {
+        const double cx = at.cx;
+        const double cy = at.cy;
         const int cellX = static_cast<int>(cx / 13.0);
         const int cellY = static_cast<int>(cy / 17.5);
         const bool horizontalOnTop = ((cellX + cellY) % 2) == 0;
@@ -143,28 +164,28 @@ QImage greenWeave()
         const double dip = 0.75 + 0.25 * std::sin(kTwoPi * along / 2);
         Rgb c = mix(dark, leaf, std::sqrt(strand) * dip);
         c = mix(c, pale, smooth(0.85, 1.0, strand) * 0.45 * dip);
-        const double g = grain(x, y, 41) * 8;
+        const double g = grain(at.x, at.y, 41) * 8;
         return Rgb{c.r + g, c.g + g, c.b + g};
     });
 }
 
 // 5: silver brushed metal with a grid of small rounded studs.
-QImage silverStuds()
+QImage silverStuds(double ratio)
 {
     const Rgb base{168, 174, 184};
     const Rgb hi{236, 240, 246};
     const Rgb lo{104, 110, 122};
-    return paint(130, 70, [&](int x, int y, double, double) {
+    return paint(130, 70, ratio, [&](const At& at) {
         // Brushing: a per-row grain that changes slowly along x.
-        const double brush = grain(0, y, 53) * 18 + grain(x / 4, y, 59) * 6;
+        const double brush = grain(0, at.y, 53) * 18 + grain(at.x / 4, at.y, 59) * 6;
         Rgb c{base.r + brush, base.g + brush, base.b + brush};
         // Studs in 4 rows of 17.5 pixels and 5 columns of 26, every other
         // row shifted by half a column; an even number of rows keeps the
         // shift in step across the edges.
-        const double py = y + 0.5;
+        const double py = at.cy;
         const int row = static_cast<int>(py / 17.5);
         const double cx = (row % 2 == 0) ? 13.0 : 0.0;
-        const double dx = std::fmod(x + 0.5 - cx + 130.0, 26.0) - 13.0;
+        const double dx = std::fmod(at.cx - cx + 130.0, 26.0) - 13.0;
         const double dy = std::fmod(py, 17.5) - 8.75;
         const double r = std::sqrt(dx * dx + dy * dy);
         if (r < 4.5) {
@@ -179,18 +200,20 @@ QImage silverStuds()
 
 }  // namespace
 
-QImage builtinPicture(int number)
+QImage builtinPicture(int number, double ratio)
 {
+    if (!(ratio > 0))
+        ratio = 1;
     switch (number) {
     case 1: {
         // The default skin is needed at every start; it is drawn once.
-        static const QImage tile = turquoiseTile();
-        return tile;
+        static const QImage tile = turquoiseTile(1);
+        return ratio == 1 ? tile : turquoiseTile(ratio);
     }
-    case 2: return blueWater();
-    case 3: return sandStripes();
-    case 4: return greenWeave();
-    case 5: return silverStuds();
+    case 2: return blueWater(ratio);
+    case 3: return sandStripes(ratio);
+    case 4: return greenWeave(ratio);
+    case 5: return silverStuds(ratio);
     default: return {};
     }
 }

@@ -9,7 +9,10 @@
 
 namespace tavik {
 
-QImage builtinPicture(int number);  // 1..5; a null image otherwise
+// 1..5; a null image otherwise. At a ratio other than 1 the picture is drawn
+// with that many times the pixels each way and carries the ratio as its
+// device pixel ratio: the same picture, sharp on a scaled screen.
+QImage builtinPicture(int number, double ratio = 1);
 
 // A picture file of any format the image readers know, told by its
 // content, cut to its top left extent (the backdrop tiles from its top left

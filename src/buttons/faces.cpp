@@ -42,6 +42,7 @@ void colorKeyBlit(QImage& dst, const QImage& srcIn, int x, int y, int w, int h, 
 QImage iconBox(const QImage& picture)
 {
     QImage box(picture.size(), QImage::Format_RGB32);
+    box.setDevicePixelRatio(picture.devicePixelRatio());
     box.fill(kKeyColour);
     QPainter p(&box);
     p.drawImage(0, 0, picture);
@@ -90,46 +91,76 @@ PictureRead readFacePicture(const QString& path, QSize face)
 }  // namespace
 
 QImage composeButtonFace(const QImage& icon, const QImage& emptyPicture, double buttonWidthTw,
-                         double buttonHeightTw, QSize pictureFullSize)
+                         double buttonHeightTw, double ratio, QSize pictureFullSize)
 {
-    // The face canvas: 90 % of the button, holding the empty picture's top left.
+    if (!(ratio > 0))
+        ratio = 1;
+    // The face canvas: 90 % of the button, holding the empty picture's top
+    // left; on a scaled screen with as many more pixels.
     const QSize faceDims = faceSize(buttonWidthTw, buttonHeightTw);
     const int faceW = faceDims.width();
     const int faceH = faceDims.height();
-    QImage face(faceW, faceH, QImage::Format_RGB32);
+    QImage face(std::max(1, qRound(faceW * ratio)), std::max(1, qRound(faceH * ratio)), QImage::Format_RGB32);
+    face.setDevicePixelRatio(ratio);
     face.fill(Qt::white);
     {
         QPainter p(&face);
-        p.drawImage(0, 0, emptyPicture);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QPointF(0, 0), emptyPicture);
     }
     if (icon.isNull())
         return face;
-    // The compositing canvas: the icon's size, the empty picture's top left,
-    // and the icon keyed over it.
+    // The compositing canvas: the icon's size (its pixels, at its own
+    // ratio), the empty picture's top left, and the icon keyed over it.
     QImage canvas(icon.size(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(icon.devicePixelRatio());
     canvas.fill(kCanvasColour);
     {
         QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (pictureFullSize.isEmpty() || pictureFullSize == icon.size()) {
-            p.drawImage(0, 0, emptyPicture);
+            p.drawImage(QPointF(0, 0), emptyPicture);
         } else {
             // A picture read smaller than it is: the empty picture behind it
             // shrinks alike, so the face shows what it would behind the
             // whole picture.
-            const double sx = static_cast<double>(icon.width()) / pictureFullSize.width();
-            const double sy = static_cast<double>(icon.height()) / pictureFullSize.height();
-            p.drawImage(QRectF(0, 0, emptyPicture.width() * sx, emptyPicture.height() * sy), emptyPicture);
+            const QSizeF shown = icon.deviceIndependentSize();
+            const double sx = shown.width() / pictureFullSize.width();
+            const double sy = shown.height() / pictureFullSize.height();
+            const QSizeF empty = emptyPicture.deviceIndependentSize();
+            p.drawImage(QRectF(0, 0, empty.width() * sx, empty.height() * sy), emptyPicture);
         }
     }
     colorKeyBlit(canvas, icon, 0, 0, canvas.width(), canvas.height(), kKeyColour);
     // Scaled without smoothing to the whole face, one pixel down: the top
     // row keeps the empty picture, the last scaled row falls outside.
-    const QImage scaled = canvas.scaled(faceW, faceH, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage scaled = canvas.scaled(face.width(), face.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scaled.setDevicePixelRatio(ratio);
     {
         QPainter p(&face);
-        p.drawImage(0, 1, scaled);
+        p.drawImage(QPointF(0, 1), scaled);
     }
     return face;
+}
+
+QImage forRatio(const QImage& picture, double ratio, double buttonWidthTw, double buttonHeightTw)
+{
+    if (picture.isNull() || !(ratio > picture.devicePixelRatio()))
+        return picture;
+    // A picture with fewer pixels than the face shows it with would be
+    // enlarged without smoothing, square by square; enlarged smoothly here
+    // to the screen's ratio first, the face only reduces it. A picture as
+    // large as the face is left as it is.
+    const double faceW = std::max(1, twipsToPixels(0.9 * buttonWidthTw)) * ratio;
+    const double faceH = std::max(1, twipsToPixels(0.9 * buttonHeightTw)) * ratio;
+    if (picture.width() >= faceW && picture.height() >= faceH)
+        return picture;
+    const QSizeF logical = picture.deviceIndependentSize();
+    QImage sharp = picture.scaled(std::max(1, qRound(logical.width() * ratio)),
+                                  std::max(1, qRound(logical.height() * ratio)), Qt::IgnoreAspectRatio,
+                                  Qt::SmoothTransformation);
+    sharp.setDevicePixelRatio(ratio);
+    return sharp;
 }
 
 QString targetName(const QString& target)
@@ -153,8 +184,10 @@ QString targetName(const QString& target)
 }
 
 Face buildFace(Platform& platform, const QString& target, const QString& source, const QImage& emptyPicture,
-               double buttonWidthTw, double buttonHeightTw)
+               double buttonWidthTw, double buttonHeightTw, double ratio)
 {
+    if (!(ratio > 0))
+        ratio = 1;
     Face face;
     face.tooltip = targetName(target);
     // What the desktop's menu calls it, where that is not the file name.
@@ -175,12 +208,17 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
             pictureFullSize = read.fullSize;
         }
     } else {
-        picture = imageFromPixels(platform.shellIcon(QDir::toNativeSeparators(target).toStdString()));
+        // The large icon's 32 logical pixels, in the screen's pixels.
+        const int size = qRound(32 * ratio);
+        picture = imageFromPixels(platform.shellIconAt(QDir::toNativeSeparators(target).toStdString(), size));
+        if (picture.width() == size && picture.height() == size)
+            picture.setDevicePixelRatio(ratio);
     }
     if (picture.isNull())
         return face;  // the empty face; the tooltip stays
     face.empty = false;
-    face.image = composeButtonFace(iconBox(picture), emptyPicture, buttonWidthTw, buttonHeightTw, pictureFullSize);
+    face.image = composeButtonFace(iconBox(forRatio(picture, ratio, buttonWidthTw, buttonHeightTw)), emptyPicture,
+                                   buttonWidthTw, buttonHeightTw, ratio, pictureFullSize);
     return face;
 }
 

@@ -26,10 +26,17 @@ void colorKeyBlit(QImage& destination, const QImage& source, int x, int y, int w
 QImage iconBox(const QImage& picture);
 
 // ComposeButtonFace: iconBox over the empty-button picture's top left part,
-// scaled to 90 % of a button of the given size in twips. pictureFullSize is
-// the picture's own size when it was read smaller than that.
+// scaled to 90 % of a button of the given size in twips. ratio is the
+// screen's device pixel ratio: the face has that many times the pixels and
+// carries the ratio, and the pictures are placed by their own ratios.
+// pictureFullSize is the picture's own size when it was read smaller than
+// that.
 QImage composeButtonFace(const QImage& iconBoxImage, const QImage& emptyPicture, double buttonWidthTw,
-                         double buttonHeightTw, QSize pictureFullSize = {});
+                         double buttonHeightTw, double ratio = 1, QSize pictureFullSize = {});
+
+// A picture that the face of a button of that size would enlarge on a
+// screen of that ratio, smoothly enlarged to the ratio; others unchanged.
+QImage forRatio(const QImage& picture, double ratio, double buttonWidthTw, double buttonHeightTw);
 
 // The bare name of an existing, not hidden file or folder at the path;
 // empty otherwise (an unassigned slot, a deleted target, a dot-file).
@@ -41,8 +48,10 @@ struct Face {
     QString tooltip;
 };
 
-// The face and tooltip of one slot (RefreshButtonFaces for one button).
+// The face and tooltip of one slot (RefreshButtonFaces for one button), for
+// a screen of the given device pixel ratio: the target's icon is asked for
+// at that ratio.
 Face buildFace(Platform& platform, const QString& target, const QString& source, const QImage& emptyPicture,
-               double buttonWidthTw, double buttonHeightTw);
+               double buttonWidthTw, double buttonHeightTw, double ratio = 1);
 
 }  // namespace tavik

@@ -58,6 +58,8 @@ void LaunchButton::paintEvent(QPaintEvent*)
         // Centred; what does not fit is clipped.
         const QSize fs = m_face.deviceIndependentSize().toSize();
         const int sunk = isDown() ? 1 : 0;
+        // A face made for another screen's ratio is drawn scaled, smoothly.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setClipRect(r.adjusted(2, 2, -2, -2));
         p.drawPixmap((r.width() - fs.width()) / 2 + sunk, (r.height() - fs.height()) / 2 + sunk, m_face);
         p.setClipping(false);

@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -13,9 +14,14 @@ namespace tavik::aboutart {
 
 namespace {
 
-QImage blank(int w, int h, QColor fill)
+// A picture of w x h logical pixels with ratio times the pixels each way,
+// painted in logical pixels.
+QImage blank(int w, int h, QColor fill, double ratio)
 {
-    QImage img(w, h, QImage::Format_ARGB32);
+    if (!(ratio > 0))
+        ratio = 1;
+    QImage img(std::max(1, qRound(w * ratio)), std::max(1, qRound(h * ratio)), QImage::Format_ARGB32);
+    img.setDevicePixelRatio(ratio);
     img.fill(fill);
     return img;
 }
@@ -35,11 +41,11 @@ void drawWaves(QPainter& p, double phase, int width, int baseY, QColor colour, d
 
 }  // namespace
 
-QImage shipFrame(int index)
+QImage shipFrame(int index, double ratio)
 {
     constexpr int W = 97;
     constexpr int H = 86;
-    QImage img = blank(W, H, formColour());
+    QImage img = blank(W, H, formColour(), ratio);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -110,11 +116,11 @@ QImage shipFrame(int index)
     return img;
 }
 
-QImage photograph()
+QImage photograph(double ratio)
 {
     constexpr int W = 248;
     constexpr int H = 205;
-    QImage img = blank(W, H, Qt::white);
+    QImage img = blank(W, H, Qt::white, ratio);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -217,9 +223,9 @@ QImage photograph()
     return img;
 }
 
-QImage pencil()
+QImage pencil(double ratio)
 {
-    QImage img = blank(28, 28, Qt::transparent);
+    QImage img = blank(28, 28, Qt::transparent, ratio);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     // Drawn along the diagonal, tip at the lower left.
@@ -248,9 +254,9 @@ QImage pencil()
     return img;
 }
 
-QImage heart()
+QImage heart(double ratio)
 {
-    QImage img = blank(32, 32, Qt::transparent);
+    QImage img = blank(32, 32, Qt::transparent, ratio);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -277,9 +283,9 @@ QPoint heartHotSpot()
     return QPoint(16, 16);
 }
 
-QImage pointingHand()
+QImage pointingHand(double ratio)
 {
-    QImage img = blank(32, 32, Qt::transparent);
+    QImage img = blank(32, 32, Qt::transparent, ratio);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1.2));

@@ -187,19 +187,21 @@ void AboutBox::buildControls()
     m_photo->setObjectName(QStringLiteral("Image1"));
     m_photo->setGeometry(twipsRect(90, 30, 3720, 3075));
     m_photo->setScaledContents(true);
-    m_photo->setPixmap(QPixmap::fromImage(aboutart::photograph()));
+    // The pictures are drawn for the screen's device pixel ratio.
+    const double ratio = devicePixelRatioF();
+    m_photo->setPixmap(QPixmap::fromImage(aboutart::photograph(ratio)));
 
     for (int i = 0; i < about::kShipFrameCount; ++i) {
         auto* frame = new QLabel(this);
         frame->setObjectName(QStringLiteral("Picture1_%1").arg(i));
-        const QPixmap picture = QPixmap::fromImage(aboutart::shipFrame(i));
+        const QPixmap picture = QPixmap::fromImage(aboutart::shipFrame(i, ratio));
         frame->setPixmap(picture);
         frame->setAutoFillBackground(true);
         QPalette pal = frame->palette();
         pal.setColor(QPalette::Window, kFormColour);
         frame->setPalette(pal);
         // Design place: a row at the top right; the load step stacks them.
-        frame->setGeometry(QRect(twipsPoint(4123, 239), picture.size()));
+        frame->setGeometry(QRect(twipsPoint(4123, 239), picture.deviceIndependentSize().toSize()));
         frame->hide();
         m_shipFrames[static_cast<std::size_t>(i)] = frame;
     }
@@ -249,7 +251,7 @@ void AboutBox::buildControls()
     coverPal.setColor(QPalette::Window, kFormColour);
     m_cover->setPalette(coverPal);
     m_cover->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_cover->setPixmap(QPixmap::fromImage(aboutart::pencil()));
+    m_cover->setPixmap(QPixmap::fromImage(aboutart::pencil(ratio)));
     m_cover->setGeometry(twipsRect(120, 3540, 5865, 435));
     m_upperLine->lower();
     m_lowerLine->lower();

@@ -92,7 +92,7 @@ TabStrip::TabStrip(QWidget* parent, Hooks hooks)
     m_container = {tabs::kStripLeft, tabs::kStripTop, tabs::kDesignStripWidth, tabs::kDesignStripHeight};
     placeContainer();
 
-    const QPixmap picture = QPixmap::fromImage(tabPicture());
+    const QPixmap picture = QPixmap::fromImage(tabPicture(devicePixelRatioF()));
     QFont captionFont(QStringLiteral("Arial"));
     captionFont.setPointSizeF(9);
 

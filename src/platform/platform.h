@@ -21,6 +21,15 @@ struct Point {
 };
 
 // A rectangle in screen pixels: left, top, width, height.
+//
+// Screen pixels here are always logical pixels, the pixels of Qt's widget
+// and screen geometry (QWidget::geometry, QScreen::availableGeometry), not
+// the device pixels of a scaled screen (QT_SCALE_FACTOR, Xft.dpi,
+// QT_FONT_DPI): a back end whose system counts device pixels converts with
+// the screen's device pixel ratio on the way in and out, as the X11 back end
+// does with platform/screenscale.h. The bar turns these pixels into twips at
+// 15 to the pixel, so a place saved at one scale comes back at the same
+// place at another.
 struct Rect {
     int x = 0;
     int y = 0;
@@ -80,6 +89,14 @@ public:
     // The large (32 x 32) icon of a path as the file manager shows it;
     // null for a path that names nothing.
     virtual Pixels shellIcon(const std::string& path) = 0;
+    // The same icon size x size pixels large, for a screen that shows the
+    // large icon's 32 logical pixels with more device pixels. A back end
+    // that has the large icon only gives that, and the caller scales it.
+    virtual Pixels shellIconAt(const std::string& path, int size)
+    {
+        (void)size;
+        return shellIcon(path);
+    }
 
     // Stock icon number i of the system's icon set (numbered from 0, in a
     // stable order); null past the last.
@@ -100,10 +117,12 @@ public:
     // Brings the window to the front and gives it the input focus.
     virtual void bringToFront(NativeWindow window) = 0;
 
+    // The pointer's position in (logical) screen pixels.
     virtual Point cursorPos() = 0;
-    // The outer rectangle (frame included) in screen pixels.
+    // The outer rectangle (frame included) in (logical) screen pixels.
     virtual Rect windowRect(NativeWindow window) = 0;
-    // Moves and sizes the window; outer is the frame rectangle in pixels.
+    // Moves and sizes the window; outer is the frame rectangle in (logical)
+    // screen pixels.
     virtual void moveWindow(NativeWindow window, const Rect& outer, bool repaint) = 0;
     // The primary mouse button's state, read from the display server (it
     // must be right while the window manager drags a border).

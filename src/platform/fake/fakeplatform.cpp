@@ -43,6 +43,12 @@ Pixels FakePlatform::shellIcon(const std::string& path)
     return {};
 }
 
+Pixels FakePlatform::shellIconAt(const std::string& path, int size)
+{
+    lastIconSize = size;
+    return shellIcon(path);
+}
+
 Pixels FakePlatform::stockIcon(int index)
 {
     if (index < 0 || index >= static_cast<int>(stock.size()))

@@ -20,6 +20,7 @@ public:
 
     // Answers.
     std::map<std::string, Pixels> icons;       // shellIcon by path
+    int lastIconSize = 0;                      // the size shellIconAt was last asked for
     std::vector<Pixels> stock;                 // stockIcon by index
     std::map<std::string, std::string> settings;  // "section/key" -> value
     std::set<std::string> existing;            // pathExists; filesystemBacked also asks the disk
@@ -52,6 +53,7 @@ public:
     }
     std::string displayName(const std::string& path) override;
     Pixels shellIcon(const std::string& path) override;
+    Pixels shellIconAt(const std::string& path, int size) override;
     Pixels stockIcon(int index) override;
     void setTopmost(NativeWindow window, bool on) override;
     void setWindowAlpha(NativeWindow window, std::uint8_t a) override;

@@ -9,6 +9,7 @@
 #include "platform/x11/shortcutportal.h"
 #endif
 #include "platform/x11/x11_process.h"
+#include "platform/screenscale.h"
 #include "version.h"
 
 #include <QAbstractNativeEventFilter>
@@ -22,12 +23,14 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -305,6 +308,12 @@ bool X11Platform::openTargetAsDesktopDoes(const std::string& pathOrAddress, cons
 
 Pixels X11Platform::shellIcon(const std::string& path)
 {
+    return shellIconAt(path, 32);
+}
+
+Pixels X11Platform::shellIconAt(const std::string& path, int size)
+{
+    size = std::clamp(size, 1, 1024);
     const QString p = q(path);
     if (p.isEmpty())
         return {};
@@ -340,6 +349,7 @@ Pixels X11Platform::shellIcon(const std::string& path)
             names << QStringLiteral("text-x-generic");
         }
     }
+    key += QLatin1Char('@') + QString::number(size);
     if (auto it = d->iconCache.find(key); it != d->iconCache.end())
         return it->second;
     if (key.startsWith(QLatin1String("entry:"))) {
@@ -357,17 +367,18 @@ Pixels X11Platform::shellIcon(const std::string& path)
     }
     Pixels result;
     if (!icon.isNull()) {
-        const QImage image = drawIcon(icon, 32);
+        const QImage image = drawIcon(icon, size);
         if (!image.isNull()) {
-            // Always the large icon size: a theme may give a smaller pixmap.
-            QImage canvas(32, 32, QImage::Format_ARGB32);
+            // Always the size asked for: a theme may give a smaller pixmap.
+            QImage canvas(size, size, QImage::Format_ARGB32);
             canvas.fill(Qt::transparent);
-            const QImage scaled = image.size() == QSize(32, 32)
-                                      ? image
-                                      : image.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QImage scaled = image.size() == QSize(size, size)
+                                ? image
+                                : image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(1);
             QPainter painter(&canvas);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage((32 - scaled.width()) / 2, (32 - scaled.height()) / 2, scaled);
+            painter.drawImage((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
             painter.end();
             result = pixelsFromImage(canvas);
         }
@@ -625,7 +636,7 @@ Point X11Platform::cursorPos()
         p = {r->root_x, r->root_y};
         std::free(r);
     }
-    return p;
+    return screenscale::toLogical(p);
 }
 
 bool X11Platform::leftButtonDown()
@@ -710,13 +721,39 @@ Framing framing(xcb_connection_t* c, xcb_window_t win)
     return f;
 }
 
+// The screen Qt counts the window on; it stands in for a frame that lies
+// on no screen.
+QScreen* screenOf(NativeWindow window)
+{
+    QWidget* w = QWidget::find(static_cast<WId>(window));
+    return w && w->windowHandle() ? w->windowHandle()->screen() : nullptr;
+}
+
+// The framing in Qt's logical pixels. The client area was placed by Qt, so
+// it converts exactly; the frame's extents are device pixels that need not
+// make whole logical ones (1 device pixel at twice the scale). windowRect
+// and moveWindow round them the same way, so that a frame moved to a place
+// is read back at that very place.
+Framing logicalFraming(xcb_connection_t* c, NativeWindow window)
+{
+    Framing f = framing(c, static_cast<xcb_window_t>(window));
+    QScreen* screen = screenscale::screenAtDevice({f.client.x, f.client.y}, screenOf(window));
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    f.client = screenscale::toLogical(f.client, screen);
+    f.left = qRound(f.left / ratio);
+    f.right = qRound(f.right / ratio);
+    f.top = qRound(f.top / ratio);
+    f.bottom = qRound(f.bottom / ratio);
+    return f;
+}
+
 }  // namespace
 
 Rect X11Platform::windowRect(NativeWindow window)
 {
     xcb_connection_t* c = connection();
     if (c && !xcb_connection_has_error(c)) {
-        const Framing f = framing(c, static_cast<xcb_window_t>(window));
+        const Framing f = logicalFraming(c, window);
         if (f.answered)
             return {f.client.x - f.left, f.client.y - f.top, f.client.width + f.left + f.right,
                     f.client.height + f.top + f.bottom};
@@ -737,7 +774,7 @@ void X11Platform::moveWindow(NativeWindow window, const Rect& outer, bool repain
         return;
     int left = 0, right = 0, top = 0, bottom = 0;
     if (xcb_connection_t* c = connection()) {
-        const Framing f = framing(c, static_cast<xcb_window_t>(window));
+        const Framing f = logicalFraming(c, window);
         left = f.left;
         right = f.right;
         top = f.top;

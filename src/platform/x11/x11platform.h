@@ -20,6 +20,7 @@ public:
     void setOpenFailureHandler(std::function<void(const std::string&)> onFailed) override;
     std::string displayName(const std::string& path) override;
     Pixels shellIcon(const std::string& path) override;
+    Pixels shellIconAt(const std::string& path, int size) override;
     Pixels stockIcon(int index) override;                       // x11_stockicons.cpp
 
     void setTopmost(NativeWindow window, bool on) override;
