@@ -679,14 +679,21 @@ void BarTest::clickOpensOnlyWhatExists()
     const QString doc = f.makeFile("a;b $(c) 'd.txt");
     f.bar()->dropFiles(3, {doc});
     f.pf.calls.clear();
-    f.bar()->launch(0);  // " 0 ": names nothing
+    f.bar()->launch(0);  // " 0 ": names nothing, and says nothing
     QVERIFY(!f.pf.has("openTarget"));
+    QVERIFY(f.messages.isEmpty());
     f.bar()->launch(3);
     QCOMPARE(f.pf.count("openTarget"), 1);
     QVERIFY(f.pf.has("openTarget " + stored(doc).toStdString()));
     QFile::remove(doc);
-    f.bar()->launch(3);  // deleted since: nothing
+    // Away since (a drive unplugged, a file moved): not handed on, but the
+    // user learns why the click did nothing.
+    f.bar()->launch(3);
     QCOMPARE(f.pf.count("openTarget"), 1);
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(f.messages[0].text, QStringLiteral("Не удалось открыть «a;b $(c) 'd.txt»: его нет на месте "
+                                                "(диск не подключён, файл перемещён или удалён).\n") +
+                                     QDir::toNativeSeparators(doc));
 }
 
 void BarTest::failedOpeningIsReported_data()

@@ -50,14 +50,15 @@ void AppController::message(QMessageBox::Icon icon, const QString& caption, cons
         m_message(icon, caption, text);
 }
 
-void AppController::reportOpenFailure(const QString& target)
+void AppController::reportOpenFailure(const QString& target, const QString& reason)
 {
     // Named as the button shows it, with the full path below for a file.
     QString name = QString::fromStdString(m_platform.displayName(target.toStdString()));
     const bool path = QDir::isAbsolutePath(target);
     if (name.isEmpty())
         name = path ? QFileInfo(target).fileName() : target;
-    QString text = QStringLiteral("Не удалось открыть «%1».").arg(name);
+    QString text = reason.isEmpty() ? QStringLiteral("Не удалось открыть «%1».").arg(name)
+                                    : QStringLiteral("Не удалось открыть «%1»: %2.").arg(name, reason);
     if (path)
         text += QLatin1Char('\n') + QDir::toNativeSeparators(target);
     message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text);

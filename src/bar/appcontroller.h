@@ -42,7 +42,8 @@ public:
     void message(QMessageBox::Icon icon, const QString& caption, const QString& text);
     // Tells the user that the target (a path or an address) could not be
     // opened. The platform's later reports of failed openings come here too.
-    void reportOpenFailure(const QString& target);
+    // reason, when known, follows the name after a colon.
+    void reportOpenFailure(const QString& target, const QString& reason = {});
     // The program's window in front, which a message belongs to; none
     // while no window is shown.
     QWidget* frontWindow() const;

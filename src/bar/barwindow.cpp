@@ -834,8 +834,15 @@ void BarWindow::launch(int index)
 {
     const QString target = entryAt(m_targets, slotIndex(index));
     // A slot that names nothing opens nothing; its text is never handed on.
-    if (target.isEmpty() || !QDir::isAbsolutePath(target) || !QFileInfo::exists(target))
+    if (target.isEmpty() || !QDir::isAbsolutePath(target))
         return;
+    if (!QFileInfo::exists(target)) {
+        // An assigned button whose file is away says so; an empty one is
+        // silent.
+        if (slotAssigned(target))
+            m_app.reportOpenFailure(target, QStringLiteral("его нет на месте (диск не подключён, файл перемещён или удалён)"));
+        return;
+    }
     if (!platform().openTarget(QDir::toNativeSeparators(target).toStdString(), std::string()))
         m_app.reportOpenFailure(target);
 }
