@@ -133,7 +133,7 @@ void BarTest::startUpSequence()
     QCOMPARE(QString::fromStdString(f.pf.calls.at(0)), QStringLiteral("anotherInstanceRunning"));
     QVERIFY(f.pf.has("registerHotKey"));
     QCOMPARE(bar->windowTitle(), QStringLiteral("ALT_X _Tavik-Ledge"));
-    QCOMPARE(bar->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(bar->objectName(), QStringLiteral("barWindow"));
     // Thirty buttons, ten shown, all empty with the very same picture.
     for (int i = 0; i < 30; ++i) {
         QVERIFY(bar->button(i));
@@ -312,7 +312,7 @@ void BarTest::changesSavedWhileRunning()
         f.pf.rects[w] = Rect{400, 300, 169, 127};
         bar->move(bar->pos() + QPoint(10, 10));
     } else if (change == QLatin1String("group")) {
-        auto* caption = bar->findChild<QWidget*>(QStringLiteral("Label1_1"));
+        auto* caption = bar->findChild<QWidget*>(QStringLiteral("tabCaption_1"));
         QVERIFY(caption);
         QTest::mouseClick(caption, Qt::LeftButton);
     } else if (change == QLatin1String("columns")) {
@@ -690,10 +690,10 @@ void BarTest::hoverTimer()
         QTest::qWait(3);
     }
     QCOMPARE(f.pf.alpha[w], 255);
-    QVERIFY(bar->timer2().isActive());
+    QVERIFY(bar->hoverTimer().isActive());
     f.pf.cursor = {79, 250};
     QTRY_COMPARE(f.pf.alpha[w], 77);
-    QVERIFY(!bar->timer2().isActive());
+    QVERIFY(!bar->hoverTimer().isActive());
 }
 
 void BarTest::snapMovesWindow()
@@ -711,7 +711,7 @@ void BarTest::snapMovesWindow()
     QCOMPARE(int(f.app->state().buttonsPerRow), 5);  // before the first snap the columns stay
     f.pf.leftDown = false;
     QTRY_VERIFY(f.pf.has("moveWindow"));
-    QTRY_VERIFY(!bar->timer1().isActive() || bar->gridSnapped());
+    QTRY_VERIFY(!bar->snapTimer().isActive() || bar->gridSnapped());
     QVERIFY(bar->gridSnapped());
 }
 
@@ -734,10 +734,10 @@ void BarTest::unreadableFrameKeepsTheKnownPlace()
     // The user moves it; the hover timer reads the new place.
     f.pf.rects[w] = Rect{400, 300, snapped.width, snapped.height};
     f.pf.cursor = {410, 310};
-    bar->timer2().start(1);
+    bar->hoverTimer().start(1);
     QTest::qWait(20);
     f.pf.cursor = {1900, 1900};
-    QTRY_VERIFY(!bar->timer2().isActive());
+    QTRY_VERIFY(!bar->hoverTimer().isActive());
     // The server goes away.
     f.pf.rects.erase(w);
     bar->close();
@@ -760,7 +760,7 @@ void BarTest::maximisedBarKeepsItsColumnsAndPlace()
     const Rect normal{400, 300, 169, 128};
     f.pf.rects[w] = normal;
     bar->startSnap();
-    QTRY_VERIFY(bar->gridSnapped() && !bar->timer1().isActive());
+    QTRY_VERIFY(bar->gridSnapped() && !bar->snapTimer().isActive());
 
     f.pf.calls.clear();
     f.pf.rects[w] = Rect{-1, -1, 802, 602};
@@ -780,7 +780,7 @@ void BarTest::maximisedBarKeepsItsColumnsAndPlace()
     f.pf.rects[w] = normal;
     bar->setWindowState(Qt::WindowNoState);
     bar->startSnap();
-    QTRY_VERIFY(f.pf.has("moveWindow 400 300") && !bar->timer1().isActive());
+    QTRY_VERIFY(f.pf.has("moveWindow 400 300") && !bar->snapTimer().isActive());
     bar->close();
     QCOMPARE(f.pf.settings["tester/Left"], std::string("6000"));
     QCOMPARE(f.pf.settings["tester/Top"], std::string("4500"));
@@ -794,8 +794,8 @@ void BarTest::restLeavesNoTimerRunning()
     BarWindow* bar = f.bar();
     f.pf.rects[bar->nativeWindow()] = Rect{0, 0, 169, 127};
     f.pf.cursor = {900, 900};
-    bar->timer3().start(1);
-    QTRY_VERIFY(!bar->timer1().isActive() && !bar->timer2().isActive() && !bar->timer3().isActive());
+    bar->restOpacityTimer().start(1);
+    QTRY_VERIFY(!bar->snapTimer().isActive() && !bar->hoverTimer().isActive() && !bar->restOpacityTimer().isActive());
     QCOMPARE(f.pf.alpha[bar->nativeWindow()], 50);
 }
 
@@ -810,7 +810,7 @@ void BarTest::menuItems()
     }
     QCOMPARE(texts, (QStringList{"Сменить иконку", "Очистить кнопку", "Настройки", "Сменить обложку", "Справка",
                                  "О программе"}));
-    QCOMPARE(names, (QStringList{"sMicon", "ww", "Npr", "Skin", "Help", "oProg"}));
+    QCOMPARE(names, (QStringList{"changeIconAction", "clearButtonAction", "settingsAction", "changeSkinAction", "helpAction", "aboutAction"}));
     f.bar()->showHelp();
     QCOMPARE(f.messages.last().caption, QStringLiteral("Справка"));
     QCOMPARE(f.messages.last().text.count('\n'), 4);
@@ -864,7 +864,7 @@ void BarTest::skinOfNoSizeTilesNothing()
 {
     Fixture f;
     QVERIFY(f.start());
-    auto* backdrop = f.bar()->findChild<Backdrop*>(QStringLiteral("Picture6"));
+    auto* backdrop = f.bar()->findChild<Backdrop*>(QStringLiteral("backdrop"));
     QVERIFY(backdrop);
     backdrop->resize(200, 200);
     backdrop->paintTiles(QPixmap());
@@ -920,8 +920,8 @@ void BarTest::firstActivationAfterResizeShowsEveryTab()
     twoGroups(f);
     QVERIFY(f.start());  // shown, and so resized; not yet activated
     BarWindow* bar = f.bar();
-    auto* strip = bar->findChild<QWidget*>(QStringLiteral("Frame3"));
-    auto* second = bar->findChild<QWidget*>(QStringLiteral("Frame2_1"));
+    auto* strip = bar->findChild<QWidget*>(QStringLiteral("tabStrip"));
+    auto* second = bar->findChild<QWidget*>(QStringLiteral("groupTab_1"));
     QVERIFY(strip && second);
     QSignalSpy spy(bar, &BarWindow::activated);
     QTRY_VERIFY(spy.count() >= 1);
@@ -946,7 +946,7 @@ void BarTest::firstExposureActivatesWithoutFocus()
     QVERIFY(QObject::disconnect(qGuiApp, &QGuiApplication::focusWindowChanged, bar, nullptr));
     QSignalSpy activated(bar, &BarWindow::activated);
     QTRY_COMPARE(activated.count(), 1);
-    QVERIFY(bar->findChild<QWidget*>(QStringLiteral("Frame2_1"))->isVisibleTo(bar));
+    QVERIFY(bar->findChild<QWidget*>(QStringLiteral("groupTab_1"))->isVisibleTo(bar));
     QTest::qWait(50);
     QCOMPARE(activated.count(), 1);
 }

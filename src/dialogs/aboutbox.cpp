@@ -137,7 +137,7 @@ AboutBox::AboutBox(Platform& platform, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_platform(platform)
 {
-    setObjectName(QStringLiteral("oProge"));
+    setObjectName(QStringLiteral("aboutBox"));
     setModal(false);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -184,14 +184,14 @@ void AboutBox::buildControls()
     const QFont sans825 = makeFont("MS Sans Serif", 8.25, true);
 
     m_photo = new QLabel(this);
-    m_photo->setObjectName(QStringLiteral("Image1"));
+    m_photo->setObjectName(QStringLiteral("photograph"));
     m_photo->setGeometry(twipsRect(90, 30, 3720, 3075));
     m_photo->setScaledContents(true);
     m_photo->setPixmap(QPixmap::fromImage(aboutart::photograph()));
 
     for (int i = 0; i < about::kShipFrameCount; ++i) {
         auto* frame = new QLabel(this);
-        frame->setObjectName(QStringLiteral("Picture1_%1").arg(i));
+        frame->setObjectName(QStringLiteral("shipFrame_%1").arg(i));
         const QPixmap picture = QPixmap::fromImage(aboutart::shipFrame(i));
         frame->setPixmap(picture);
         frame->setAutoFillBackground(true);
@@ -205,45 +205,45 @@ void AboutBox::buildControls()
     }
 
     m_authorLine = new QLabel(QStringLiteral("Сделано в мастерской «Тихий причал»"), this);
-    m_authorLine->setObjectName(QStringLiteral("Label3"));
+    m_authorLine->setObjectName(QStringLiteral("authorLine"));
     m_authorLine->setFont(makeFont("Arial", 9.75, true));
     setTextColour(m_authorLine, QColor(64, 64, 64));
     m_authorLine->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_authorLine->setWordWrap(true);
     m_authorLine->setGeometry(twipsRect(4050, 1980, 1545, 1215));
 
-    m_title = autoSizeLabel(this, "lblTitle", QStringLiteral("Application Title"), sans975, Qt::black,
+    m_title = autoSizeLabel(this, "titleLabel", QStringLiteral("Application Title"), sans975, Qt::black,
                             twipsPoint(1320, 3150));
-    m_version = autoSizeLabel(this, "lblVersion", QStringLiteral("Version"), sans975, QColor(255, 0, 0),
+    m_version = autoSizeLabel(this, "versionLabel", QStringLiteral("Version"), sans975, QColor(255, 0, 0),
                               twipsPoint(1320, 3360));
 
-    m_homePageCaption = autoSizeLabel(this, "Label4", QStringLiteral("Домашняя страница программы"), sans825,
+    m_homePageCaption = autoSizeLabel(this, "homePageCaption", QStringLiteral("Домашняя страница программы"), sans825,
                                       Qt::black, twipsPoint(90, 3720));
     const QCursor hand(QPixmap::fromImage(aboutart::pointingHand()), aboutart::pointingHandHotSpot().x(),
                        aboutart::pointingHandHotSpot().y());
-    m_homePageLink = autoSizeLabel(this, "Label1", QStringLiteral(" ") + homePageAddress(), sans975,
+    m_homePageLink = autoSizeLabel(this, "homePageLink", QStringLiteral(" ") + homePageAddress(), sans975,
                                    QColor(0, 0, 255), twipsPoint(3030, 3690));
     m_homePageLink->setCursor(hand);
     m_homePageLink->installEventFilter(this);
 
-    m_upperLine = lineBetween(this, "Line1_2", -960, 6150, 4050);
+    m_upperLine = lineBetween(this, "upperLine", -960, 6150, 4050);
 
-    m_emailCaption = autoSizeLabel(this, "Label5", QStringLiteral("Почтовый адрес"), sans825, Qt::black,
+    m_emailCaption = autoSizeLabel(this, "emailCaption", QStringLiteral("Почтовый адрес"), sans825, Qt::black,
                                    twipsPoint(120, 4260));
     m_emailCaption->hide();
-    m_emailLink = autoSizeLabel(this, "Label2", QStringLiteral(" ") + emailAddress(),
+    m_emailLink = autoSizeLabel(this, "emailLink", QStringLiteral(" ") + emailAddress(),
                                 makeFont("Microsoft Sans Serif", 9.75, true), QColor(0, 0, 255),
                                 twipsPoint(1710, 4230));
     m_emailLink->setCursor(hand);
     m_emailLink->installEventFilter(this);
     m_emailLink->hide();
 
-    m_lowerLine = lineBetween(this, "Line1_0", 0, 6000, 4650);
+    m_lowerLine = lineBetween(this, "lowerLine", 0, 6000, 4650);
 
     // The cover lies over the two lines of text; the two lines of the
     // form are drawn beneath it.
     m_cover = new QLabel(this);
-    m_cover->setObjectName(QStringLiteral("Picture2"));
+    m_cover->setObjectName(QStringLiteral("writingCover"));
     m_cover->setAutoFillBackground(true);
     QPalette coverPal = m_cover->palette();
     coverPal.setColor(QPalette::Window, kFormColour);
@@ -255,22 +255,22 @@ void AboutBox::buildControls()
     m_lowerLine->lower();
     m_cover->raise();
 
-    m_sysInfoButton = graphicalButton(this, "cmdSysInfo", QStringLiteral("&System Info..."),
+    m_sysInfoButton = graphicalButton(this, "sysInfoButton", QStringLiteral("&System Info..."),
                                       twipsRect(420, 4770, 1245, 345));
-    m_okButton = graphicalButton(this, "cmdOK", QStringLiteral("OK"), twipsRect(4380, 4770, 1260, 345));
+    m_okButton = graphicalButton(this, "aboutOkButton", QStringLiteral("OK"), twipsRect(4380, 4770, 1260, 345));
     m_okButton->setDefault(true);  // Esc closes the dialog as well
 
     m_photoClickArea = new QWidget(this);
-    m_photoClickArea->setObjectName(QStringLiteral("Image2"));
+    m_photoClickArea->setObjectName(QStringLiteral("photographClickArea"));
     m_photoClickArea->setGeometry(twipsRect(2100, 120, 1665, 2775));
     m_photoClickArea->setCursor(QCursor(QPixmap::fromImage(aboutart::heart()), aboutart::heartHotSpot().x(),
                                         aboutart::heartHotSpot().y()));
     m_photoClickArea->installEventFilter(this);
     m_photoClickArea->raise();
 
-    m_shipTimer = makeTimer(this, "Timer1", 150);
-    m_homePageTimer = makeTimer(this, "Timer2", 10);
-    m_emailTimer = makeTimer(this, "Timer3", 10);
+    m_shipTimer = makeTimer(this, "shipTimer", 150);
+    m_homePageTimer = makeTimer(this, "homePageTimer", 10);
+    m_emailTimer = makeTimer(this, "emailTimer", 10);
 }
 
 void AboutBox::placeShipFrames()
