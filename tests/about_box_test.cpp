@@ -105,7 +105,7 @@ void AboutBoxTest::loadState()
     QCOMPARE(box->windowTitle(), title);
     QCOMPARE(child<QLabel>("titleLabel")->text(), title);
     QCOMPARE(child<QLabel>("versionLabel")->text(),
-             QStringLiteral("Version %1.%2.%3").arg(tavik::kVersionMajor).arg(tavik::kVersionMinor).arg(tavik::kVersionPatch));
+             QStringLiteral("Версия %1.%2.%3").arg(tavik::kVersionMajor).arg(tavik::kVersionMinor).arg(tavik::kVersionPatch));
 
     auto* ship = child<QTimer>("shipTimer");
     auto* home = child<QTimer>("homePageTimer");
@@ -144,8 +144,8 @@ void AboutBoxTest::loadState()
     }
     for (const char* name : {"emailCaption", "emailLink", "upperLine", "lowerLine", "sysInfoButton", "aboutOkButton"})
         QVERIFY2(box->findChild<QWidget*>(QString::fromLatin1(name))->isHidden(), name);
-    QCOMPARE(child<QPushButton>("sysInfoButton")->text(), QStringLiteral("&System Info..."));
-    QCOMPARE(child<QPushButton>("aboutOkButton")->text(), QStringLiteral("OK"));
+    QCOMPARE(child<QPushButton>("sysInfoButton")->text(), QStringLiteral("&Сведения о системе..."));
+    QCOMPARE(child<QPushButton>("aboutOkButton")->text(), QStringLiteral("ОК"));
     QVERIFY(child<QPushButton>("aboutOkButton")->isDefault());
 }
 

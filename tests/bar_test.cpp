@@ -168,7 +168,7 @@ void BarTest::hotKeyTakenStillStarts()
     f.pf.hotKeyFree = false;
     QVERIFY(f.start());
     QCOMPARE(f.messages.size(), 1);
-    QCOMPARE(f.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.messages[0].caption, QStringLiteral("Ошибка"));
     QCOMPARE(f.messages[0].text, QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
     QVERIFY(f.bar()->button(29));
 }
@@ -216,7 +216,7 @@ void BarTest::signalDuringStartUpMessage()
         f.app->shutdown();
     });
     QVERIFY(!f.app->start());
-    QCOMPARE(shown, otherInstance ? QStringLiteral("ALT_X _Tavik-Ledge") : QStringLiteral("Error"));
+    QCOMPARE(shown, otherInstance ? QStringLiteral("ALT_X _Tavik-Ledge") : QStringLiteral("Ошибка"));
     QVERIFY(!f.app->bar());
     QVERIFY(!QApplication::activeModalWidget());
     if (settingsSaved) {

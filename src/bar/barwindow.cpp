@@ -277,7 +277,7 @@ bool BarWindow::load()
     if (QWindow* window = windowHandle())
         window->installEventFilter(this);
     if (!grabbed)
-        m_app.message(QMessageBox::Critical, QStringLiteral("Error"),
+        m_app.message(QMessageBox::Critical, QStringLiteral("Ошибка"),
                       QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
 
     // 6. and 7. The settings.

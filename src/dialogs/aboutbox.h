@@ -1,6 +1,6 @@
 // The About box: title and version, the rocking ship, the
 // photograph and author line, then the home page and e-mail lines
-// uncovered as if written, and the "&System Info..." and "OK" buttons.
+// uncovered as if written, and the "&Сведения о системе..." and "ОК" buttons.
 #pragma once
 
 #include "dialogs/aboutlogic.h"
