@@ -98,7 +98,9 @@ void AboutBoxTest::loadState()
     QCOMPARE(box->objectName(), QStringLiteral("aboutBox"));
     QVERIFY(!box->isModal());
     QVERIFY(box->windowFlags().testFlag(Qt::Tool));  // kept out of the task bar
-    QCOMPARE(box->size(), QSize(403, 345));
+    // The design size, grown where the texts need more room in the fonts
+    // at hand.
+    QVERIFY(box->width() >= 403 && box->height() >= 345);
     QCOMPARE(box->minimumSize(), box->maximumSize());
 
     const QString title = QString::fromUtf8(tavik::kAppTitle);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dialogs/aboutlogic.h"
+#include "dialogs/controlfit.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -48,6 +49,10 @@ private:
     void homePageTick();
     void emailTick();
     void applyCoverGeometry();
+    // The controls placed where their texts have room, the window grown to
+    // hold them and the cover to hide the lines it is to uncover.
+    void fitControls();
+    void fitWindowAndCover();
     void finishSequence();
     void photographClicked();
     void openHomePage();
@@ -77,6 +82,9 @@ private:
 
     std::uint8_t m_frameCounter = 0;
     about::Cover m_coverState;
+    int m_coverHeight = 0;  // pixels
+    int m_homeCoverTop = 0;
+    controlfit::Fitter m_fit;
     bool m_topmostSet = false;
     QObject* m_pressedOn = nullptr;
 };
