@@ -176,6 +176,8 @@ private slots:
     void menuEntries();
     void reopening();
     void applyIcon();
+    void targetAwayKeepsItsAssignment_data();
+    void targetAwayKeepsItsAssignment();
     void slotIsTakenAtApply();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
@@ -435,6 +437,44 @@ void ChooserTest::reopening()
     QCOMPARE(IconChooser::current(), skins);
     QVERIFY(!ApplyConfirmation::current());
     QTRY_VERIFY(!chooser && !confirmation);
+}
+
+void ChooserTest::targetAwayKeepsItsAssignment_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("away");
+    QTest::newRow("target there") << QStringLiteral("Отчёт.txt") << false;
+    QTest::newRow("target away") << QStringLiteral("Отчёт.txt") << true;
+    QTest::newRow("target away, odd name") << QStringLiteral("итог; 100% 'за' год.txt") << true;
+}
+
+// A button whose target is away for a while (a removable drive) shows no
+// tooltip, yet it still takes a picture, and the question names its file.
+void ChooserTest::targetAwayKeepsItsAssignment()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, away);
+    Fixture f;
+    const QStringList pictures = f.makePictures("Icon", 3);
+    QVERIFY(f.start());
+    const QString target = f.assign(1, 4, name);
+    if (away) {
+        QVERIFY(QFile::remove(target));
+        f.bar()->refreshButtonFaces();
+        QVERIFY(f.bar()->button(4)->toolTip().isEmpty());
+    }
+    f.app->selectedButton = 4;
+    f.triggerMenu("changeIconAction");
+    QPointer<IconChooser> chooser = IconChooser::current();
+    QVERIFY(chooser);
+    QTRY_VERIFY(!chooser->listingActive());
+    QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 2);
+    QVERIFY(confirmation);
+    QCOMPARE(confirmation->nameLabel()->text(), name);
+    confirmation->apply();
+    const int slot = f.bar()->slotIndex(4);
+    QCOMPARE(f.bar()->icons().at(slot), pictures[2]);
+    QCOMPARE(f.bar()->targets().at(slot), target);
 }
 
 void ChooserTest::applyIcon()

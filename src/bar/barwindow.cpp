@@ -239,6 +239,14 @@ bool BarWindow::buttonAssigned(int i) const
     return slotAssigned(entryAt(m_targets, slotIndex(i)));
 }
 
+QString BarWindow::buttonFileName(int i) const
+{
+    const QString shown = m_buttons[static_cast<std::size_t>(i)]->toolTip();
+    if (!shown.isEmpty() || !buttonAssigned(i))
+        return shown;
+    return storedPathName(entryAt(m_targets, slotIndex(i)));
+}
+
 bool BarWindow::currentGroupExists() const
 {
     const SettingsState& st = m_app.state();
@@ -968,7 +976,9 @@ void BarWindow::buildMenu()
         connect(a, &QAction::triggered, this, handler);
     };
     add("changeIconAction", QStringLiteral("Сменить иконку"), [this] {
-        if (m_buttons[static_cast<std::size_t>(selectedButton())]->toolTip().isEmpty())
+        // The stored text decides: a target that is away for a while (a
+        // removable drive) has no tooltip, yet is the user's assignment.
+        if (!buttonAssigned(selectedButton()))
             return;
         if (m_app.showChooser)
             m_app.showChooser(QStringLiteral("Icon"));

@@ -107,6 +107,9 @@ public:
     bool isEmptyFace(int i) const;
     // Whether button i's slot in the current group holds an assignment.
     bool buttonAssigned(int i) const;
+    // What button i's file is called: its tooltip, or while its target is
+    // away, the last part of the stored path.
+    QString buttonFileName(int i) const;
     // Whether CurrentGroup names one of the groups there are; a slot of
     // any other group is never written.
     bool currentGroupExists() const;

@@ -529,7 +529,7 @@ void ApplyConfirmation::load()
         QString name;
         const int sel = m_controller.selectedButton;
         if (BarWindow* bar = m_controller.bar(); bar && sel >= 0 && sel < 30)
-            name = bar->button(sel)->toolTip();
+            name = bar->buttonFileName(sel);
         showName(name);
     }
     m_topmostTimer.start();
