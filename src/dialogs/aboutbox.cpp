@@ -21,7 +21,7 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <tuple>
+#include <utility>
 
 namespace tavik {
 
