@@ -370,7 +370,7 @@ class Gallery:
         self.bar.stop()
         grab = self.s.start_keygrab()
         self.bar = self.s.start_bar(program_folder=self.folder, env=self.env)
-        box = self.wait(lambda: self.s.search(pid=self.bar.pid, name="^Error$|Alt"), "the hot key message")[0]
+        box = self.wait(lambda: self.s.search(pid=self.bar.pid, name="^Ошибка$|Alt"), "the hot key message")[0]
         self.settle()
         self.save("message-hot-key-taken", box)
         self.bar.close_message_box(box)

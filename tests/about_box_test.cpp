@@ -95,21 +95,23 @@ void AboutBoxTest::cleanup()
 
 void AboutBoxTest::loadState()
 {
-    QCOMPARE(box->objectName(), QStringLiteral("oProge"));
+    QCOMPARE(box->objectName(), QStringLiteral("aboutBox"));
     QVERIFY(!box->isModal());
     QVERIFY(box->windowFlags().testFlag(Qt::Tool));  // kept out of the task bar
-    QCOMPARE(box->size(), QSize(403, 345));
+    // The design size, grown where the texts need more room in the fonts
+    // at hand.
+    QVERIFY(box->width() >= 403 && box->height() >= 345);
     QCOMPARE(box->minimumSize(), box->maximumSize());
 
     const QString title = QString::fromUtf8(tavik::kAppTitle);
     QCOMPARE(box->windowTitle(), title);
-    QCOMPARE(child<QLabel>("lblTitle")->text(), title);
-    QCOMPARE(child<QLabel>("lblVersion")->text(),
-             QStringLiteral("Version %1.%2.%3").arg(tavik::kVersionMajor).arg(tavik::kVersionMinor).arg(tavik::kVersionPatch));
+    QCOMPARE(child<QLabel>("titleLabel")->text(), title);
+    QCOMPARE(child<QLabel>("versionLabel")->text(),
+             QStringLiteral("Версия %1.%2.%3").arg(tavik::kVersionMajor).arg(tavik::kVersionMinor).arg(tavik::kVersionPatch));
 
-    auto* ship = child<QTimer>("Timer1");
-    auto* home = child<QTimer>("Timer2");
-    auto* email = child<QTimer>("Timer3");
+    auto* ship = child<QTimer>("shipTimer");
+    auto* home = child<QTimer>("homePageTimer");
+    auto* email = child<QTimer>("emailTimer");
     QVERIFY(ship->isActive());
     QCOMPARE(ship->interval(), 150);
     QVERIFY(home->isActive());
@@ -118,10 +120,10 @@ void AboutBoxTest::loadState()
     QCOMPARE(email->interval(), 10);
 
     // Eight frames stacked on one place, all hidden, frame 7 on top.
-    const QPoint place = child<QLabel>("Picture1_0")->pos();
+    const QPoint place = child<QLabel>("shipFrame_0")->pos();
     int lastIndex = -1;
     for (int i = 0; i < 8; ++i) {
-        auto* frame = child<QLabel>(qPrintable(QStringLiteral("Picture1_%1").arg(i)));
+        auto* frame = child<QLabel>(qPrintable(QStringLiteral("shipFrame_%1").arg(i)));
         QCOMPARE(frame->pos(), place);
         QVERIFY(frame->isHidden());
         const int index = static_cast<int>(box->children().indexOf(frame));
@@ -131,9 +133,9 @@ void AboutBoxTest::loadState()
     QCOMPARE(place, QPoint(tavik::about::unitsToPixelsX(3872), tavik::about::unitsToPixelsY(165)));
 
     // The cover hides the home page line; the rest appears later.
-    auto* cover = child<QLabel>("Picture2");
+    auto* cover = child<QLabel>("writingCover");
     const int coverZ = static_cast<int>(box->children().indexOf(cover));
-    for (const char* name : {"Label4", "Label1"}) {
+    for (const char* name : {"homePageCaption", "homePageLink"}) {
         auto* label = child<QLabel>(name);
         // From the cover's left edge on (the caption starts two pixels
         // further left, at its design place) and within the window.
@@ -142,11 +144,11 @@ void AboutBoxTest::loadState()
         QVERIFY2(cover->geometry().contains(shown), name);
         QVERIFY2(static_cast<int>(box->children().indexOf(label)) < coverZ, name);
     }
-    for (const char* name : {"Label5", "Label2", "Line1_2", "Line1_0", "cmdSysInfo", "cmdOK"})
+    for (const char* name : {"emailCaption", "emailLink", "upperLine", "lowerLine", "sysInfoButton", "aboutOkButton"})
         QVERIFY2(box->findChild<QWidget*>(QString::fromLatin1(name))->isHidden(), name);
-    QCOMPARE(child<QPushButton>("cmdSysInfo")->text(), QStringLiteral("&System Info..."));
-    QCOMPARE(child<QPushButton>("cmdOK")->text(), QStringLiteral("OK"));
-    QVERIFY(child<QPushButton>("cmdOK")->isDefault());
+    QCOMPARE(child<QPushButton>("sysInfoButton")->text(), QStringLiteral("&Сведения о системе..."));
+    QCOMPARE(child<QPushButton>("aboutOkButton")->text(), QStringLiteral("ОК"));
+    QVERIFY(child<QPushButton>("aboutOkButton")->isDefault());
 }
 
 void AboutBoxTest::topmostOnceShown()
@@ -166,38 +168,38 @@ void AboutBoxTest::shipAnimates()
 {
     showBox();
     // The first tick shows frame 3, the next frame 4; one frame at a time.
-    QTRY_VERIFY(child<QLabel>("Picture1_3")->isVisible());
-    QTRY_VERIFY(child<QLabel>("Picture1_4")->isVisible());
+    QTRY_VERIFY(child<QLabel>("shipFrame_3")->isVisible());
+    QTRY_VERIFY(child<QLabel>("shipFrame_4")->isVisible());
     int visible = 0;
     for (int i = 0; i < 8; ++i)
-        visible += box->findChild<QLabel*>(QStringLiteral("Picture1_%1").arg(i))->isVisible() ? 1 : 0;
+        visible += box->findChild<QLabel*>(QStringLiteral("shipFrame_%1").arg(i))->isVisible() ? 1 : 0;
     QCOMPARE(visible, 1);
 }
 
 void AboutBoxTest::uncoveringSequence()
 {
     ShowRecorder recorder;
-    for (const char* name : {"Line1_2", "Label5", "Label2", "Line1_0", "cmdSysInfo", "cmdOK"})
+    for (const char* name : {"upperLine", "emailCaption", "emailLink", "lowerLine", "sysInfoButton", "aboutOkButton"})
         recorder.watch(box->findChild<QWidget*>(QString::fromLatin1(name)));
     showBox();
 
-    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("cmdOK")->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("aboutOkButton")->isVisible(), 30000);
     QCOMPARE(recorder.shown,
-             (QStringList{"Line1_2", "Label5", "Label2", "Line1_0", "cmdSysInfo", "cmdOK"}));
-    QVERIFY(child<QPushButton>("cmdSysInfo")->isVisible());
-    QVERIFY(!child<QTimer>("Timer2")->isActive());
-    QVERIFY(!child<QTimer>("Timer3")->isActive());
-    QVERIFY(child<QTimer>("Timer1")->isActive());
+             (QStringList{"upperLine", "emailCaption", "emailLink", "lowerLine", "sysInfoButton", "aboutOkButton"}));
+    QVERIFY(child<QPushButton>("sysInfoButton")->isVisible());
+    QVERIFY(!child<QTimer>("homePageTimer")->isActive());
+    QVERIFY(!child<QTimer>("emailTimer")->isActive());
+    QVERIFY(child<QTimer>("shipTimer")->isActive());
 
     // The cover has left both lines of text uncovered and stays at the
     // right end of the e-mail line.
-    auto* cover = child<QLabel>("Picture2");
-    for (const char* name : {"Label4", "Label1", "Label5", "Label2"}) {
+    auto* cover = child<QLabel>("writingCover");
+    for (const char* name : {"homePageCaption", "homePageLink", "emailCaption", "emailLink"}) {
         auto* label = child<QLabel>(name);
         QVERIFY2(label->isVisible(), name);
         QVERIFY2(!cover->geometry().intersects(label->geometry() & box->rect()), name);
     }
-    auto* link = child<QLabel>("Label2");
+    auto* link = child<QLabel>("emailLink");
     QVERIFY(cover->x() >= link->geometry().right());
     QVERIFY(cover->y() < link->geometry().bottom() && cover->geometry().bottom() > link->y());
 }
@@ -212,8 +214,8 @@ void AboutBoxTest::links_data()
 #else
     const QString homeFolder;
 #endif
-    QTest::newRow("home page") << "Label1" << QStringLiteral("openTarget http://tavik.example.org/ in ") + homeFolder;
-    QTest::newRow("e-mail") << "Label2" << "openTarget mailto:tavik@example.org?Subject=Тема in ";
+    QTest::newRow("home page") << "homePageLink" << QStringLiteral("openTarget http://tavik.example.org/ in ") + homeFolder;
+    QTest::newRow("e-mail") << "emailLink" << "openTarget mailto:tavik@example.org?Subject=Тема in ";
 }
 
 void AboutBoxTest::links()
@@ -236,7 +238,7 @@ void AboutBoxTest::photographClick()
 {
     showBox();
     fake.calls.clear();
-    QTest::mouseClick(child<QWidget>("Image2"), Qt::LeftButton);
+    QTest::mouseClick(child<QWidget>("photographClickArea"), Qt::LeftButton);
     QCOMPARE(fake.calls, std::vector<std::string>{"setTopmost off"});
     QCOMPARE(fake.topmost[static_cast<tavik::NativeWindow>(box->winId())], false);
 
@@ -265,7 +267,7 @@ void AboutBoxTest::systemInformation()
     fake.systemInfoAvailable = available;
     showBox();
     fake.calls.clear();
-    child<QPushButton>("cmdSysInfo")->click();
+    child<QPushButton>("sysInfoButton")->click();
     QCOMPARE(fake.calls, std::vector<std::string>{"startSystemInformation"});
     if (available) {
         QVERIFY(!openMessageBox());
@@ -292,7 +294,7 @@ void AboutBoxTest::closing()
     QFETCH(QString, how);
     showBox();
     if (how == QLatin1String("OK"))
-        QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>("aboutOkButton"), Qt::LeftButton);
     else if (how == QLatin1String("Escape"))
         QTest::keyClick(box, Qt::Key_Escape);
     else
@@ -305,8 +307,8 @@ void AboutBoxTest::destroyedMidSequence()
     // Gone between the lower line and the two buttons: the pending steps
     // must go with it.
     showBox();
-    QTRY_VERIFY_WITH_TIMEOUT(child<QFrame>("Line1_0")->isVisible(), 30000);
-    QVERIFY(!child<QPushButton>("cmdSysInfo")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(child<QFrame>("lowerLine")->isVisible(), 30000);
+    QVERIFY(!child<QPushButton>("sysInfoButton")->isVisible());
     delete box.data();
     bool pastTheButtons = false;
     QTimer::singleShot(1200, [&] { pastTheButtons = true; });
@@ -315,8 +317,8 @@ void AboutBoxTest::destroyedMidSequence()
     // And a new one starts the sequence afresh.
     box = new AboutBox(fake);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QVERIFY(child<QTimer>("Timer2")->isActive());
-    QVERIFY(child<QLabel>("Label5")->isHidden());
+    QVERIFY(child<QTimer>("homePageTimer")->isActive());
+    QVERIFY(child<QLabel>("emailCaption")->isHidden());
 }
 
 QTEST_MAIN(AboutBoxTest)

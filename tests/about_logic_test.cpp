@@ -109,8 +109,8 @@ void AboutLogicTest::versionText_data()
     QTest::addColumn<int>("minor");
     QTest::addColumn<int>("patch");
     QTest::addColumn<QString>("text");
-    QTest::newRow("1.1.0") << 1 << 1 << 0 << "Version 1.1.0";
-    QTest::newRow("2.0.15") << 2 << 0 << 15 << "Version 2.0.15";
+    QTest::newRow("1.1.0") << 1 << 1 << 0 << "Версия 1.1.0";
+    QTest::newRow("2.0.15") << 2 << 0 << 15 << "Версия 2.0.15";
 }
 
 void AboutLogicTest::versionText()

@@ -147,7 +147,7 @@ void BarTest::startUpSequence()
     QCOMPARE(QString::fromStdString(f.pf.calls.at(0)), QStringLiteral("anotherInstanceRunning"));
     QVERIFY(f.pf.has("registerHotKey"));
     QCOMPARE(bar->windowTitle(), QStringLiteral("ALT_X _Tavik-Ledge"));
-    QCOMPARE(bar->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(bar->objectName(), QStringLiteral("barWindow"));
     // Thirty buttons, ten shown, all empty with the very same picture.
     for (int i = 0; i < 30; ++i) {
         QVERIFY(bar->button(i));
@@ -182,7 +182,7 @@ void BarTest::hotKeyTakenStillStarts()
     f.pf.hotKeyFree = false;
     QVERIFY(f.start());
     QCOMPARE(f.messages.size(), 1);
-    QCOMPARE(f.messages[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.messages[0].caption, QStringLiteral("Ошибка"));
     QCOMPARE(f.messages[0].text, QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
     QVERIFY(f.bar()->button(29));
 }
@@ -230,7 +230,7 @@ void BarTest::signalDuringStartUpMessage()
         f.app->shutdown();
     });
     QVERIFY(!f.app->start());
-    QCOMPARE(shown, otherInstance ? QStringLiteral("ALT_X _Tavik-Ledge") : QStringLiteral("Error"));
+    QCOMPARE(shown, otherInstance ? QStringLiteral("ALT_X _Tavik-Ledge") : QStringLiteral("Ошибка"));
     QVERIFY(!f.app->bar());
     QVERIFY(!QApplication::activeModalWidget());
     if (settingsSaved) {
@@ -326,7 +326,7 @@ void BarTest::changesSavedWhileRunning()
         f.pf.rects[w] = Rect{400, 300, 169, 127};
         bar->move(bar->pos() + QPoint(10, 10));
     } else if (change == QLatin1String("group")) {
-        auto* caption = bar->findChild<QWidget*>(QStringLiteral("Label1_1"));
+        auto* caption = bar->findChild<QWidget*>(QStringLiteral("tabCaption_1"));
         QVERIFY(caption);
         QTest::mouseClick(caption, Qt::LeftButton);
     } else if (change == QLatin1String("columns")) {
@@ -757,7 +757,7 @@ void BarTest::desktopNameIsTooltipAndCaption()
     QCOMPARE(f.bar()->button(2)->toolTip(), QStringLiteral("Блокнот"));
     QCOMPARE(f.bar()->button(4)->toolTip(), QStringLiteral("notes.txt"));
 
-    auto* caption = f.bar()->findChild<QLabel*>(QStringLiteral("Label2"));
+    auto* caption = f.bar()->findChild<QLabel*>(QStringLiteral("hoverCaption"));
     QVERIFY(caption);
     for (int button : {2, 4}) {
         // The pointer moves over the button, as the window system tells it.
@@ -802,10 +802,10 @@ void BarTest::hoverTimer()
         QTest::qWait(3);
     }
     QCOMPARE(f.pf.alpha[w], 255);
-    QVERIFY(bar->timer2().isActive());
+    QVERIFY(bar->hoverTimer().isActive());
     f.pf.cursor = {79, 250};
     QTRY_COMPARE(f.pf.alpha[w], 77);
-    QVERIFY(!bar->timer2().isActive());
+    QVERIFY(!bar->hoverTimer().isActive());
 }
 
 void BarTest::snapMovesWindow()
@@ -823,7 +823,7 @@ void BarTest::snapMovesWindow()
     QCOMPARE(int(f.app->state().buttonsPerRow), 5);  // before the first snap the columns stay
     f.pf.leftDown = false;
     QTRY_VERIFY(f.pf.has("moveWindow"));
-    QTRY_VERIFY(!bar->timer1().isActive() || bar->gridSnapped());
+    QTRY_VERIFY(!bar->snapTimer().isActive() || bar->gridSnapped());
     QVERIFY(bar->gridSnapped());
 }
 
@@ -846,10 +846,10 @@ void BarTest::unreadableFrameKeepsTheKnownPlace()
     // The user moves it; the hover timer reads the new place.
     f.pf.rects[w] = Rect{400, 300, snapped.width, snapped.height};
     f.pf.cursor = {410, 310};
-    bar->timer2().start(1);
+    bar->hoverTimer().start(1);
     QTest::qWait(20);
     f.pf.cursor = {1900, 1900};
-    QTRY_VERIFY(!bar->timer2().isActive());
+    QTRY_VERIFY(!bar->hoverTimer().isActive());
     // The server goes away.
     f.pf.rects.erase(w);
     bar->close();
@@ -872,7 +872,7 @@ void BarTest::maximisedBarKeepsItsColumnsAndPlace()
     const Rect normal{400, 300, 169, 128};
     f.pf.rects[w] = normal;
     bar->startSnap();
-    QTRY_VERIFY(bar->gridSnapped() && !bar->timer1().isActive());
+    QTRY_VERIFY(bar->gridSnapped() && !bar->snapTimer().isActive());
 
     f.pf.calls.clear();
     f.pf.rects[w] = Rect{-1, -1, 802, 602};
@@ -892,7 +892,7 @@ void BarTest::maximisedBarKeepsItsColumnsAndPlace()
     f.pf.rects[w] = normal;
     bar->setWindowState(Qt::WindowNoState);
     bar->startSnap();
-    QTRY_VERIFY(f.pf.has("moveWindow 400 300") && !bar->timer1().isActive());
+    QTRY_VERIFY(f.pf.has("moveWindow 400 300") && !bar->snapTimer().isActive());
     bar->close();
     QCOMPARE(f.pf.settings["tester/Left"], std::string("6000"));
     QCOMPARE(f.pf.settings["tester/Top"], std::string("4500"));
@@ -906,8 +906,8 @@ void BarTest::restLeavesNoTimerRunning()
     BarWindow* bar = f.bar();
     f.pf.rects[bar->nativeWindow()] = Rect{0, 0, 169, 127};
     f.pf.cursor = {900, 900};
-    bar->timer3().start(1);
-    QTRY_VERIFY(!bar->timer1().isActive() && !bar->timer2().isActive() && !bar->timer3().isActive());
+    bar->restOpacityTimer().start(1);
+    QTRY_VERIFY(!bar->snapTimer().isActive() && !bar->hoverTimer().isActive() && !bar->restOpacityTimer().isActive());
     QCOMPARE(f.pf.alpha[bar->nativeWindow()], 50);
 }
 
@@ -922,7 +922,7 @@ void BarTest::menuItems()
     }
     QCOMPARE(texts, (QStringList{"Сменить иконку", "Очистить кнопку", "Настройки", "Сменить обложку", "Справка",
                                  "О программе"}));
-    QCOMPARE(names, (QStringList{"sMicon", "ww", "Npr", "Skin", "Help", "oProg"}));
+    QCOMPARE(names, (QStringList{"changeIconAction", "clearButtonAction", "settingsAction", "changeSkinAction", "helpAction", "aboutAction"}));
     f.bar()->showHelp();
     QCOMPARE(f.messages.last().caption, QStringLiteral("Справка"));
     QCOMPARE(f.messages.last().text.count('\n'), 4);
@@ -976,7 +976,7 @@ void BarTest::skinOfNoSizeTilesNothing()
 {
     Fixture f;
     QVERIFY(f.start());
-    auto* backdrop = f.bar()->findChild<Backdrop*>(QStringLiteral("Picture6"));
+    auto* backdrop = f.bar()->findChild<Backdrop*>(QStringLiteral("backdrop"));
     QVERIFY(backdrop);
     backdrop->resize(200, 200);
     backdrop->paintTiles(QPixmap());
@@ -1032,8 +1032,8 @@ void BarTest::firstActivationAfterResizeShowsEveryTab()
     twoGroups(f);
     QVERIFY(f.start());  // shown, and so resized; not yet activated
     BarWindow* bar = f.bar();
-    auto* strip = bar->findChild<QWidget*>(QStringLiteral("Frame3"));
-    auto* second = bar->findChild<QWidget*>(QStringLiteral("Frame2_1"));
+    auto* strip = bar->findChild<QWidget*>(QStringLiteral("tabStrip"));
+    auto* second = bar->findChild<QWidget*>(QStringLiteral("groupTab_1"));
     QVERIFY(strip && second);
     QSignalSpy spy(bar, &BarWindow::activated);
     QTRY_VERIFY(spy.count() >= 1);
@@ -1058,7 +1058,7 @@ void BarTest::firstExposureActivatesWithoutFocus()
     QVERIFY(QObject::disconnect(qGuiApp, &QGuiApplication::focusWindowChanged, bar, nullptr));
     QSignalSpy activated(bar, &BarWindow::activated);
     QTRY_COMPARE(activated.count(), 1);
-    QVERIFY(bar->findChild<QWidget*>(QStringLiteral("Frame2_1"))->isVisibleTo(bar));
+    QVERIFY(bar->findChild<QWidget*>(QStringLiteral("groupTab_1"))->isVisibleTo(bar));
     QTest::qWait(50);
     QCOMPARE(activated.count(), 1);
 }

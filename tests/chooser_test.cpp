@@ -176,6 +176,8 @@ private slots:
     void menuEntries();
     void reopening();
     void applyIcon();
+    void targetAwayKeepsItsAssignment_data();
+    void targetAwayKeepsItsAssignment();
     void slotIsTakenAtApply();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
@@ -222,7 +224,7 @@ void ChooserTest::geometry()
     QCOMPARE(f.app->chooserMode, mode);
     QVERIFY(chooser->isVisible());
     QVERIFY(!chooser->listingActive());
-    QCOMPARE(chooser->objectName(), QStringLiteral("IconFrm"));
+    QCOMPARE(chooser->objectName(), QStringLiteral("pictureChooser"));
     QCOMPARE(chooser->windowTitle(), caption);
     QVERIFY(f.pf.has("setTopmost on"));
     // The design's outer size, 5430 x 5010 twips, is a few pixels short of
@@ -390,11 +392,11 @@ void ChooserTest::menuEntries()
     QVERIFY(f.start());
     // "Сменить иконку" on a button that holds nothing opens nothing.
     f.app->selectedButton = 2;
-    f.triggerMenu("sMicon");
+    f.triggerMenu("changeIconAction");
     QVERIFY(!IconChooser::current());
     QVERIFY(f.app->chooserMode.isEmpty());
     // "Сменить обложку" always opens it.
-    f.triggerMenu("Skin");
+    f.triggerMenu("changeSkinAction");
     QVERIFY(IconChooser::current());
     QCOMPARE(IconChooser::current()->mode(), QStringLiteral("Skin"));
     QCOMPARE(IconChooser::current()->pictureNames(), (QStringList{"0.bmp", "1.bmp"}));
@@ -403,7 +405,7 @@ void ChooserTest::menuEntries()
     // On an assigned button it opens in icon mode.
     f.assign(0, 2, QStringLiteral("notes.txt"));
     f.app->selectedButton = 2;
-    f.triggerMenu("sMicon");
+    f.triggerMenu("changeIconAction");
     QVERIFY(IconChooser::current());
     QCOMPARE(f.app->chooserMode, QStringLiteral("Icon"));
     QCOMPARE(IconChooser::current()->pictureNames().size(), 3);
@@ -437,6 +439,44 @@ void ChooserTest::reopening()
     QTRY_VERIFY(!chooser && !confirmation);
 }
 
+void ChooserTest::targetAwayKeepsItsAssignment_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("away");
+    QTest::newRow("target there") << QStringLiteral("Отчёт.txt") << false;
+    QTest::newRow("target away") << QStringLiteral("Отчёт.txt") << true;
+    QTest::newRow("target away, odd name") << QStringLiteral("итог; 100% 'за' год.txt") << true;
+}
+
+// A button whose target is away for a while (a removable drive) shows no
+// tooltip, yet it still takes a picture, and the question names its file.
+void ChooserTest::targetAwayKeepsItsAssignment()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, away);
+    Fixture f;
+    const QStringList pictures = f.makePictures("Icon", 3);
+    QVERIFY(f.start());
+    const QString target = f.assign(1, 4, name);
+    if (away) {
+        QVERIFY(QFile::remove(target));
+        f.bar()->refreshButtonFaces();
+        QVERIFY(f.bar()->button(4)->toolTip().isEmpty());
+    }
+    f.app->selectedButton = 4;
+    f.triggerMenu("changeIconAction");
+    QPointer<IconChooser> chooser = IconChooser::current();
+    QVERIFY(chooser);
+    QTRY_VERIFY(!chooser->listingActive());
+    QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 2);
+    QVERIFY(confirmation);
+    QCOMPARE(confirmation->nameLabel()->text(), name);
+    confirmation->apply();
+    const int slot = f.bar()->slotIndex(4);
+    QCOMPARE(f.bar()->icons().at(slot), pictures[2]);
+    QCOMPARE(f.bar()->targets().at(slot), target);
+}
+
 void ChooserTest::applyIcon()
 {
     Fixture f;
@@ -450,7 +490,7 @@ void ChooserTest::applyIcon()
     QCOMPARE(f.bar()->button(4)->toolTip(), QStringLiteral("Отчёт.txt"));
 
     f.app->selectedButton = 4;
-    f.triggerMenu("sMicon");
+    f.triggerMenu("changeIconAction");
     QPointer<IconChooser> chooser = IconChooser::current();
     QVERIFY(chooser);
     QTRY_VERIFY(!chooser->listingActive());
@@ -460,7 +500,7 @@ void ChooserTest::applyIcon()
     QVERIFY(confirmation->isVisible());
     QVERIFY(!chooser->isVisible());
     // What the question shows.
-    QCOMPARE(confirmation->objectName(), QStringLiteral("MsgBoxF"));
+    QCOMPARE(confirmation->objectName(), QStringLiteral("applyConfirmation"));
     QCOMPARE(confirmation->windowTitle(), QStringLiteral("Выбор иконки."));
     QCOMPARE(confirmation->promptLabel()->text(),
              QStringLiteral("Применить  иконку, к раннее выбранной вами кнопке для файла-"));
@@ -640,7 +680,7 @@ void ChooserTest::applySkin()
     const QByteArray targets = readAll(f.path("Log.DTQ"));
     const QByteArray icons = readAll(f.path("Log2.DTQ"));
     const auto settings = f.pf.settings;
-    f.triggerMenu("Skin");
+    f.triggerMenu("changeSkinAction");
     IconChooser* chooser = IconChooser::current();
     QVERIFY(chooser);
     QTRY_VERIFY(!chooser->listingActive());

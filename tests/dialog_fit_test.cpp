@@ -228,6 +228,8 @@ private slots:
     void confirmation_data();
     void confirmation();
     void shortNameKeepsItsPlace();
+    void aboutBox_data() { fontSizes(); }
+    void aboutBox();
 
 private:
     static void fontSizes()
@@ -325,6 +327,32 @@ void DialogFitTest::shortNameKeepsItsPlace()
     QVERIFY(confirmation->nameLabel()->toolTip().isEmpty());
     QCOMPARE(confirmation->applyButton()->geometry(), QRect(20, 88, 103, 31));
     QCOMPARE(confirmation->cancelButton()->geometry(), QRect(188, 88, 103, 31));
+}
+
+void DialogFitTest::aboutBox()
+{
+    QFETCH(double, factor);
+    Fixture f(factor);
+    auto box = std::make_unique<AboutBox>(f.pf);
+    box->show();
+    scaleFonts(box.get(), factor);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the refit, without a tick of the timers
+    // Before its first tick the cover hides the whole home page line from
+    // its own left edge on (the caption starts two pixels further left).
+    auto* cover = box->findChild<QLabel*>(QStringLiteral("writingCover"));
+    for (const char* name : {"homePageCaption", "homePageLink"}) {
+        const QWidget* label = box->findChild<QWidget*>(QString::fromLatin1(name));
+        QRect shown = label->geometry();
+        shown.setLeft(std::max(shown.left(), cover->x()));
+        QVERIFY2(cover->geometry().contains(shown), name);
+    }
+    // Every control in the end, once the sequence has brought up the buttons.
+    QTRY_VERIFY_WITH_TIMEOUT(box->findChild<QPushButton*>(QStringLiteral("aboutOkButton"))->isVisible(), 30000);
+    VERIFY_FITS(box.get());
+    for (const char* name : {"homePageCaption", "homePageLink", "emailCaption", "emailLink"}) {
+        const QWidget* label = box->findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY2(!cover->geometry().intersects(label->geometry()), name);
+    }
 }
 
 QTEST_MAIN(DialogFitTest)

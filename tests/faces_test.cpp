@@ -89,6 +89,8 @@ private slots:
     void faceSizeFollowsButton();
     void tooltips_data();
     void tooltips();
+    void storedPathNames_data();
+    void storedPathNames();
     void buildFaceCases();
     void faceAtScreenRatio_data();
     void faceAtScreenRatio();
@@ -174,6 +176,28 @@ void FacesTest::tooltips_data()
     QTest::newRow("odd characters") << kOddName << kOddName;
     QTest::newRow("hidden file") << ".profile" << "";
     QTest::newRow("missing") << "nothing-here.txt" << "";
+}
+
+void FacesTest::storedPathNames_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("file") << "/media/usb/Отчёт за год.txt" << "Отчёт за год.txt";
+    QTest::newRow("Windows path") << "E:\\Фото\\отпуск; 2026.jpg" << "отпуск; 2026.jpg";
+    QTest::newRow("folder with a separator at its end") << "/media/usb/Фото/" << "Фото";
+    QTest::newRow("Windows folder with separators at its end") << "E:\\Фото\\\\" << "Фото";
+    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("drive root") << "E:\\" << "E:\\";
+    QTest::newRow("drive") << "E:" << "E:";
+    QTest::newRow("bare name") << "notes.txt" << "notes.txt";
+    QTest::newRow("empty") << "" << "";
+}
+
+void FacesTest::storedPathNames()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, name);
+    QCOMPARE(storedPathName(stored), name);
 }
 
 void FacesTest::tooltips()

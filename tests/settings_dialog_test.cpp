@@ -90,9 +90,9 @@ struct Fixture {
     }
     void stopTimers()
     {
-        bar()->timer1().stop();
-        bar()->timer2().stop();
-        bar()->timer3().stop();
+        bar()->snapTimer().stop();
+        bar()->hoverTimer().stop();
+        bar()->restOpacityTimer().stop();
     }
 
     BarWindow* bar() const { return app->bar(); }
@@ -149,7 +149,7 @@ void SettingsDialogTest::controlsAndTexts()
     f.start();
     const std::size_t before = f.pf.calls.size();
     SettingsDialog* d = f.open();
-    QCOMPARE(d->objectName(), QStringLiteral("Form2"));
+    QCOMPARE(d->objectName(), QStringLiteral("settingsDialog"));
     QCOMPARE(d->windowTitle(), QStringLiteral("Настройки программы"));
     QCOMPARE(d->palette().color(QPalette::Window), QColor(128, 128, 128));
     QVERIFY(!d->isModal());
@@ -165,13 +165,13 @@ void SettingsDialogTest::controlsAndTexts()
     QCOMPARE(d->minimumSize(), d->maximumSize());
 
     const QList<std::pair<const char*, QString>> texts{
-        {"Label1_1", QStringLiteral("Размер кнопок")},
-        {"Label1_0", QStringLiteral("Количество кнопок")},
-        {"Label1_2", QStringLiteral("Видимость  формы")},
-        {"Label2", QStringLiteral("Группы")},
-        {"Label3_0", QStringLiteral("Поместить в автозагрузку")},
-        {"Label3_1", QStringLiteral("Назначить поверх окон")},
-        {"Label3_2", QStringLiteral("Разрешить автоматическую замену, при перетаскивании на кнопку, пути и иконки  на "
+        {"buttonSizeCaption", QStringLiteral("Размер кнопок")},
+        {"buttonCountCaption", QStringLiteral("Количество кнопок")},
+        {"opacityCaption", QStringLiteral("Видимость  формы")},
+        {"groupsCaption", QStringLiteral("Группы")},
+        {"autoStartCaption", QStringLiteral("Поместить в автозагрузку")},
+        {"onTopCaption", QStringLiteral("Назначить поверх окон")},
+        {"replaceOnDropCaption", QStringLiteral("Разрешить автоматическую замену, при перетаскивании на кнопку, пути и иконки  на "
                                     "новые, даже если там уже место было занято.")},
     };
     for (const auto& [name, text] : texts) {
@@ -180,20 +180,20 @@ void SettingsDialogTest::controlsAndTexts()
         QCOMPARE(l->text(), text);
         QCOMPARE(l->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     }
-    QCOMPARE(child<QPushButton>(d, "Command1_0")->text(), QStringLiteral("Переименовать группу"));
-    QCOMPARE(child<QPushButton>(d, "Command1_1")->text(), QStringLiteral("Добавить группу"));
-    QCOMPARE(child<QPushButton>(d, "Command1_2")->text(), QStringLiteral("Удалить группу"));
-    for (const char* name : {"Check1", "Check2", "Check3"})
+    QCOMPARE(child<QPushButton>(d, "renameGroupButton")->text(), QStringLiteral("Переименовать группу"));
+    QCOMPARE(child<QPushButton>(d, "addGroupButton")->text(), QStringLiteral("Добавить группу"));
+    QCOMPARE(child<QPushButton>(d, "deleteGroupButton")->text(), QStringLiteral("Удалить группу"));
+    for (const char* name : {"onTopCheck", "autoStartCheck", "replaceOnDropCheck"})
         QVERIFY(child<QCheckBox>(d, name)->text().isEmpty());
-    QCOMPARE(child<QLabel>(d, "Label1_1")->font().family(), QStringLiteral("MS Sans Serif"));
-    QVERIFY(child<QLabel>(d, "Label1_1")->font().bold());
-    QCOMPARE(child<QLabel>(d, "Label5")->font().pointSizeF(), 18.0);
+    QCOMPARE(child<QLabel>(d, "buttonSizeCaption")->font().family(), QStringLiteral("MS Sans Serif"));
+    QVERIFY(child<QLabel>(d, "buttonSizeCaption")->font().bold());
+    QCOMPARE(child<QLabel>(d, "buttonCountValue")->font().pointSizeF(), 18.0);
     // The group list holds the group file's names.
-    QListWidget* list = child<QListWidget>(d, "List1");
+    QListWidget* list = child<QListWidget>(d, "groupList");
     QCOMPARE(list->count(), 1);
     QCOMPARE(list->item(0)->text(), QStringLiteral("Группа-1"));
     QVERIFY(list->selectedItems().isEmpty());
-    QCOMPARE(child<QScrollBar>(d, "HScroll1")->geometry(), QRect(10, 28, 83, 19));
+    QCOMPARE(child<QScrollBar>(d, "buttonSizeScroll")->geometry(), QRect(10, 28, 83, 19));
 }
 
 void SettingsDialogTest::rangesAndSteps_data()
@@ -203,9 +203,9 @@ void SettingsDialogTest::rangesAndSteps_data()
     QTest::addColumn<int>("maximum");
     QTest::addColumn<int>("arrowStep");
     QTest::addColumn<int>("troughStep");
-    QTest::newRow("button size") << QStringLiteral("HScroll1") << 360 << 960 << 15 << 10;
-    QTest::newRow("button count") << QStringLiteral("HScroll3") << 5 << 30 << 1 << 1;
-    QTest::newRow("opacity") << QStringLiteral("HScroll2") << 13 << 255 << 10 << 10;
+    QTest::newRow("button size") << QStringLiteral("buttonSizeScroll") << 360 << 960 << 15 << 10;
+    QTest::newRow("button count") << QStringLiteral("buttonCountScroll") << 5 << 30 << 1 << 1;
+    QTest::newRow("opacity") << QStringLiteral("opacityScroll") << 13 << 255 << 10 << 10;
 }
 
 void SettingsDialogTest::rangesAndSteps()
@@ -332,13 +332,13 @@ void SettingsDialogTest::barsActOnTheBarAtOnce()
     QCOMPARE(d->sizeLabel()->text(), QStringLiteral("40 X 40"));
 
     // Count: the count, the layout and the snap.
-    QVERIFY(!bar->timer1().isActive());
+    QVERIFY(!bar->snapTimer().isActive());
     d->countBar()->setValue(7);
     QCOMPARE(int(f.app->state().buttonCount), 7);
     QCOMPARE(d->countLabel()->text(), QStringLiteral("7"));
     QVERIFY(bar->button(6)->isVisibleTo(bar));
     QVERIFY(!bar->button(7)->isVisibleTo(bar));
-    QVERIFY(bar->timer1().isActive());
+    QVERIFY(bar->snapTimer().isActive());
 
     // Opacity: the bar's alpha at once.
     const std::size_t before = f.pf.calls.size();
@@ -400,7 +400,7 @@ void SettingsDialogTest::changesSavedWhileTheDialogIsOpen()
         QTest::mouseClick(d->onTopBox(), Qt::LeftButton);
     } else {
         d->setNamePrompt([](const QString&) { return QStringLiteral("Работа"); });
-        QTest::mouseClick(child<QPushButton>(d, "Command1_1"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(d, "addGroupButton"), Qt::LeftButton);
     }
     const std::string stored = "tester/" + key.toStdString();
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(f.pf.settings[stored]), saved, 3000);
@@ -503,7 +503,7 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
 
     answer = QStringLiteral("Работа");
     std::size_t before = f.pf.calls.size();
-    QTest::mouseClick(child<QPushButton>(d, "Command1_1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(d, "addGroupButton"), Qt::LeftButton);
     QCOMPARE(asked, QStringList{QStringLiteral("Введите название для группы")});
     QCOMPARE(list->count(), 2);
     QCOMPARE(f.bar()->groupNames(), (QStringList{QStringLiteral("Группа-1"), QStringLiteral("Работа")}));
@@ -516,7 +516,7 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
     // Rename group 0; the last entry is selected afterwards.
     list->setCurrentRow(0);
     answer = QStringLiteral("Дом");
-    QTest::mouseClick(child<QPushButton>(d, "Command1_0"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(d, "renameGroupButton"), Qt::LeftButton);
     QCOMPARE(tabs->caption(0), QStringLiteral("Дом"));
     QCOMPARE(list->item(0)->text(), QStringLiteral("Дом"));
     QCOMPARE(list->selectedItems().size(), 1);
@@ -524,7 +524,7 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
 
     // Delete with the last entry still selected: group 1 goes.
     f.app->state().currentGroup = 1;
-    QTest::mouseClick(child<QPushButton>(d, "Command1_2"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(d, "deleteGroupButton"), Qt::LeftButton);
     QCOMPARE(list->count(), 1);
     QCOMPARE(f.bar()->groupNames(), QStringList{QStringLiteral("Дом")});
     QCOMPARE(int(f.app->state().lastGroup), 0);

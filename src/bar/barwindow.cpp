@@ -38,7 +38,7 @@ const char* const kHelpText =
 
 Backdrop::Backdrop(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Picture6"));
+    setObjectName(QStringLiteral("backdrop"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -82,7 +82,7 @@ void Backdrop::mouseMoveEvent(QMouseEvent*)
 
 namespace {
 
-// Label2: the hover caption; moving over it keeps the bar opaque. Its black
+// The hover caption: moving over it keeps the bar opaque. Its black
 // ground is drawn only under a text: an empty caption leaves the backdrop
 // to show through.
 class HoverCaption : public QLabel {
@@ -120,7 +120,7 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
       m_platform(platform),
       m_files(app.paths().programFolder)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("barWindow"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
@@ -141,7 +141,7 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     connect(m_backdrop, &Backdrop::moved, this, [this] { startHover(); });
 
     m_caption = new HoverCaption(m_backdrop, [this] { startHover(); });
-    m_caption->setObjectName(QStringLiteral("Label2"));
+    m_caption->setObjectName(QStringLiteral("hoverCaption"));
     m_caption->move(0, 0);
     QPalette cp = m_caption->palette();
     cp.setColor(QPalette::Window, Qt::black);
@@ -165,25 +165,25 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     m_tabs = new TabStrip(this, std::move(hooks));
 
     m_stripScroll = new QScrollBar(Qt::Horizontal, this);
-    m_stripScroll->setObjectName(QStringLiteral("HScroll1"));
+    m_stripScroll->setObjectName(QStringLiteral("tabStripScroll"));
     m_stripScroll->setRange(-6000, 0);
     m_stripScroll->resize(twipsToPixels(285), twipsToPixels(270));
     m_tabs->setScrollBar(m_stripScroll);
 
-    // Command1(0): the template; the others are made at load.
+    // Button 0 is the template; the others are made at load.
     m_buttons[0] = new LaunchButton(0, this);
     m_buttons[0]->setPosTwips(kFirstButtonLeft, kFirstButtonTop);
 
-    m_timer1.setObjectName(QStringLiteral("Timer1"));
-    m_timer1.setInterval(10);
-    m_timer2.setObjectName(QStringLiteral("Timer2"));
-    m_timer2.setInterval(10);
-    m_timer3.setObjectName(QStringLiteral("Timer3"));
-    m_timer3.setInterval(1000);
-    m_timer3.setSingleShot(true);
-    connect(&m_timer1, &QTimer::timeout, this, &BarWindow::onTimer1);
-    connect(&m_timer2, &QTimer::timeout, this, &BarWindow::onTimer2);
-    connect(&m_timer3, &QTimer::timeout, this, &BarWindow::onTimer3);
+    m_snapTimer.setObjectName(QStringLiteral("snapTimer"));
+    m_snapTimer.setInterval(10);
+    m_hoverTimer.setObjectName(QStringLiteral("hoverTimer"));
+    m_hoverTimer.setInterval(10);
+    m_restOpacityTimer.setObjectName(QStringLiteral("restOpacityTimer"));
+    m_restOpacityTimer.setInterval(1000);
+    m_restOpacityTimer.setSingleShot(true);
+    connect(&m_snapTimer, &QTimer::timeout, this, &BarWindow::onSnapTimer);
+    connect(&m_hoverTimer, &QTimer::timeout, this, &BarWindow::onHoverTimer);
+    connect(&m_restOpacityTimer, &QTimer::timeout, this, &BarWindow::onRestOpacityTimer);
     m_saveTimer.setInterval(1000);
     m_saveTimer.setSingleShot(true);
     connect(&m_saveTimer, &QTimer::timeout, this, &BarWindow::saveChangedSettings);
@@ -242,6 +242,14 @@ bool BarWindow::buttonAssigned(int i) const
     return slotAssigned(entryAt(m_targets, slotIndex(i)));
 }
 
+QString BarWindow::buttonFileName(int i) const
+{
+    const QString shown = m_buttons[static_cast<std::size_t>(i)]->toolTip();
+    if (!shown.isEmpty() || !buttonAssigned(i))
+        return shown;
+    return storedPathName(entryAt(m_targets, slotIndex(i)));
+}
+
 bool BarWindow::currentGroupExists() const
 {
     const SettingsState& st = m_app.state();
@@ -282,7 +290,7 @@ bool BarWindow::load()
         connect(window, &QWindow::screenChanged, this, &BarWindow::screenRatioChanged);
     }
     if (!grabbed)
-        m_app.message(QMessageBox::Critical, QStringLiteral("Error"),
+        m_app.message(QMessageBox::Critical, QStringLiteral("Ошибка"),
                       QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
 
     // 6. and 7. The settings.
@@ -375,9 +383,9 @@ bool BarWindow::unload()
     if (m_unloaded)
         return true;
     m_unloaded = true;
-    m_timer1.stop();
-    m_timer2.stop();
-    m_timer3.stop();
+    m_snapTimer.stop();
+    m_hoverTimer.stop();
+    m_restOpacityTimer.stop();
     m_saveTimer.stop();
     platform().unregisterHotKey();
     if (!m_loaded)
@@ -550,8 +558,8 @@ void BarWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Should the window manager never activate the bar, it still leaves
     // its building alpha a second after it is shown.
-    if (!m_activatedOnce && !m_timer3.isActive())
-        m_timer3.start();
+    if (!m_activatedOnce && !m_restOpacityTimer.isActive())
+        m_restOpacityTimer.start();
 }
 
 bool BarWindow::eventFilter(QObject* watched, QEvent* event)
@@ -612,7 +620,7 @@ void BarWindow::onActivate()
     if (first)
         applyStripGeometry();
     m_tabs->selectTab(static_cast<std::int16_t>(state().currentGroup));
-    m_timer3.start();
+    m_restOpacityTimer.start();
     paintBackdrop();
     emit activated();
     exportPictureFolders();
@@ -656,14 +664,14 @@ void BarWindow::measureFrame()
     m_frameMeasured = dw > 0 || dh > 0;
 }
 
-void BarWindow::onTimer1()
+void BarWindow::onSnapTimer()
 {
     SettingsState& st = state();
     // A maximised bar (a window manager that maximises it all the same) is
     // the window manager's to size: neither the columns nor the place
     // follow it, and its restore is a resize that snaps the bar back.
     if (maximised()) {
-        m_timer1.stop();
+        m_snapTimer.stop();
         return;
     }
     if (platform().leftButtonDown()) {
@@ -704,7 +712,7 @@ void BarWindow::onTimer1()
     noteFrame(target);
     m_caption->show();
     m_gridSnapped = true;
-    m_timer1.stop();
+    m_snapTimer.stop();
 }
 
 Rect BarWindow::startPlace(const Rect& frame)
@@ -755,7 +763,7 @@ void BarWindow::noteFrame(const Rect& outer)
     m_knownTopTw = outer.y * kTwipsPerPixel;
 }
 
-void BarWindow::onTimer2()
+void BarWindow::onHoverTimer()
 {
     const Rect outer = platform().windowRect(nativeWindow());
     noteFrame(outer);
@@ -764,14 +772,14 @@ void BarWindow::onTimer2()
         applyOpacity(255);
     } else {
         applyOpacity(state().opacity);
-        m_timer2.stop();
+        m_hoverTimer.stop();
     }
 }
 
-void BarWindow::onTimer3()
+void BarWindow::onRestOpacityTimer()
 {
     applyOpacity(state().opacity);
-    m_timer3.stop();
+    m_restOpacityTimer.stop();
     exportPictureFolders();  // a bar that was never activated
 }
 
@@ -1008,32 +1016,34 @@ bool BarWindow::applySkin(const QString& picturePath)
 void BarWindow::buildMenu()
 {
     m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("Menu"));
+    m_menu->setObjectName(QStringLiteral("barMenu"));
     auto add = [this](const char* name, const QString& text, auto handler) {
         QAction* a = m_menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, handler);
     };
-    add("sMicon", QStringLiteral("Сменить иконку"), [this] {
-        if (m_buttons[static_cast<std::size_t>(selectedButton())]->toolTip().isEmpty())
+    add("changeIconAction", QStringLiteral("Сменить иконку"), [this] {
+        // The stored text decides: a target that is away for a while (a
+        // removable drive) has no tooltip, yet is the user's assignment.
+        if (!buttonAssigned(selectedButton()))
             return;
         if (m_app.showChooser)
             m_app.showChooser(QStringLiteral("Icon"));
     });
-    add("ww", QStringLiteral("Очистить кнопку"), [this] {
+    add("clearButtonAction", QStringLiteral("Очистить кнопку"), [this] {
         clearButton();
         paintBackdrop();
     });
-    add("Npr", QStringLiteral("Настройки"), [this] {
+    add("settingsAction", QStringLiteral("Настройки"), [this] {
         if (m_app.showSettings)
             m_app.showSettings();
     });
-    add("Skin", QStringLiteral("Сменить обложку"), [this] {
+    add("changeSkinAction", QStringLiteral("Сменить обложку"), [this] {
         if (m_app.showChooser)
             m_app.showChooser(QStringLiteral("Skin"));
     });
-    add("Help", QStringLiteral("Справка"), [this] { showHelp(); });
-    add("oProg", QStringLiteral("О программе"), [this] {
+    add("helpAction", QStringLiteral("Справка"), [this] { showHelp(); });
+    add("aboutAction", QStringLiteral("О программе"), [this] {
         if (m_app.showAbout)
             m_app.showAbout();
     });

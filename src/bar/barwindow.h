@@ -24,7 +24,7 @@ class AppController;
 class LaunchButton;
 class TabStrip;
 
-// Picture6: the backdrop behind the buttons and the tab strip. It keeps
+// The backdrop behind the buttons and the tab strip. It keeps
 // the tile it was last painted with, so repaints show the same picture.
 class Backdrop : public QWidget {
     Q_OBJECT
@@ -73,8 +73,8 @@ public:
     void groupsChanged();
     // Starting a timer that runs already leaves it running as it is (a
     // restart on every mouse move would keep it from ever firing).
-    void startSnap() { if (!m_timer1.isActive()) m_timer1.start(); }   // Timer1
-    void startHover() { if (!m_timer2.isActive()) m_timer2.start(); }  // Timer2
+    void startSnap() { if (!m_snapTimer.isActive()) m_snapTimer.start(); }
+    void startHover() { if (!m_hoverTimer.isActive()) m_hoverTimer.start(); }
     void showHelp();
 
     // Whether button i of the current group would take these dropped files.
@@ -107,6 +107,9 @@ public:
     bool isEmptyFace(int i) const;
     // Whether button i's slot in the current group holds an assignment.
     bool buttonAssigned(int i) const;
+    // What button i's file is called: its tooltip, or while its target is
+    // away, the last part of the stored path.
+    QString buttonFileName(int i) const;
     // Whether CurrentGroup names one of the groups there are; a slot of
     // any other group is never written.
     bool currentGroupExists() const;
@@ -117,13 +120,13 @@ public:
     int nonClientWidthTw() const { return m_nonClientWidth; }
     int nonClientHeightTw() const { return m_nonClientHeight; }
     bool gridSnapped() const { return m_gridSnapped; }
-    QTimer& timer1() { return m_timer1; }
-    QTimer& timer2() { return m_timer2; }
-    QTimer& timer3() { return m_timer3; }
+    QTimer& snapTimer() { return m_snapTimer; }
+    QTimer& hoverTimer() { return m_hoverTimer; }
+    QTimer& restOpacityTimer() { return m_restOpacityTimer; }
     QTimer& saveTimer() { return m_saveTimer; }
     QMenu* contextMenu();  // made at its first use
     NativeWindow nativeWindow();
-    // Brings the bar forward and makes it the active window (Form1.Show).
+    // Brings the bar forward and makes it the active window.
     void showBar();
 
     // Rewrites one data file from its list; on failure shows what could not
@@ -151,9 +154,9 @@ protected:
 
 private:
     void onActivate();
-    void onTimer1();
-    void onTimer2();
-    void onTimer3();
+    void onSnapTimer();
+    void onHoverTimer();
+    void onRestOpacityTimer();
     void onButtonPressed(int index, Qt::MouseButtons buttons);
     void onButtonHovered(int index);
     void openMenu(QPoint globalPos);
@@ -177,19 +180,19 @@ private:
     QStringList m_targets, m_icons, m_groups;
 
     Backdrop* m_backdrop = nullptr;
-    QLabel* m_caption = nullptr;  // Label2
+    QLabel* m_caption = nullptr;
     TabStrip* m_tabs = nullptr;
-    QScrollBar* m_stripScroll = nullptr;  // HScroll1
+    QScrollBar* m_stripScroll = nullptr;
     std::array<LaunchButton*, 30> m_buttons{};
     QMenu* m_menu = nullptr;
-    QTimer m_timer1, m_timer2, m_timer3;
+    QTimer m_snapTimer, m_hoverTimer, m_restOpacityTimer;
     QTimer m_saveTimer;
     // What the store holds as far as this bar knows: read at the load,
     // replaced by every write.
     SettingsState m_savedState;
     WindowSettings m_savedWindow;
 
-    QImage m_skinTile;       // Picture3
+    QImage m_skinTile;
     QString m_skinPath;      // the file m_skinTile was read from; empty: built in
     QPixmap m_emptyPixmap;   // the empty-button picture as shown on buttons
     // The skin as the bar's screen shows it: the built-in tile drawn at the

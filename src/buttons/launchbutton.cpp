@@ -17,7 +17,7 @@ namespace tavik {
 
 LaunchButton::LaunchButton(int index, QWidget* parent) : QAbstractButton(parent), m_index(index)
 {
-    setObjectName(QStringLiteral("Command1_%1").arg(index));
+    setObjectName(QStringLiteral("launchButton_%1").arg(index));
     setAcceptDrops(true);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);

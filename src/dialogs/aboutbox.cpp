@@ -1,6 +1,7 @@
 #include "dialogs/aboutbox.h"
 
 #include "dialogs/aboutart.h"
+#include "dialogs/controlfitlogic.h"
 #include "dialogs/messagebox.h"
 #include "platform/platform.h"
 #include "version.h"
@@ -8,6 +9,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +20,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace tavik {
 
@@ -137,7 +141,7 @@ AboutBox::AboutBox(Platform& platform, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_platform(platform)
 {
-    setObjectName(QStringLiteral("oProge"));
+    setObjectName(QStringLiteral("aboutBox"));
     setModal(false);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -158,7 +162,9 @@ AboutBox::AboutBox(Platform& platform, QWidget* parent)
     placeShipFrames();
 
     m_coverState = about::initialCover(g_coverStep);
-    applyCoverGeometry();
+    m_fit.setPlaceHidden(true);  // the sequence shows the rest where it has room
+    m_fit.setRefitFunction([this] { fitControls(); });
+    fitControls();
 
     connect(m_shipTimer, &QTimer::timeout, this, &AboutBox::shipTick);
     connect(m_homePageTimer, &QTimer::timeout, this, &AboutBox::homePageTick);
@@ -184,7 +190,7 @@ void AboutBox::buildControls()
     const QFont sans825 = makeFont("MS Sans Serif", 8.25, true);
 
     m_photo = new QLabel(this);
-    m_photo->setObjectName(QStringLiteral("Image1"));
+    m_photo->setObjectName(QStringLiteral("photograph"));
     m_photo->setGeometry(twipsRect(90, 30, 3720, 3075));
     m_photo->setScaledContents(true);
     // The pictures are drawn for the screen's device pixel ratio.
@@ -193,7 +199,7 @@ void AboutBox::buildControls()
 
     for (int i = 0; i < about::kShipFrameCount; ++i) {
         auto* frame = new QLabel(this);
-        frame->setObjectName(QStringLiteral("Picture1_%1").arg(i));
+        frame->setObjectName(QStringLiteral("shipFrame_%1").arg(i));
         const QPixmap picture = QPixmap::fromImage(aboutart::shipFrame(i, ratio));
         frame->setPixmap(picture);
         frame->setAutoFillBackground(true);
@@ -207,45 +213,45 @@ void AboutBox::buildControls()
     }
 
     m_authorLine = new QLabel(QStringLiteral("Сделано в мастерской «Тихий причал»"), this);
-    m_authorLine->setObjectName(QStringLiteral("Label3"));
+    m_authorLine->setObjectName(QStringLiteral("authorLine"));
     m_authorLine->setFont(makeFont("Arial", 9.75, true));
     setTextColour(m_authorLine, QColor(64, 64, 64));
     m_authorLine->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_authorLine->setWordWrap(true);
     m_authorLine->setGeometry(twipsRect(4050, 1980, 1545, 1215));
 
-    m_title = autoSizeLabel(this, "lblTitle", QStringLiteral("Application Title"), sans975, Qt::black,
+    m_title = autoSizeLabel(this, "titleLabel", QStringLiteral("Application Title"), sans975, Qt::black,
                             twipsPoint(1320, 3150));
-    m_version = autoSizeLabel(this, "lblVersion", QStringLiteral("Version"), sans975, QColor(255, 0, 0),
+    m_version = autoSizeLabel(this, "versionLabel", QStringLiteral("Version"), sans975, QColor(255, 0, 0),
                               twipsPoint(1320, 3360));
 
-    m_homePageCaption = autoSizeLabel(this, "Label4", QStringLiteral("Домашняя страница программы"), sans825,
+    m_homePageCaption = autoSizeLabel(this, "homePageCaption", QStringLiteral("Домашняя страница программы"), sans825,
                                       Qt::black, twipsPoint(90, 3720));
     const QCursor hand(QPixmap::fromImage(aboutart::pointingHand()), aboutart::pointingHandHotSpot().x(),
                        aboutart::pointingHandHotSpot().y());
-    m_homePageLink = autoSizeLabel(this, "Label1", QStringLiteral(" ") + homePageAddress(), sans975,
+    m_homePageLink = autoSizeLabel(this, "homePageLink", QStringLiteral(" ") + homePageAddress(), sans975,
                                    QColor(0, 0, 255), twipsPoint(3030, 3690));
     m_homePageLink->setCursor(hand);
     m_homePageLink->installEventFilter(this);
 
-    m_upperLine = lineBetween(this, "Line1_2", -960, 6150, 4050);
+    m_upperLine = lineBetween(this, "upperLine", -960, 6150, 4050);
 
-    m_emailCaption = autoSizeLabel(this, "Label5", QStringLiteral("Почтовый адрес"), sans825, Qt::black,
+    m_emailCaption = autoSizeLabel(this, "emailCaption", QStringLiteral("Почтовый адрес"), sans825, Qt::black,
                                    twipsPoint(120, 4260));
     m_emailCaption->hide();
-    m_emailLink = autoSizeLabel(this, "Label2", QStringLiteral(" ") + emailAddress(),
+    m_emailLink = autoSizeLabel(this, "emailLink", QStringLiteral(" ") + emailAddress(),
                                 makeFont("Microsoft Sans Serif", 9.75, true), QColor(0, 0, 255),
                                 twipsPoint(1710, 4230));
     m_emailLink->setCursor(hand);
     m_emailLink->installEventFilter(this);
     m_emailLink->hide();
 
-    m_lowerLine = lineBetween(this, "Line1_0", 0, 6000, 4650);
+    m_lowerLine = lineBetween(this, "lowerLine", 0, 6000, 4650);
 
     // The cover lies over the two lines of text; the two lines of the
     // form are drawn beneath it.
     m_cover = new QLabel(this);
-    m_cover->setObjectName(QStringLiteral("Picture2"));
+    m_cover->setObjectName(QStringLiteral("writingCover"));
     m_cover->setAutoFillBackground(true);
     QPalette coverPal = m_cover->palette();
     coverPal.setColor(QPalette::Window, kFormColour);
@@ -257,22 +263,28 @@ void AboutBox::buildControls()
     m_lowerLine->lower();
     m_cover->raise();
 
-    m_sysInfoButton = graphicalButton(this, "cmdSysInfo", QStringLiteral("&System Info..."),
+    m_sysInfoButton = graphicalButton(this, "sysInfoButton", QStringLiteral("&Сведения о системе..."),
                                       twipsRect(420, 4770, 1245, 345));
-    m_okButton = graphicalButton(this, "cmdOK", QStringLiteral("OK"), twipsRect(4380, 4770, 1260, 345));
+    m_okButton = graphicalButton(this, "aboutOkButton", QStringLiteral("ОК"), twipsRect(4380, 4770, 1260, 345));
     m_okButton->setDefault(true);  // Esc closes the dialog as well
 
     m_photoClickArea = new QWidget(this);
-    m_photoClickArea->setObjectName(QStringLiteral("Image2"));
+    m_photoClickArea->setObjectName(QStringLiteral("photographClickArea"));
     m_photoClickArea->setGeometry(twipsRect(2100, 120, 1665, 2775));
     m_photoClickArea->setCursor(QCursor(QPixmap::fromImage(aboutart::heart()), aboutart::heartHotSpot().x(),
                                         aboutart::heartHotSpot().y()));
     m_photoClickArea->installEventFilter(this);
     m_photoClickArea->raise();
 
-    m_shipTimer = makeTimer(this, "Timer1", 150);
-    m_homePageTimer = makeTimer(this, "Timer2", 10);
-    m_emailTimer = makeTimer(this, "Timer3", 10);
+    m_fit.add(m_authorLine);
+    for (QLabel* label : {m_title, m_version, m_homePageCaption, m_homePageLink, m_emailCaption, m_emailLink})
+        m_fit.add(label, QRect(label->pos(), QSize()));  // sizes itself
+    m_fit.add(m_sysInfoButton);
+    m_fit.add(m_okButton);
+
+    m_shipTimer = makeTimer(this, "shipTimer", 150);
+    m_homePageTimer = makeTimer(this, "homePageTimer", 10);
+    m_emailTimer = makeTimer(this, "emailTimer", 10);
 }
 
 void AboutBox::placeShipFrames()
@@ -308,7 +320,114 @@ void AboutBox::applyCoverGeometry()
     const int left = about::unitsToPixelsX(m_coverState.left);
     const int right = about::unitsToPixelsX(m_coverState.left + m_coverState.width);
     const int top = about::unitsToPixelsY(m_coverState.top);
-    m_cover->setGeometry(left, top, std::max(0, right - left), twipsToPixels(435));
+    m_cover->setGeometry(left, top, std::max(0, right - left), m_coverHeight);
+}
+
+void AboutBox::fitControls()
+{
+    const int gap = controlfit::Fitter::kGap;
+    auto need = [](const QWidget* w) { return controlfit::neededSize(w); };
+    // Where a row of the form lies: its design top, moved down below what
+    // lies above it.
+    auto below = [gap](int designTop, int bottomAbove) { return std::max(designTop, bottomAbove + 1 + gap); };
+
+    // A wrapping label grows only downwards: it is made as wide as its
+    // longest word first.
+    QRect author = twipsRect(4050, 1980, 1545, 1215);
+    int widestWord = 0;
+    const QFontMetrics fm(m_authorLine->font());
+    for (const QString& word : m_authorLine->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widestWord = std::max(widestWord, fm.horizontalAdvance(word));
+    author.setWidth(std::max(author.width(), widestWord + 2 * m_authorLine->frameWidth() + 2));
+    author.setHeight(std::max(author.height(), m_authorLine->heightForWidth(author.width())));
+    m_fit.setDesign(m_authorLine, author);
+
+    // Below the photograph the form is a column of rows: the title, the
+    // version, the home page line, a line of the form, the e-mail line,
+    // another line and the buttons. Each keeps its design place unless what
+    // lies above it has grown into it; a link follows its caption on its
+    // line. The cover needs 10 pixels above a line of text and a few below.
+    constexpr int kAbove = 10;
+    constexpr int kBelow = 4;
+    constexpr int kBob = 5;  // the most the cover rises or sinks on its way
+    QRect title(twipsPoint(1320, 3150), need(m_title));
+    if (title.intersects(author))
+        title.moveTop(below(title.top(), author.bottom()));
+    QRect version(twipsPoint(1320, 3360), need(m_version));
+    version.moveTop(below(version.top(), title.bottom()));
+
+    auto placeLine = [&](QLabel* caption, QPoint captionAt, QLabel* link, QPoint linkAt, int topAtLeast) {
+        const int down = std::max(0, topAtLeast - std::min(captionAt.y(), linkAt.y()));
+        QRect c(captionAt + QPoint(0, down), need(caption));
+        QRect l(QPoint(std::max(linkAt.x(), c.right() + 1 + gap), linkAt.y() + down), need(link));
+        m_fit.setDesign(caption, c);
+        m_fit.setDesign(link, l);
+        return c | l;
+    };
+    // Over the home page line the cover reaches into the version label's
+    // lowest pixels (below its letters), as designed, and no further.
+    constexpr int kIntoVersion = 4;
+    const QRect home = placeLine(m_homePageCaption, twipsPoint(90, 3720), m_homePageLink, twipsPoint(3030, 3690),
+                                 version.bottom() + 1 + kAbove - kIntoVersion);
+    const int upperLineY = below(twipsToPixels(4050) - 1, home.bottom());
+    const int emailLinkDesignTop = twipsToPixels(4230);
+    const int emailTop = std::max({emailLinkDesignTop, upperLineY + 2 + gap, home.bottom() + 1 + kAbove + kBob});
+    const QRect email = placeLine(m_emailCaption, twipsPoint(120, 4260), m_emailLink, twipsPoint(1710, 4230),
+                                  emailTop - (emailLinkDesignTop - std::min(twipsToPixels(4260), emailLinkDesignTop)));
+    const int lowerLineY = below(twipsToPixels(4650) - 1, email.bottom());
+
+    const int emailCoverTop = m_fit.design(m_emailLink).top() - about::unitsToPixelsY(100);
+    const int homeCoverTop = home.top() - kAbove;
+    m_coverHeight = std::max({twipsToPixels(435), home.bottom() + 1 + kBelow - homeCoverTop,
+                              email.bottom() + 1 + kBelow - emailCoverTop});
+    m_homeCoverTop = homeCoverTop;
+    const int buttonsTop =
+        below(twipsToPixels(4770), std::max(lowerLineY + 1, emailCoverTop + m_coverHeight - 1 + kBob));
+    for (const auto& [button, design] : {std::pair{m_sysInfoButton, twipsRect(420, 4770, 1245, 345)},
+                                         std::pair{m_okButton, twipsRect(4380, 4770, 1260, 345)}})
+        m_fit.setDesign(button, design.translated(0, buttonsTop - design.top()));
+    m_fit.setDesign(m_title, title);
+    m_fit.setDesign(m_version, version);
+    m_fit.fit();
+
+    // The lines of the form at their design length.
+    m_upperLine->setGeometry(twipsToPixels(-960), upperLineY, twipsToPixels(6150) - twipsToPixels(-960), 2);
+    m_lowerLine->setGeometry(0, lowerLineY, twipsToPixels(6000), 2);
+    fitWindowAndCover();
+}
+
+void AboutBox::fitWindowAndCover()
+{
+    // Until it has moved to the e-mail line, the cover lies over the whole
+    // home page line.
+    const QRect home = m_homePageCaption->geometry() | m_homePageLink->geometry();
+    const int emailCoverTop = m_emailLink->y() - about::unitsToPixelsY(100);
+    if (!m_emailTimer->isActive() && !m_upperLine->isVisibleTo(this)) {
+        const double right = m_coverState.left + m_coverState.width;
+        const double homeRight = about::twipsToUnitsX((home.right() + 1 + 4) * about::kTwipsPerPixel);
+        m_coverState.width = std::max(right, homeRight) - m_coverState.left;
+        m_coverState.top = about::twipsToUnitsY(m_homeCoverTop * about::kTwipsPerPixel);
+    }
+
+    // The window holds the controls and every place of the cover: over the
+    // home page line, and at the end of the e-mail line, where it comes to
+    // rest as far right as the caption's left plus the link's end.
+    QList<QRect> placed;
+    for (const QWidget* w : std::initializer_list<const QWidget*>{m_authorLine, m_title, m_version, m_homePageCaption,
+                                                                  m_homePageLink, m_emailCaption, m_emailLink,
+                                                                  m_sysInfoButton, m_okButton})
+        placed << w->geometry();
+    QSize inner = controlfit::innerSizeFor(placed, QSize(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips)),
+                                           controlfit::Fitter::kGap);
+    const int homeCoverRight = about::unitsToPixelsX(m_coverState.left + m_coverState.width);
+    const double emailEnd = about::twipsToUnitsX(m_emailCaption->x() * about::kTwipsPerPixel) +
+                            about::twipsToUnitsX(m_emailLink->x() * about::kTwipsPerPixel) +
+                            about::twipsToUnitsX(m_emailLink->width() * about::kTwipsPerPixel) + 250;
+    inner.setWidth(std::max({inner.width(), homeCoverRight, about::unitsToPixelsX(emailEnd) + 1}));
+    inner.setHeight(std::max(inner.height(), emailCoverTop + m_coverHeight + about::unitsToPixelsY(50)));
+    if (minimumSize() != inner || maximumSize() != inner || size() != inner)
+        setFixedSize(inner);
+    applyCoverGeometry();
 }
 
 void AboutBox::homePageTick()

@@ -1,9 +1,10 @@
-// The About box "oProge": title and version, the rocking ship, the
+// The About box: title and version, the rocking ship, the
 // photograph and author line, then the home page and e-mail lines
-// uncovered as if written, and the "&System Info..." and "OK" buttons.
+// uncovered as if written, and the "&Сведения о системе..." and "ОК" buttons.
 #pragma once
 
 #include "dialogs/aboutlogic.h"
+#include "dialogs/controlfit.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -48,6 +49,10 @@ private:
     void homePageTick();
     void emailTick();
     void applyCoverGeometry();
+    // The controls placed where their texts have room, the window grown to
+    // hold them and the cover to hide the lines it is to uncover.
+    void fitControls();
+    void fitWindowAndCover();
     void finishSequence();
     void photographClicked();
     void openHomePage();
@@ -56,27 +61,30 @@ private:
 
     Platform& m_platform;
 
-    QLabel* m_photo = nullptr;             // Image1
-    QWidget* m_photoClickArea = nullptr;   // Image2
-    std::array<QLabel*, about::kShipFrameCount> m_shipFrames{};  // Picture1_0 .. Picture1_7
-    QLabel* m_authorLine = nullptr;        // Label3
-    QLabel* m_title = nullptr;             // lblTitle
-    QLabel* m_version = nullptr;           // lblVersion
-    QLabel* m_homePageCaption = nullptr;   // Label4
-    QLabel* m_homePageLink = nullptr;      // Label1
-    QLabel* m_cover = nullptr;             // Picture2
-    QFrame* m_upperLine = nullptr;         // Line1_2
-    QLabel* m_emailCaption = nullptr;      // Label5
-    QLabel* m_emailLink = nullptr;         // Label2
-    QFrame* m_lowerLine = nullptr;         // Line1_0
-    QPushButton* m_sysInfoButton = nullptr;  // cmdSysInfo
-    QPushButton* m_okButton = nullptr;       // cmdOK
-    QTimer* m_shipTimer = nullptr;         // Timer1
-    QTimer* m_homePageTimer = nullptr;     // Timer2
-    QTimer* m_emailTimer = nullptr;        // Timer3
+    QLabel* m_photo = nullptr;
+    QWidget* m_photoClickArea = nullptr;
+    std::array<QLabel*, about::kShipFrameCount> m_shipFrames{};
+    QLabel* m_authorLine = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_version = nullptr;
+    QLabel* m_homePageCaption = nullptr;
+    QLabel* m_homePageLink = nullptr;
+    QLabel* m_cover = nullptr;
+    QFrame* m_upperLine = nullptr;
+    QLabel* m_emailCaption = nullptr;
+    QLabel* m_emailLink = nullptr;
+    QFrame* m_lowerLine = nullptr;
+    QPushButton* m_sysInfoButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QTimer* m_shipTimer = nullptr;
+    QTimer* m_homePageTimer = nullptr;
+    QTimer* m_emailTimer = nullptr;
 
     std::uint8_t m_frameCounter = 0;
     about::Cover m_coverState;
+    int m_coverHeight = 0;  // pixels
+    int m_homeCoverTop = 0;
+    controlfit::Fitter m_fit;
     bool m_topmostSet = false;
     QObject* m_pressedOn = nullptr;
 };

@@ -52,7 +52,7 @@ FrameStep shipTick(std::uint8_t counter)
 
 std::string versionText(int major, int minor, int patch)
 {
-    return "Version " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+    return "Версия " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
 Cover initialCover(std::int32_t step)

@@ -48,7 +48,7 @@ FrameStep shipTick(std::uint8_t counter);
 
 // --- Version -----------------------------------------------------------------
 
-// "Version 1.1.0": each part in decimal without leading zeros.
+// "Версия 1.1.0": each part in decimal without leading zeros.
 std::string versionText(int major, int minor, int patch);
 
 // --- The cover -------------------------------------------------------------

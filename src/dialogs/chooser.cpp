@@ -207,7 +207,7 @@ void FixedOuterWindow::resizeEvent(QResizeEvent* event)
 
 ThumbnailCell::ThumbnailCell(int index, QWidget* parent) : QWidget(parent), m_index(index)
 {
-    setObjectName(QStringLiteral("Picture3_%1").arg(index));
+    setObjectName(QStringLiteral("thumbnailCell_%1").arg(index));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(QRect(QPoint(cellPosition(index).left, cellPosition(index).top), QSize(kCellSize, kCellSize)));
     m_image = drawThumbnail(QImage());
@@ -247,24 +247,24 @@ IconChooser::IconChooser(AppController& controller, const QString& mode)
       m_mode(mode)
 {
     s_chooser = this;
-    setObjectName(QStringLiteral("IconFrm"));
+    setObjectName(QStringLiteral("pictureChooser"));
     setWindowTitle(QStringLiteral("Выбор обложки"));
     setBackground(this, QColor(64, 0, 64));
     if (BarWindow* bar = controller.bar())
         setWindowIcon(bar->windowIcon());
 
     m_viewport = new QWidget(this);
-    m_viewport->setObjectName(QStringLiteral("Picture1"));
+    m_viewport->setObjectName(QStringLiteral("galleryViewport"));
     m_viewport->setGeometry(0, 0, px(kViewportWidthTw), px(kViewportHeightTw));
     setBackground(m_viewport, QColor(128, 128, 128));
 
     m_sheet = new QWidget(m_viewport);
-    m_sheet->setObjectName(QStringLiteral("Picture2"));
+    m_sheet->setObjectName(QStringLiteral("gallerySheet"));
     m_sheet->setGeometry(0, 0, px(kSheetWidthTw), px(kSheetDesignHeightTw));
     setBackground(m_sheet, QColor(64, 0, 0));
 
     m_scroll = new QScrollBar(Qt::Vertical, m_viewport);
-    m_scroll->setObjectName(QStringLiteral("VScroll1"));
+    m_scroll->setObjectName(QStringLiteral("galleryScroll"));
     m_scroll->setGeometry(px(kScrollLeftTw), 0, px(kScrollWidthTw), px(kViewportHeightTw));
     m_scroll->setMinimum(0);
     m_scroll->setSingleStep(kScrollSmallChange);
@@ -454,7 +454,7 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
     : FixedOuterWindow(QSize(px(4680), px(1920)), Qt::Tool | kFixedFrame), m_controller(controller)
 {
     s_confirmation = this;
-    setObjectName(QStringLiteral("MsgBoxF"));
+    setObjectName(QStringLiteral("applyConfirmation"));
     setWindowTitle(QStringLiteral("Выбор иконки."));
     setBackground(this, Qt::white);
     setFont(makeFont("MS Sans Serif", 8.25, false));
@@ -463,12 +463,12 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
     placeAt(QPoint(px(5550), px(8130)));
 
     m_preview = new QLabel(this);
-    m_preview->setObjectName(QStringLiteral("Picture1"));
+    m_preview->setObjectName(QStringLiteral("choicePreview"));
     m_preview->move(px(90), px(90));
     m_fit.add(m_preview, QRect(m_preview->pos(), QSize()));
 
     m_prompt = new QLabel(QStringLiteral("Применить  иконку, к раннее выбранной вами кнопке для файла-"), this);
-    m_prompt->setObjectName(QStringLiteral("Label2"));
+    m_prompt->setObjectName(QStringLiteral("applyPrompt"));
     m_prompt->setTextFormat(Qt::PlainText);
     m_prompt->setWordWrap(true);
     m_prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -478,7 +478,7 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
     m_fit.add(m_prompt);
 
     m_name = new QLabel(QStringLiteral("1"), this);
-    m_name->setObjectName(QStringLiteral("Label3"));
+    m_name->setObjectName(QStringLiteral("pictureName"));
     m_name->setTextFormat(Qt::PlainText);
     m_name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_name->setFont(makeFont("Arial", 12, true));
@@ -487,8 +487,8 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
     m_name->adjustSize();
     m_fit.add(m_name, QRect(m_name->pos(), QSize()));
 
-    m_pathLabel = new QLabel(QStringLiteral("Label1"), this);
-    m_pathLabel->setObjectName(QStringLiteral("Label1"));
+    m_pathLabel = new QLabel(this);
+    m_pathLabel->setObjectName(QStringLiteral("picturePath"));
     m_pathLabel->setTextFormat(Qt::PlainText);
     m_pathLabel->move(px(30), px(1020));
     m_pathLabel->hide();
@@ -501,15 +501,15 @@ ApplyConfirmation::ApplyConfirmation(AppController& controller)
         m_fit.add(b);
         return b;
     };
-    m_applyButton = button("Command1", QStringLiteral("Применить"), 300);
-    m_cancelButton = button("Command2", QStringLiteral("Отмена"), 2820);
+    m_applyButton = button("applyButton", QStringLiteral("Применить"), 300);
+    m_cancelButton = button("cancelButton", QStringLiteral("Отмена"), 2820);
     connect(m_applyButton, &QPushButton::clicked, this, &ApplyConfirmation::apply);
     connect(m_cancelButton, &QPushButton::clicked, this, &ApplyConfirmation::cancel);
     // Another font elides the name anew.
     m_fit.setRefitFunction([this] { showName(m_fullName); });
     fitControls();
 
-    m_topmostTimer.setObjectName(QStringLiteral("Timer1"));
+    m_topmostTimer.setObjectName(QStringLiteral("topmostTimer"));
     m_topmostTimer.setInterval(200);
     connect(&m_topmostTimer, &QTimer::timeout, this, &ApplyConfirmation::keepTopmost);
 }
@@ -534,7 +534,7 @@ void ApplyConfirmation::load()
         QString name;
         const int sel = m_controller.selectedButton;
         if (BarWindow* bar = m_controller.bar(); bar && sel >= 0 && sel < 30)
-            name = bar->button(sel)->toolTip();
+            name = bar->buttonFileName(sel);
         showName(name);
     }
     m_topmostTimer.start();

@@ -1,5 +1,5 @@
-// The picture chooser (IconFrm): a gallery of the pictures in the program
-// folder's Icon or Skin folder, and its apply confirmation (MsgBoxF), which
+// The picture chooser: a gallery of the pictures in the program
+// folder's Icon or Skin folder, and its apply confirmation, which
 // gives the chosen picture to the button last pressed or makes it the skin.
 #pragma once
 
@@ -69,7 +69,7 @@ private:
     bool m_retiring = false;
 };
 
-// Picture3(k): one white 37 x 37 cell holding a thumbnail.
+// One white 37 x 37 cell holding a thumbnail.
 class ThumbnailCell : public QWidget {
     Q_OBJECT
 public:
@@ -144,10 +144,10 @@ private:
     bool m_topmostSet = false;
     chooser::ThumbnailLoader* m_loader = nullptr;  // decodes the thumbnails off this thread
 
-    QWidget* m_viewport = nullptr;  // Picture1
-    QScrollBar* m_scroll = nullptr; // VScroll1
-    QWidget* m_sheet = nullptr;     // Picture2
-    std::vector<ThumbnailCell*> m_cells;  // Picture3(0..N-1)
+    QWidget* m_viewport = nullptr;
+    QScrollBar* m_scroll = nullptr;
+    QWidget* m_sheet = nullptr;
+    std::vector<ThumbnailCell*> m_cells;
 };
 
 class ApplyConfirmation : public FixedOuterWindow {
@@ -194,14 +194,14 @@ private:
     QString m_path;
     bool m_skinMode = false;
     bool m_finished = false;
-    QTimer m_topmostTimer;  // Timer1
+    QTimer m_topmostTimer;
 
-    QLabel* m_preview = nullptr;    // Picture1
-    QLabel* m_prompt = nullptr;     // Label2
-    QLabel* m_name = nullptr;       // Label3
-    QLabel* m_pathLabel = nullptr;  // Label1
-    QPushButton* m_applyButton = nullptr;   // Command1
-    QPushButton* m_cancelButton = nullptr;  // Command2
+    QLabel* m_preview = nullptr;
+    QLabel* m_prompt = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_pathLabel = nullptr;
+    QPushButton* m_applyButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
     QString m_fullName;  // what the name label shows, maybe cut
     controlfit::Fitter m_fit;
 };

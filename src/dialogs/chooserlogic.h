@@ -21,20 +21,20 @@ bool isSkinMode(const QString& mode);
 
 // --- The window, in twips, and its parts in pixels -------------------------
 
-inline constexpr double kWindowWidthTw = 5430;   // IconFrm, outer
+inline constexpr double kWindowWidthTw = 5430;   // outer
 inline constexpr double kWindowHeightTw = 5010;
-inline constexpr double kViewportWidthTw = 5535;  // Picture1
+inline constexpr double kViewportWidthTw = 5535;
 inline constexpr double kViewportHeightTw = 5055;
-inline constexpr double kScrollLeftTw = 5190;     // VScroll1
+inline constexpr double kScrollLeftTw = 5190;
 inline constexpr double kScrollWidthTw = 255;
-inline constexpr double kSheetWidthTw = 6135;     // Picture2
+inline constexpr double kSheetWidthTw = 6135;
 inline constexpr double kSheetDesignHeightTw = 1020;
 
 inline constexpr int kViewportInnerHeight = 337;  // pixels
 inline constexpr int kScrollSmallChange = 55;
 inline constexpr int kScrollLargeChange = 357;
 
-inline constexpr int kCellSize = 37;       // Picture3(k), pixels
+inline constexpr int kCellSize = 37;       // pixels
 inline constexpr int kCellPitch = 32;      // cells overlap by 5 pixels
 inline constexpr int kCellMargin = 10;     // first cell at 10,10
 inline constexpr int kCellsPerRow = 10;

@@ -67,10 +67,20 @@ void Fitter::add(QWidget* control, QRect design)
 
 bool Fitter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FontChange && !m_fitting) {
-        fit();
-        if (m_refit)
-            m_refit();
+    // The control learns its new font after this filter has seen the
+    // change (its size hint is still the old one): the fit comes once the
+    // events already sent have been handled, one for a burst of changes.
+    if (event->type() == QEvent::FontChange && !m_fitting && !m_refitPending) {
+        m_refitPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refitPending = false;
+                fit();
+                if (m_refit)
+                    m_refit();
+            },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -96,10 +106,11 @@ void Fitter::fit()
     QList<QRect> rects;
     for (const Entry& e : m_entries) {
         QWidget* w = e.control;
-        if (!w || w->isHidden()) {
+        if (!w || (w->isHidden() && !m_placeHidden)) {
             rects << QRect();
             continue;
         }
+        w->ensurePolished();  // a style sheet decides its frame
         QRect r = e.design;
         // A wrapping label measures its lines at its design width.
         if (!r.size().isEmpty())
@@ -110,7 +121,7 @@ void Fitter::fit()
     }
     m_placed = makeRoom(rects, kGap);
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (QWidget* w = m_entries[i].control; w && !w->isHidden())
+        if (QWidget* w = m_entries[i].control; w && (!w->isHidden() || m_placeHidden))
             w->setGeometry(m_placed[static_cast<qsizetype>(i)]);
     m_fitting = false;
 }

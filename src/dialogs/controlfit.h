@@ -53,6 +53,10 @@ public:
     QSize innerSize(QSize designInner) const;
 
     void setRefitFunction(std::function<void()> fn) { m_refit = std::move(fn); }
+    // Hidden controls take no room unless the window shows them later
+    // itself (a timed sequence): then they are fitted and placed as well,
+    // so that they appear where they have room.
+    void setPlaceHidden(bool on) { m_placeHidden = on; }
 
     static constexpr int kGap = 4;
 
@@ -68,6 +72,8 @@ private:
     QList<QRect> m_placed;
     std::function<void()> m_refit;
     bool m_fitting = false;
+    bool m_placeHidden = false;
+    bool m_refitPending = false;
 };
 
 }  // namespace tavik::controlfit

@@ -48,7 +48,7 @@ SettingsDialog::SettingsDialog(AppController& controller)
       m_controller(controller),
       m_bar(controller.bar())
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(QStringLiteral("Настройки программы"));
     setModal(false);
     setAutoFillBackground(true);
@@ -115,39 +115,39 @@ void SettingsDialog::buildControls()
     const QFont big = sansSerif(18, true);
     const QFont plain = sansSerif(8.25, false);
 
-    label("Label1_1", QStringLiteral("Размер кнопок"), 60, 120, small);
-    m_sizeBar = scrollBar("HScroll1", settingsdialog::kButtonSize, 150, 420);
-    m_sizeLabel = label("Label4", QStringLiteral("2"), 1410, 450, sansSerif(9.75, true));
+    label("buttonSizeCaption", QStringLiteral("Размер кнопок"), 60, 120, small);
+    m_sizeBar = scrollBar("buttonSizeScroll", settingsdialog::kButtonSize, 150, 420);
+    m_sizeLabel = label("buttonSizeValue", QStringLiteral("2"), 1410, 450, sansSerif(9.75, true));
     m_sizeLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_sizeLabel->setGeometry(px(1410), px(450), px(795), px(255));
     m_fit.setDesign(m_sizeLabel, m_sizeLabel->geometry());
 
-    label("Label1_0", QStringLiteral("Количество кнопок"), 60, 930, small);
-    m_countBar = scrollBar("HScroll3", settingsdialog::kButtonCount, 150, 1230);
-    m_countLabel = label("Label5", QStringLiteral("5"), 1680, 1140, big);
+    label("buttonCountCaption", QStringLiteral("Количество кнопок"), 60, 930, small);
+    m_countBar = scrollBar("buttonCountScroll", settingsdialog::kButtonCount, 150, 1230);
+    m_countLabel = label("buttonCountValue", QStringLiteral("5"), 1680, 1140, big);
     m_countLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    label("Label1_2", QStringLiteral("Видимость  формы"), 60, 1680, small);
-    m_opacityBar = scrollBar("HScroll2", settingsdialog::kOpacity, 150, 1980);
-    m_opacityLabel = label("Label6", QStringLiteral("5"), 1680, 1890, big);
+    label("opacityCaption", QStringLiteral("Видимость  формы"), 60, 1680, small);
+    m_opacityBar = scrollBar("opacityScroll", settingsdialog::kOpacity, 150, 1980);
+    m_opacityLabel = label("opacityValue", QStringLiteral("5"), 1680, 1890, big);
 
-    label("Label2", QStringLiteral("Группы"), 3360, 60, sansSerif(12, true));
+    label("groupsCaption", QStringLiteral("Группы"), 3360, 60, sansSerif(12, true));
     m_groupList = new QListWidget(this);
-    m_groupList->setObjectName(QStringLiteral("List1"));
+    m_groupList->setObjectName(QStringLiteral("groupList"));
     m_groupList->setSortingEnabled(false);
     m_groupList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_groupList->setGeometry(px(2910), px(390), px(1905), px(1425));
     m_fit.add(m_groupList);
 
-    m_renameButton = button("Command1_0", QStringLiteral("Переименовать группу"), 4920, 390, 375);
-    m_addButton = button("Command1_1", QStringLiteral("Добавить группу"), 4920, 960, 345);
-    m_deleteButton = button("Command1_2", QStringLiteral("Удалить группу"), 4920, 1500, 345);
+    m_renameButton = button("renameGroupButton", QStringLiteral("Переименовать группу"), 4920, 390, 375);
+    m_addButton = button("addGroupButton", QStringLiteral("Добавить группу"), 4920, 960, 345);
+    m_deleteButton = button("deleteGroupButton", QStringLiteral("Удалить группу"), 4920, 1500, 345);
 
-    label("Label3_0", QStringLiteral("Поместить в автозагрузку"), 540, 2760, plain);
-    m_autoStartBox = checkBox("Check2", 2760, 2760);
-    label("Label3_1", QStringLiteral("Назначить поверх окон"), 3510, 2760, plain);
-    m_onTopBox = checkBox("Check1", 5730, 2760);
-    QLabel* replaceCaption = label("Label3_2",
+    label("autoStartCaption", QStringLiteral("Поместить в автозагрузку"), 540, 2760, plain);
+    m_autoStartBox = checkBox("autoStartCheck", 2760, 2760);
+    label("onTopCaption", QStringLiteral("Назначить поверх окон"), 3510, 2760, plain);
+    m_onTopBox = checkBox("onTopCheck", 5730, 2760);
+    QLabel* replaceCaption = label("replaceOnDropCaption",
                                    QStringLiteral("Разрешить автоматическую замену, при перетаскивании на кнопку, "
                                                   "пути и иконки  на новые, даже если там уже место было занято."),
                                    600, 3150, plain);
@@ -155,7 +155,7 @@ void SettingsDialog::buildControls()
     replaceCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     replaceCaption->setGeometry(px(600), px(3150), px(4620), px(675));
     m_fit.setDesign(replaceCaption, replaceCaption->geometry());
-    m_replaceBox = checkBox("Check3", 5730, 3270);
+    m_replaceBox = checkBox("replaceOnDropCheck", 5730, 3270);
 
     connect(m_sizeBar, &QScrollBar::valueChanged, this, &SettingsDialog::onSizeChanged);
     connect(m_countBar, &QScrollBar::valueChanged, this, &SettingsDialog::onCountChanged);

@@ -1,4 +1,4 @@
-// The settings dialog (Form2): button size, button count, opacity, the
+// The settings dialog: button size, button count, opacity, the
 // three flags and the group commands. It is modeless, stays on top and
 // belongs to no window: closing it unloads the bar (which saves every
 // setting) and builds the bar anew.
@@ -36,7 +36,7 @@ public:
     void setNamePrompt(groups::NamePrompt prompt) { m_prompt = std::move(prompt); }
     static QString askName(QWidget* parent, const QString& promptText);
 
-    // The group commands (Command1(0..2)).
+    // The group commands.
     void renameGroup();
     void addGroup();
     void deleteGroup();
@@ -88,19 +88,19 @@ private:
     bool m_topmostSet = false;
     controlfit::Fitter m_fit;
 
-    QScrollBar* m_sizeBar = nullptr;     // HScroll1
-    QScrollBar* m_countBar = nullptr;    // HScroll3
-    QScrollBar* m_opacityBar = nullptr;  // HScroll2
-    QLabel* m_sizeLabel = nullptr;       // Label4
-    QLabel* m_countLabel = nullptr;      // Label5
-    QLabel* m_opacityLabel = nullptr;    // Label6
-    QListWidget* m_groupList = nullptr;  // List1
-    QPushButton* m_renameButton = nullptr;  // Command1(0)
-    QPushButton* m_addButton = nullptr;     // Command1(1)
-    QPushButton* m_deleteButton = nullptr;  // Command1(2)
-    QCheckBox* m_onTopBox = nullptr;        // Check1
-    QCheckBox* m_autoStartBox = nullptr;    // Check2
-    QCheckBox* m_replaceBox = nullptr;      // Check3
+    QScrollBar* m_sizeBar = nullptr;
+    QScrollBar* m_countBar = nullptr;
+    QScrollBar* m_opacityBar = nullptr;
+    QLabel* m_sizeLabel = nullptr;
+    QLabel* m_countLabel = nullptr;
+    QLabel* m_opacityLabel = nullptr;
+    QListWidget* m_groupList = nullptr;
+    QPushButton* m_renameButton = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QCheckBox* m_onTopBox = nullptr;
+    QCheckBox* m_autoStartBox = nullptr;
+    QCheckBox* m_replaceBox = nullptr;
 };
 
 // "Настройки": opens the dialog, or brings it forward when it is open.

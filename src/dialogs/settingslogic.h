@@ -16,16 +16,16 @@ struct Range {
     int initial;    // what a fresh dialog's bar holds
 };
 
-inline constexpr Range kButtonSize{360, 960, 15, 10, 400};  // HScroll1, twips
-inline constexpr Range kButtonCount{5, 30, 1, 1, 10};       // HScroll3
-inline constexpr Range kOpacity{13, 255, 10, 10, 255};      // HScroll2
+inline constexpr Range kButtonSize{360, 960, 15, 10, 400};  // twips
+inline constexpr Range kButtonCount{5, 30, 1, 1, 10};
+inline constexpr Range kOpacity{13, 255, 10, 10, 255};
 
-// Label4: the button size in pixels, "P X P"; P is the width in twips / 15,
+// The button size in pixels, "P X P"; P is the width in twips / 15,
 // rounded halves to even and kept within 0..255.
 QString sizeText(double buttonWidthTw);
-// Label5: the button count.
+// The button count.
 QString countText(int count);
-// Label6: the opacity in per cent, "N%": the 16-bit product value * 100
+// The opacity in per cent, "N%": the 16-bit product value * 100
 // divided by 255 and truncated.
 QString percentText(int opacity);
 

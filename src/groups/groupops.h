@@ -28,7 +28,7 @@ inline constexpr double kPromptLeftTw = 2100;
 inline constexpr double kPromptTopTw = 2100;
 
 struct GroupState {
-    QStringList dialogList;  // the dialog's List1: one entry per group
+    QStringList dialogList;  // the dialog's group list: one entry per group
     int selected = -1;       // its selected entry, -1 for none
     QStringList groupNames;  // GroupNames
     QStringList targets;     // TargetList

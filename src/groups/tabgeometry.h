@@ -21,7 +21,7 @@ inline constexpr double kTabGap = 20;            // between tabs, and after the 
 inline constexpr double kCaptionLeft = 90;
 inline constexpr double kCaptionTopNormal = 50;
 inline constexpr double kCaptionTopSelected = 0;
-inline constexpr double kStripLeft = 0;  // Frame3 in the bar
+inline constexpr double kStripLeft = 0;  // the strip's place in the bar
 inline constexpr double kStripTop = 240;
 inline constexpr double kDesignStripWidth = 10425;
 inline constexpr double kDesignStripHeight = 525;
@@ -29,7 +29,7 @@ inline constexpr double kContainerPadHeight = 20;  // container height = tab 1's
 inline constexpr double kMarkTop = 0;              // the vertical marks run from 0 to 290
 inline constexpr double kMarkBottom = 290;
 inline constexpr double kMarkLineY = 20;           // the horizontal mark
-inline constexpr int kDesignScrollMin = -6000;     // HScroll1 until its first change
+inline constexpr int kDesignScrollMin = -6000;     // the strip scroll bar's minimum until its first change
 
 struct Size {
     double width = 0;
@@ -85,9 +85,9 @@ int scrollSmallStep(double innerWidthTw);
 
 // The three red marks of the selected tab.
 struct Marks {
-    double rightX = 0;  // LineFrame(0), vertical
-    double leftX = 0;   // LineFrame(1), vertical
-    double topFrom = 0; // LineFrame(2), horizontal from ... to ...
+    double rightX = 0;  // vertical
+    double leftX = 0;   // vertical
+    double topFrom = 0; // horizontal from ... to ...
     double topTo = 0;
     bool operator==(const Marks&) const = default;
 };

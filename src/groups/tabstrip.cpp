@@ -85,7 +85,7 @@ int px(double twips)
 TabStrip::TabStrip(QWidget* parent, Hooks hooks)
     : QWidget(parent), m_hooks(std::move(hooks)), m_tabs(tabs::designTabs())
 {
-    setObjectName(QStringLiteral("Frame3"));
+    setObjectName(QStringLiteral("tabStrip"));
     setAutoFillBackground(true);
     setBackground(this, kStripColour);
 
@@ -99,12 +99,12 @@ TabStrip::TabStrip(QWidget* parent, Hooks hooks)
     for (int i = 0; i < tabs::kTabCount; ++i) {
         Tab& t = m_widgets[static_cast<std::size_t>(i)];
         t.frame = new QWidget(this);
-        t.frame->setObjectName(QStringLiteral("Frame2_%1").arg(i));
+        t.frame->setObjectName(QStringLiteral("groupTab_%1").arg(i));
         t.frame->setAutoFillBackground(true);
         setBackground(t.frame, kNormalTab);
 
         auto* image = new TabLabel(t.frame);
-        image->setObjectName(QStringLiteral("Image2_%1").arg(i));
+        image->setObjectName(QStringLiteral("tabPicture_%1").arg(i));
         image->setPixmap(picture);
         image->setScaledContents(true);
         image->setMouseTracking(true);
@@ -116,7 +116,7 @@ TabStrip::TabStrip(QWidget* parent, Hooks hooks)
         t.picture = image;
 
         auto* caption = new TabLabel(t.frame);
-        caption->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        caption->setObjectName(QStringLiteral("tabCaption_%1").arg(i));
         caption->setTextFormat(Qt::PlainText);
         caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         caption->setMargin(0);

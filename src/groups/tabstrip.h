@@ -1,7 +1,7 @@
-// The strip of group tabs along the top of the bar: Frame3 with its ten
-// tabs (Frame2(i) holding the picture Image2(i) and the caption
-// Label1(i)) and the three red marks of the selected tab, together with
-// the handling of the strip scroll bar HScroll1 that the bar owns.
+// The strip of group tabs along the top of the bar: ten tabs, each a
+// frame holding a picture and a caption, and the three red marks of the
+// selected tab, together with the handling of the strip scroll bar that
+// the bar owns.
 #pragma once
 
 #include "groups/tabgeometry.h"
@@ -22,7 +22,7 @@ public:
     struct Hooks {
         std::function<void()> refreshFaces;          // RefreshButtonFaces
         std::function<void(int)> setCurrentGroup;    // CurrentGroup := i
-        std::function<void()> pointerOverTab;        // hover caption cleared, Timer2 started
+        std::function<void()> pointerOverTab;        // hover caption cleared, hover timer started
     };
 
     TabStrip(QWidget* parent, Hooks hooks);
@@ -62,9 +62,9 @@ protected:
 
 private:
     struct Tab {
-        QWidget* frame = nullptr;    // Frame2(i)
-        QLabel* picture = nullptr;   // Image2(i)
-        QLabel* caption = nullptr;   // Label1(i)
+        QWidget* frame = nullptr;
+        QLabel* picture = nullptr;
+        QLabel* caption = nullptr;
         double captionTop = tabs::kCaptionTopNormal;
     };
 

@@ -16,7 +16,7 @@ SKIN_COLOUR = (0, 160, 0)
 
 # The chooser: cell k at 10 + 32 * (k % 10), 10 + 32 * (k // 10), 37 pixels.
 CELL_PITCH, CELL_MARGIN, CELL_SIZE = 32, 10, 37
-# The confirmation's "Применить" (Command1), in twips of its client area.
+# The confirmation's "Применить", in twips of its client area.
 APPLY_BUTTON = (300, 1320, 1545, 465)
 
 

@@ -98,7 +98,7 @@ class HotKey(harness.BarTestCase):
     def test_taken_hot_key_gives_the_error_message_and_the_bar_starts_after_it(self):
         self.session.start_keygrab()
         bar = self.start_bar()
-        box = bar.message_box("Error")
+        box = bar.message_box("Ошибка")
         # The bar waits for the message to be closed.
         self.assertEqual(self.session.search(pid=bar.pid, name="^%s$" % harness.APP_TITLE), [])
         bar.close_message_box(box)
@@ -129,7 +129,7 @@ class HotKey(harness.BarTestCase):
         self.settings.write({"KolButonov": "7"})
         self.session.start_keygrab()
         bar = self.start_bar(program_folder=first.folder)
-        bar.message_box("Error")
+        bar.message_box("Ошибка")
         self.assertEqual(bar.stop(signal.SIGTERM), 0)
         saved = self.settings.read()
         self.assertEqual(sorted(saved), sorted(harness.SETTING_KEYS))

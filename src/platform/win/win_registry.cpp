@@ -97,7 +97,7 @@ std::string systemMessage(LONG code)
         LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
         text.pop_back();
-    std::string out = "error " + std::to_string(code);
+    std::string out = "ошибка " + std::to_string(code);
     if (!text.empty())
         out += " (" + narrow(text) + ")";
     return out;
@@ -136,21 +136,21 @@ bool WinPlatform::writeSetting(const std::string& app, const std::string& sectio
         return false;
     };
     if (!validKeyPart(app) || !validKeyPart(section))
-        return fail("invalid settings section \"" + section + "\"");
+        return fail("Недопустимый раздел настроек \"" + section + "\".");
     if (wintext::hasNul(key) || wintext::hasNul(value))
-        return fail("invalid setting \"" + key + "\"");
+        return fail("Недопустимое имя настройки \"" + key + "\".");
     const std::wstring path = settingsKeyPath(app, section);
     HKEY hkey = nullptr;
     LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
                               nullptr, &hkey, nullptr);
     if (rc != ERROR_SUCCESS)
-        return fail("cannot open HKEY_CURRENT_USER\\" + narrow(path) + ": " + systemMessage(rc));
+        return fail("Не удалось открыть раздел реестра HKEY_CURRENT_USER\\" + narrow(path) + ": " + systemMessage(rc));
     const std::wstring wvalue = widen(value);
     rc = RegSetValueExW(hkey, widen(key).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wvalue.c_str()),
                         static_cast<DWORD>((wvalue.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(hkey);
     if (rc != ERROR_SUCCESS)
-        return fail("cannot write \"" + key + "\": " + systemMessage(rc));
+        return fail("Не удалось записать настройку \"" + key + "\": " + systemMessage(rc));
     return true;
 }
 

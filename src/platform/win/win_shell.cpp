@@ -215,7 +215,7 @@ std::string hresultText(const std::string& what, HRESULT hr)
 {
     char code[16];
     snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-    return what + " failed (" + code + ")";
+    return "Не удалось " + what + " (" + code + ")";
 }
 
 }  // namespace
@@ -295,19 +295,19 @@ bool WinPlatform::createLink(const LinkSpec& link, std::string* error)
         return false;
     };
     if (!validLinkName(link.name))
-        return fail("invalid shortcut name \"" + link.name + "\"");
+        return fail("Недопустимое имя ярлыка \"" + link.name + "\".");
     if (!validSubFolder(link.subFolder))
-        return fail("invalid sub-folder \"" + link.subFolder + "\"");
+        return fail("Недопустимая вложенная папка ярлыка \"" + link.subFolder + "\".");
     if (link.dest != 3)
-        return fail("unknown base folder " + std::to_string(link.dest));
+        return fail("Неизвестная папка для ярлыка: " + std::to_string(link.dest) + ".");
     if (wintext::hasNul(link.path) || wintext::hasNul(link.icon) || wintext::hasNul(link.workingDirectory))
-        return fail("invalid shortcut field");
+        return fail("Недопустимое значение в полях ярлыка.");
     const std::wstring folder = linkFolder(*this, link);
     if (folder.empty())
-        return fail("the start-up folder is unknown");
+        return fail("Папка автозагрузки неизвестна.");
     WORD hotKey = 0;
     if (!parseHotKey(link.hotKey, hotKey))
-        return fail("invalid hot key \"" + link.hotKey + "\"");
+        return fail("Недопустимое сочетание клавиш \"" + link.hotKey + "\".");
     if (!link.subFolder.empty())
         SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);  // failures show at Save
 
@@ -320,36 +320,36 @@ bool WinPlatform::createLink(const LinkSpec& link, std::string* error)
     HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   reinterpret_cast<void**>(&shellLink));
     if (FAILED(hr))
-        return fail(hresultText("creating the shell link object", hr));
+        return fail(hresultText("создать объект ярлыка", hr));
     std::wstring iconFile;
     int iconIndex = 0;
     splitIconLocation(widen(link.icon), iconFile, iconIndex);
     std::string why;
     // Fields in the order of the shortcut's properties.
     if (FAILED(hr = shellLink->SetShowCmd(link.winStyle)))
-        why = hresultText("WindowStyle", hr);
+        why = hresultText("задать поле ярлыка WindowStyle", hr);
     else if (FAILED(hr = shellLink->SetHotkey(hotKey)))
-        why = hresultText("HotKey", hr);
+        why = hresultText("задать поле ярлыка HotKey", hr);
     else if (FAILED(hr = shellLink->SetPath(widen(link.path).c_str())))  // S_FALSE: target missing, fine
-        why = hresultText("TargetPath", hr);
+        why = hresultText("задать поле ярлыка TargetPath", hr);
     else if (FAILED(hr = shellLink->SetIconLocation(iconFile.c_str(), iconIndex)))
-        why = hresultText("IconLocation", hr);
+        why = hresultText("задать поле ярлыка IconLocation", hr);
     else if (FAILED(hr = shellLink->SetDescription(widen(link.name).c_str())))
-        why = hresultText("Description", hr);
+        why = hresultText("задать поле ярлыка Description", hr);
     else if (FAILED(hr = shellLink->SetWorkingDirectory(widen(link.workingDirectory).c_str())))
-        why = hresultText("WorkingDirectory", hr);
+        why = hresultText("задать поле ярлыка WorkingDirectory", hr);
     if (why.empty()) {
         IPersistFile* file = nullptr;
         hr = shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
         if (FAILED(hr)) {
-            why = hresultText("IPersistFile", hr);
+            why = hresultText("подготовить ярлык к записи (IPersistFile)", hr);
         } else {
             hr = file->Save(tempPath.c_str(), FALSE);
             file->Release();
             if (FAILED(hr))
-                why = hresultText("saving " + narrow(tempPath), hr);
+                why = hresultText("записать " + narrow(tempPath), hr);
             else if (!MoveFileExW(tempPath.c_str(), finalPath.c_str(), MOVEFILE_REPLACE_EXISTING))
-                why = "cannot replace " + narrow(finalPath) + " (error " + std::to_string(GetLastError()) + ")";
+                why = "Не удалось заменить " + narrow(finalPath) + " (ошибка " + std::to_string(GetLastError()) + ")";
         }
     }
     shellLink->Release();
