@@ -244,8 +244,14 @@ def run_once(idle, settle, round_number, session_bus=False, photo=None, photo_ch
 
         steps = [lambda: minimal("minimal", []), lambda: minimal("minimal + text", ["--text"]), bars]
         if installed:
-            # The installed copy keeps its data in the user's data folder.
-            steps.append(lambda: bars(os.path.join(installed, "bin"), INSTALLED_LABELS))
+            def installed_bars():
+                # With the settings a first start has (no photograph skin),
+                # and its data in the user's data folder.
+                settings = harness.SettingsFile(s)
+                if settings.exists():
+                    os.remove(settings.path)
+                bars(os.path.join(installed, "bin"), INSTALLED_LABELS)
+            steps.append(installed_bars)
         if round_number % 2:
             steps.reverse()
         for step in steps:
