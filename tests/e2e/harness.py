@@ -32,6 +32,7 @@ import re
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -237,6 +238,37 @@ class Proc:
                 pass
         else:
             self.popen.wait()
+
+
+def write_bmp(path, width, height, colour):
+    """An uncompressed 24-bit Windows bitmap of one colour."""
+    row = bytes((colour[2], colour[1], colour[0])) * width
+    row += b"\0" * (-len(row) % 4)
+    pixels = row * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + pixels)
+
+
+def marked_processes(marker):
+    """(pid, command) of the processes whose environment holds the line
+    marker: a process started with it and all it started in turn."""
+    found = []
+    marker = marker.encode()
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                env = f.read().split(b"\0")
+            with open("/proc/%s/comm" % pid, "rb") as f:
+                comm = f.read().decode().strip()
+        except OSError:
+            continue
+        if marker in env:
+            found.append((int(pid), comm))
+    return found
 
 
 # --- Session: one X screen, one user -------------------------------------------

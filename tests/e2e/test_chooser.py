@@ -4,7 +4,6 @@ changes at once and after a restart. "Сменить обложку" with a chos
 changes the backdrop and the empty buttons."""
 
 import os
-import struct
 
 import harness
 
@@ -19,16 +18,6 @@ CELL_PITCH, CELL_MARGIN, CELL_SIZE = 32, 10, 37
 # The confirmation's "Применить", in twips of its client area.
 APPLY_BUTTON = (300, 1320, 1545, 465)
 
-
-def write_bmp(path, width, height, colour):
-    """An uncompressed 24-bit Windows bitmap of one colour."""
-    row = bytes((colour[2], colour[1], colour[0])) * width
-    row += b"\0" * (-len(row) % 4)
-    pixels = row * height
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + pixels)
 
 
 def centre(pixels):
@@ -47,7 +36,7 @@ class Chooser(harness.BarTestCase):
         folder = os.path.join(self.folder, mode)
         os.makedirs(folder, exist_ok=True)
         for name in names:
-            write_bmp(os.path.join(folder, name), size[0], size[1], colour)
+            harness.write_bmp(os.path.join(folder, name), size[0], size[1], colour)
         return folder
 
     def start(self):

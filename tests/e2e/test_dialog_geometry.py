@@ -4,7 +4,6 @@ reaches its edges. The settings dialog is looked at after a move, the
 apply question with a long Cyrillic file name on the button."""
 
 import os
-import struct
 
 import harness
 
@@ -18,15 +17,6 @@ FIRST_CELL_CENTRE = (10 + 18, 10 + 18)
 # Rows and columns at the window's edges that must show only its background.
 EDGE = 3
 
-
-def write_bmp(path, width, height, colour):
-    row = bytes((colour[2], colour[1], colour[0])) * width
-    row += b"\0" * (-len(row) % 4)
-    pixels = row * height
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + pixels)
 
 
 def write_slots(path, first):
@@ -54,7 +44,7 @@ class DialogGeometry(harness.BarTestCase):
         folder = self.session.make_program_folder()
         for mode in ("Icon", "Skin"):
             os.makedirs(os.path.join(folder, mode))
-        write_bmp(os.path.join(folder, "Icon", "0.bmp"), 34, 34, (200, 120, 0))
+        harness.write_bmp(os.path.join(folder, "Icon", "0.bmp"), 34, 34, (200, 120, 0))
         files = os.path.join(self.session.root, "files")
         os.makedirs(files)
         target = os.path.join(files, LONG_NAME)

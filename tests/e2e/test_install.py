@@ -112,20 +112,7 @@ class Installed(harness.BarTestCase):
     def bar_processes(self):
         """The bar and the processes it started: they carry its marker in
         their environment."""
-        found = []
-        for pid in os.listdir("/proc"):
-            if not pid.isdigit():
-                continue
-            try:
-                with open("/proc/%s/environ" % pid, "rb") as f:
-                    env = f.read().split(b"\0")
-                with open("/proc/%s/comm" % pid, "rb") as f:
-                    comm = f.read().decode().strip()
-            except OSError:
-                continue
-            if ("TAVIK_E2E_BAR=" + self.session.root).encode() in env:
-                found.append((int(pid), comm))
-        return found
+        return harness.marked_processes("TAVIK_E2E_BAR=" + self.session.root)
 
     def test_started_from_the_menu_it_writes_only_into_the_user_folders(self):
         s = self.session

@@ -7,7 +7,6 @@ import os
 import re
 
 import harness
-from test_chooser import write_bmp
 
 PLACED = {"Left": "6000", "Top": "4500"}
 CELL_MARGIN, CELL_SIZE = 10, 37
@@ -53,7 +52,7 @@ class AboveOthers(harness.BarTestCase):
         self.settings.write(PLACED)
         folder = self.session.make_program_folder()
         os.makedirs(os.path.join(folder, "Skin"))
-        write_bmp(os.path.join(folder, "Skin", "green.bmp"), 100, 70, (0, 160, 0))
+        harness.write_bmp(os.path.join(folder, "Skin", "green.bmp"), 100, 70, (0, 160, 0))
         bar = self.start_bar(program_folder=folder)
         bar.wait_rest()
         question = self.open_skin_question(bar)

@@ -43,22 +43,9 @@ class Targets(harness.BarTestCase):
         return [p.decode() for p in parts[:cut]], [p.decode() for p in parts[cut + 1:] if p]
 
     def bar_processes(self):
-        """The bar and whatever it started: they carry its marker."""
-        found = []
-        marker = ("TAVIK_E2E_BAR=" + self.session.root).encode()
-        for pid in os.listdir("/proc"):
-            if not pid.isdigit():
-                continue
-            try:
-                with open("/proc/%s/environ" % pid, "rb") as f:
-                    env = f.read().split(b"\0")
-                with open("/proc/%s/comm" % pid, "rb") as f:
-                    comm = f.read().decode().strip()
-            except OSError:
-                continue
-            if marker in env:
-                found.append((int(pid), comm))
-        return found
+        """The bar and the processes it started: they carry its marker in
+        their environment."""
+        return harness.marked_processes("TAVIK_E2E_BAR=" + self.session.root)
 
     @staticmethod
     def zombie_children(pid):
