@@ -543,7 +543,11 @@ void DataTest::interruptedSavesRemovedAtLoad()
     for (const QString& name : kept)
         writeAll(d.filePath(name), "mine");
     QVERIFY(d.mkdir("Log3.DTQ.FolDer"));
+#ifndef Q_OS_WIN
+    // A Windows shortcut is a file whose name ends in .lnk, which no save
+    // leaves: only a POSIX link can take such a name.
     QVERIFY(QFile::link(d.filePath("notes.txt"), d.filePath("Log3.DTQ.LinkTo")));
+#endif
 
     DataFiles files(dir.path());
     QStringList t, i, g;
@@ -554,7 +558,9 @@ void DataTest::interruptedSavesRemovedAtLoad()
     for (const QString& name : kept)
         QCOMPARE(readAll(d.filePath(name)), QByteArray("mine"));
     QVERIFY(QFileInfo(d.filePath("Log3.DTQ.FolDer")).isDir());
+#ifndef Q_OS_WIN
     QVERIFY(QFileInfo(d.filePath("Log3.DTQ.LinkTo")).isSymLink());
+#endif
 }
 
 QTEST_GUILESS_MAIN(DataTest)
