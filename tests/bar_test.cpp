@@ -532,8 +532,8 @@ void BarTest::dropAnswers()
     if (answer == int(Qt::IgnoreAction)) {
         QCOMPARE(readAll(f.path("Log.DTQ")), targetsBefore);
     } else {
-        QCOMPARE(bar->targets().at(2), dropped);
-        QCOMPARE(lines(f.path("Log.DTQ")).at(2), DataFiles::encode(dropped).value() + "\r");
+        QCOMPARE(bar->targets().at(2), stored(dropped));
+        QCOMPARE(lines(f.path("Log.DTQ")).at(2), DataFiles::encode(stored(dropped)).value() + "\r");
     }
 }
 
@@ -612,8 +612,10 @@ void BarTest::unreadableListIsNeverWrittenBack_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("targets without read permission") << int(Kind::NoReadPermission) << "Log.DTQ";
     QTest::newRow("icons without read permission") << int(Kind::NoReadPermission) << "Log2.DTQ";
+#ifndef Q_OS_WIN
     QTest::newRow("targets a fifo") << int(Kind::Fifo) << "Log.DTQ";
     QTest::newRow("icons a device") << int(Kind::Device) << "Log2.DTQ";
+#endif
     QTest::newRow("targets a folder") << int(Kind::Folder) << "Log.DTQ";
     QTest::newRow("targets beyond the bound") << int(Kind::TooLarge) << "Log.DTQ";
 }
@@ -667,9 +669,9 @@ void BarTest::unreadableListIsNeverWrittenBack()
     QVERIFY(f.messages.isEmpty());
     const QList<QByteArray> l = lines(bad);
     QCOMPARE(l.size(), 301);
-    QCOMPARE(l[4], DataFiles::encode(doc).value() + "\r");
+    QCOMPARE(l[4], DataFiles::encode(stored(doc)).value() + "\r");
     QCOMPARE(l[5], QByteArray("/home/user/file 5.txt\r"));
-    QCOMPARE(lines(other)[4], DataFiles::encode(doc).value() + "\r");
+    QCOMPARE(lines(other)[4], DataFiles::encode(stored(doc)).value() + "\r");
 }
 
 void BarTest::clickOpensOnlyWhatExists()
@@ -726,14 +728,14 @@ void BarTest::failedOpeningIsReported()
     if (!file.isEmpty()) {
         target = f.makeFile(file);
         if (!shownName.isEmpty())
-            f.pf.displayNames[target.toStdString()] = shownName.toStdString();
+            f.pf.displayNames[stored(target).toStdString()] = shownName.toStdString();
         f.bar()->dropFiles(3, {target});
         f.pf.openSucceeds = !failsAtOnce;
         f.bar()->launch(3);
-        QVERIFY(f.pf.has("openTarget " + target.toStdString()));
+        QVERIFY(f.pf.has("openTarget " + stored(target).toStdString()));
     }
     if (failsLater)
-        f.pf.failLater(target.toStdString());
+        f.pf.failLater((file.isEmpty() ? target : stored(target)).toStdString());
     if (firstLine.isEmpty()) {
         QVERIFY(f.messages.isEmpty());
         return;
@@ -751,7 +753,7 @@ void BarTest::desktopNameIsTooltipAndCaption()
     QVERIFY(f.start());
     const QString entry = f.makeFile("notepad.desktop");
     const QString plain = f.makeFile("notes.txt");
-    f.pf.displayNames[entry.toStdString()] = "Блокнот";
+    f.pf.displayNames[stored(entry).toStdString()] = "Блокнот";
     f.bar()->dropFiles(2, {entry});
     f.bar()->dropFiles(4, {plain});
     QCOMPARE(f.bar()->button(2)->toolTip(), QStringLiteral("Блокнот"));

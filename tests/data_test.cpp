@@ -254,17 +254,31 @@ void DataTest::failureReasonsInRussian()
     QFETCH(QString, file);
     QFETCH(QString, setup);
     QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+    // Qt's Windows file engine gives no error number, so only a folder is
+    // told apart; every other failure to open says just that.
+    if (!reason.startsWith(QStringLiteral("Это папка")))
+        reason = QStringLiteral("Файл не удалось открыть.");
+#endif
     QTemporaryDir dir;
     writeAll(dir.filePath("plain"), "x");
     const QString path = dir.filePath(file);
     if (setup == "folder")
         QVERIFY(QDir().mkdir(path));
     if (setup == "read-only") {
+#ifdef Q_OS_WIN
+        QSKIP("Windows writes into a folder marked read-only");
+#else
         if (geteuid() == 0)
             QSKIP("the superuser writes into a read-only folder");
         QVERIFY(QDir().mkdir(dir.filePath("ro")));
         QVERIFY(QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner));
+#endif
     }
+#ifdef Q_OS_WIN
+    if (setup == "size limit")
+        QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
+#else
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     if (setup == "size limit") {
@@ -273,6 +287,7 @@ void DataTest::failureReasonsInRussian()
         small.rlim_cur = 1000;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     }
+#endif
     QString error;
     QStringList list;
     bool ok = false;
@@ -282,7 +297,9 @@ void DataTest::failureReasonsInRussian()
         ok = DataFiles::appendDataLine(path, QStringLiteral("Группа"), &error);
     else
         ok = DataFiles::readDataFile(path, list, &error);
+#ifndef Q_OS_WIN
     setrlimit(RLIMIT_FSIZE, &old);
+#endif
     QVERIFY(!ok);
     QCOMPARE(error, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
 }
@@ -409,8 +426,10 @@ void DataTest::appendRefusesWhatIsNotARegularFile_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("reason");
+#ifndef Q_OS_WIN
     QTest::newRow("fifo") << int(unreadable::Kind::Fifo) << "не обычный файл";
     QTest::newRow("device") << int(unreadable::Kind::Device) << "не обычный файл";
+#endif
     QTest::newRow("folder") << int(unreadable::Kind::Folder) << "Это папка";
 }
 
@@ -443,7 +462,7 @@ void DataTest::heldBackUntilReadable()
     QStringList t, i, g;
     QString error;
     QVERIFY(!files.loadDataFiles(t, i, g, &error));
-    QVERIFY2(error.contains("Log.DTQ") && error.contains("Отказано в доступе"), qPrintable(error));
+    QVERIFY2(error.contains("Log.DTQ") && error.contains(unreadable::kNoReadReason), qPrintable(error));
     QVERIFY(t.isEmpty());
     QVERIFY(files.isHeldBack(DataFile::Targets));
     QVERIFY(!files.isHeldBack(DataFile::Icons));
@@ -508,29 +527,40 @@ void DataTest::interruptedSavesRemovedAtLoad()
     const QDir d(dir.path());
     writeAll(d.filePath("Log.DTQ"), "/kept\r\n");
     // The name Qt's own temporary file beside Log.DTQ gets.
-    QTemporaryFile leftover(d.filePath("Log.DTQ"));
-    leftover.setAutoRemove(false);
-    QVERIFY(leftover.open());
-    leftover.write(QByteArray(300 * 1024, 'x'));
-    leftover.close();
-    QVERIFY(DataFiles::isInterruptedSaveName(QFileInfo(leftover.fileName()).fileName()));
+    // Gone out of scope before the load: QTemporaryFile keeps its handle
+    // past close(), and Windows deletes no file that is open.
+    QString leftover;
+    {
+        QTemporaryFile file(d.filePath("Log.DTQ"));
+        file.setAutoRemove(false);
+        QVERIFY(file.open());
+        file.write(QByteArray(300 * 1024, 'x'));
+        leftover = file.fileName();
+    }
+    QVERIFY(DataFiles::isInterruptedSaveName(QFileInfo(leftover).fileName()));
     writeAll(d.filePath("Log2.DTQ.qWeRty"), "half");
     const QStringList kept{"Log.DTQ.AbVQx", "Log.DTQ.AbVQxH.txt", "log.DTQ.AbVQxH", "Log.DTQ.a1B2c3", "notes.txt"};
     for (const QString& name : kept)
         writeAll(d.filePath(name), "mine");
     QVERIFY(d.mkdir("Log3.DTQ.FolDer"));
+#ifndef Q_OS_WIN
+    // A Windows shortcut is a file whose name ends in .lnk, which no save
+    // leaves: only a POSIX link can take such a name.
     QVERIFY(QFile::link(d.filePath("notes.txt"), d.filePath("Log3.DTQ.LinkTo")));
+#endif
 
     DataFiles files(dir.path());
     QStringList t, i, g;
     QVERIFY(files.loadDataFiles(t, i, g, nullptr));
     QCOMPARE(t, QStringList{"/kept"});
-    QVERIFY(!QFileInfo::exists(leftover.fileName()));
+    QVERIFY(!QFileInfo::exists(leftover));
     QVERIFY(!QFileInfo::exists(d.filePath("Log2.DTQ.qWeRty")));
     for (const QString& name : kept)
         QCOMPARE(readAll(d.filePath(name)), QByteArray("mine"));
     QVERIFY(QFileInfo(d.filePath("Log3.DTQ.FolDer")).isDir());
+#ifndef Q_OS_WIN
     QVERIFY(QFileInfo(d.filePath("Log3.DTQ.LinkTo")).isSymLink());
+#endif
 }
 
 QTEST_GUILESS_MAIN(DataTest)

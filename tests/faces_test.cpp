@@ -290,14 +290,14 @@ void FacesTest::faceAtScreenRatio()
     const QString doc = dir.filePath("doc.txt");
     QFile(doc).open(QIODevice::WriteOnly);
     FakePlatform pf;
-    pf.icons[doc.toStdString()] = toPixels(halfIcon(ratio));
+    pf.icons[QDir::toNativeSeparators(doc).toStdString()] = toPixels(halfIcon(ratio));
     const Face own = buildFace(pf, doc, doc, emptyPicture(ratio), 500, 500, ratio);
     QCOMPARE(pf.lastIconSize, qRound(32 * ratio));
     QCOMPARE(own.image.devicePixelRatio(), ratio);
     QCOMPARE(own.image.size(), face.size());
     QCOMPARE(rgb(own.image, int(1 * ratio), int(5 * ratio)), kRed & 0xffffff);
     // A back end that has only the 32-pixel icon: the face is the same size.
-    pf.icons[doc.toStdString()] = toPixels(halfIcon());
+    pf.icons[QDir::toNativeSeparators(doc).toStdString()] = toPixels(halfIcon());
     const Face small = buildFace(pf, doc, doc, emptyPicture(ratio), 500, 500, ratio);
     QCOMPARE(small.image.size(), face.size());
     QCOMPARE(small.image.devicePixelRatio(), ratio);

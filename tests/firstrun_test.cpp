@@ -62,6 +62,7 @@ QStringList entries(const QString& folder)
 
 constexpr QRgb kKey = 0xfffcffff;  // RGB (252, 255, 255)
 
+#ifndef Q_OS_WIN
 // A stock icon set whose reading ends the process, as a kill would, when
 // it comes to icon number killAt.
 class KilledDuringExport : public FakePlatform {
@@ -74,6 +75,7 @@ public:
         return FakePlatform::stockIcon(index);
     }
 };
+#endif
 
 #ifndef Q_OS_WIN
 // Limits the size of files this process may write, so that writes fail
@@ -334,7 +336,11 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("leftover");  // "killed": a real kill; else the files of a temporary folder
         QTest::addColumn<bool>("foreign");      // the leftover holds a file of the user's
+#ifndef Q_OS_WIN
+        // A child killed half-way (fork and SIGKILL); the leftovers below
+        // stand for it on Windows.
         QTest::newRow("icon export killed") << "Icon" << "killed" << false;
+#endif
         QTest::newRow("skin leftover") << "Skin" << "1.bmp 3.bmp 4.bmp.Xy12ab" << false;
         QTest::newRow("icon leftover") << "Icon" << "0.ico" << false;
         QTest::newRow("empty leftover") << "Skin" << "" << false;
@@ -347,6 +353,7 @@ private slots:
         QFETCH(bool, foreign);
         QString temporary;
         if (leftover == "killed") {
+#ifndef Q_OS_WIN
             const pid_t child = ::fork();
             QVERIFY(child >= 0);
             if (child == 0) {
@@ -364,6 +371,7 @@ private slots:
             QCOMPARE(left.size(), 1);
             temporary = program_ + "/" + left.first();
             QCOMPARE(entries(temporary), (QStringList{"0.ico", "1.ico"}));
+#endif
         } else {
             temporary = program_ + "/." + folder + ".export-Ab3dE9";
             QVERIFY(QDir().mkdir(temporary));

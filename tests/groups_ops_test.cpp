@@ -353,7 +353,7 @@ void GroupOpsTest::unreadableFileRefusesTheCommand()
                                              {QStringLiteral("Log3.DTQ"), names(3)}};
     for (auto it = content.begin(); it != content.end(); ++it)
         writeList(dir.filePath(it.key()), it.value());
-    QVERIFY(::chmod(QFile::encodeName(dir.filePath(unreadable)).constData(), 0200) == 0);
+    QVERIFY(unreadable::forbidReading(dir.filePath(unreadable)));
     unreadable::RunAsReader reader(dir.path());
     DataFiles files(dir.path());
     GroupState s;
@@ -379,7 +379,7 @@ void GroupOpsTest::unreadableFileRefusesTheCommand()
     QCOMPARE(int(s.lastGroup), 2);
     unreadable::AsOwner owner;
     for (auto it = content.begin(); it != content.end(); ++it) {
-        ::chmod(QFile::encodeName(dir.filePath(it.key())).constData(), 0644);
+        unreadable::allowReading(dir.filePath(it.key()));
         QCOMPARE(readAll(dir.filePath(it.key())), fileBytes(it.value()));
     }
 }

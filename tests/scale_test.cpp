@@ -12,6 +12,7 @@
 #include "platform/screenscale.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
@@ -150,7 +151,7 @@ void ScaleTest::barPicturesHaveTheScreensPixels()
     Pixels icon;
     icon.width = icon.height = qRound(32 * screenRatio());
     icon.argb.assign(static_cast<std::size_t>(icon.width * icon.height), 0xff3060c0);
-    f.pf.icons[doc.toStdString()] = icon;
+    f.pf.icons[QDir::toNativeSeparators(doc).toStdString()] = icon;  // the system's spelling
     QVERIFY(f.start());
     BarWindow* bar = f.bar();
     const QString empty = ratioProblem(bar->emptyPixmap(), QSize(100, 70));

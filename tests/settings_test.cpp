@@ -258,6 +258,9 @@ void SettingsTest::numbersUnderSystemLocale()
     QFETCH(QString, variable);
     QFETCH(QString, value);
     QFETCH(QString, name);
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes the system locale from the user's settings, not from LC_ALL, LC_NUMERIC or LANG");
+#endif
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG", "LANGUAGE"})
         env.remove(QString::fromLatin1(v));

@@ -1,6 +1,8 @@
 // Data files that exist but cannot be read, made for real in a test folder:
 // a file the user may write but not read, a FIFO, a device, a folder, and a
-// file beyond the readers' bound.
+// file beyond the readers' bound. Windows has no FIFOs or devices in a
+// folder; there a file that cannot be read is one another program holds
+// open without sharing it (an editor, a virus scanner).
 #pragma once
 
 #include <QByteArray>
@@ -11,7 +13,13 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <map>
+#else
 #include <unistd.h>
+#endif
 
 namespace unreadable {
 
@@ -19,6 +27,60 @@ namespace unreadable {
 inline constexpr qint64 kBound = 16 * 1024 * 1024;
 
 enum class Kind { NoReadPermission, Fifo, Device, Folder, TooLarge };
+
+#ifdef Q_OS_WIN
+// What the reader says of a file held open by another program: Qt's Windows
+// file engine gives no error number to tell why the open failed.
+inline const char* const kNoReadReason = "Файл не удалось открыть";
+
+// The handles this process holds as "another program", by path.
+inline std::map<QString, HANDLE>& heldOpen()
+{
+    static std::map<QString, HANDLE> handles;
+    return handles;
+}
+
+inline bool forbidReading(const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), GENERIC_READ, 0, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    heldOpen()[path] = h;
+    return true;
+}
+
+inline void allowReading(const QString& path)
+{
+    const auto it = heldOpen().find(path);
+    if (it == heldOpen().end())
+        return;
+    ::CloseHandle(it->second);
+    heldOpen().erase(it);
+}
+
+// Nobody reads in spite of a share mode; there is no one to switch to.
+class RunAsReader {
+public:
+    explicit RunAsReader(const QString&) {}
+};
+class AsOwner {
+public:
+    AsOwner() {}
+};
+#else
+inline const char* const kNoReadReason = "Отказано в доступе";
+
+inline bool forbidReading(const QString& path)
+{
+    return ::chmod(QFile::encodeName(path).constData(), 0200) == 0;
+}
+
+inline void allowReading(const QString& path)
+{
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+}
 
 // Mode bits do not stop root from reading; a test running as root reads
 // (and writes) as "nobody" while a RunAsReader is alive, with the folder
@@ -66,6 +128,7 @@ private:
     uid_t m_euid;
     bool m_switched = false;
 };
+#endif
 
 // A slot file of 301 assigned paths, the content an unreadable file hides.
 inline QByteArray assignedSlotFile()
@@ -85,12 +148,17 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
 // Makes path unreadable of the given kind; false when this system cannot.
 inline bool make(Kind kind, const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    [[maybe_unused]] const QByteArray native = QFile::encodeName(path);
     switch (kind) {
     case Kind::NoReadPermission:
-        return writeBytes(path, assignedSlotFile()) && ::chmod(native.constData(), 0200) == 0;
+        return writeBytes(path, assignedSlotFile()) && forbidReading(path);
+#ifdef Q_OS_WIN
+    case Kind::Fifo:
+    case Kind::Device: return false;
+#else
     case Kind::Fifo: return ::mkfifo(native.constData(), 0600) == 0;
     case Kind::Device: return QFile::link(QStringLiteral("/dev/zero"), path);
+#endif
     case Kind::Folder: return QDir().mkdir(path);
     case Kind::TooLarge: {
         // Lines of a slot file, past the bound by one byte.
@@ -109,7 +177,7 @@ inline bool mend(Kind kind, const QString& path, const QByteArray& content)
 {
     AsOwner owner;
     switch (kind) {
-    case Kind::NoReadPermission: ::chmod(QFile::encodeName(path).constData(), 0644); break;
+    case Kind::NoReadPermission: allowReading(path); break;
     case Kind::Folder: QDir(path).removeRecursively(); break;
     default: QFile::remove(path); break;
     }
@@ -126,16 +194,22 @@ inline QByteArray fingerprint(Kind kind, const QString& path)
     case Kind::NoReadPermission:
     case Kind::TooLarge: {
         QFile f(path);
-        ::chmod(QFile::encodeName(path).constData(), 0644);
-        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
         if (kind == Kind::NoReadPermission)
-            ::chmod(QFile::encodeName(path).constData(), 0200);
+            allowReading(path);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+        f.close();
+        if (kind == Kind::NoReadPermission)
+            forbidReading(path);
         return bytes;
     }
+#ifdef Q_OS_WIN
+    case Kind::Fifo: return "changed";
+#else
     case Kind::Fifo: {
         struct stat st {};
         return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode) ? "fifo" : "changed";
     }
+#endif
     case Kind::Device: return info.isSymLink() ? info.symLinkTarget().toUtf8() : "changed";
     case Kind::Folder: return info.isDir() ? "folder" : "changed";
     }
