@@ -287,8 +287,19 @@ def main():
         ok("a click starts the dropped program")
 
         # --- Alt+X from another wine window ---
-        s.activate(source, "the drag source to have the focus")
-        wait_until(lambda: s.foreground() == "tavik drag source", "the drag source in the foreground", timeout=10)
+        # On a busy machine wine may miss the focus coming to its window:
+        # the focus is taken away and given again.
+        for attempt in range(3):
+            if attempt:
+                s.activate(bar, "the bar to have the focus")
+            s.activate(source, "the drag source to have the focus")
+            try:
+                wait_until(lambda: s.foreground() == "tavik drag source", "the drag source in the foreground",
+                           timeout=8)
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
         # The X focus can follow wine's foreground a moment later: a key
         # typed before then reaches no wine window, so it is typed again.
         for attempt in range(3):
