@@ -25,7 +25,7 @@ if(TAVIK_BUILD_FUZZ AND NOT CMAKE_CROSSCOMPILING)
       list(GET pair 1 runs)
       add_test(NAME fuzz_${name}
         COMMAND ${CMAKE_COMMAND} -DFUZZER=${fuzz_build}/fuzz_${name} -DSEEDS=${TAVIK_TEST_SOURCE_DIR}/fuzz/corpus/${name}
-                -DWORK=${fuzz_build}/work/${name} -DRUNS=${runs} -P ${TAVIK_TEST_SOURCE_DIR}/fuzz/run.cmake)
+                -DWORK=${fuzz_build}/corpus-grown/${name} -DRUNS=${runs} -P ${TAVIK_TEST_SOURCE_DIR}/fuzz/run.cmake)
       set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 300)
     endforeach()
   endif()
