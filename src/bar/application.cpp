@@ -128,7 +128,7 @@ int runApplication(int argc, char** argv)
     } waitForWarmUp{warmUp};
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
     // Task bars and window managers find the bar's name and icon by it.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavikledge.TavikLedge"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     {
         QIcon icon;
         for (int size : {16, 32, 48, 64, 128})

@@ -223,5 +223,48 @@ class SaveAndRestore(harness.BarTestCase):
         self.assertEqual(self.settings.read(), saved)
 
 
+class StartupNotification(harness.BarTestCase):
+    """Started from the menu (StartupNotify=true), the bar ends the launch
+    that the desktop shows as a busy cursor or a task bar button."""
+
+    def start_watch(self):
+        watch = self.session.spawn([self.session.tool("tavik-startupwatch")], name="startupwatch")
+        self.wait_until(lambda: "watching" in watch.stdout() or not watch.running(), message="the watch")
+        self.assertTrue(watch.running(), watch.stderr())
+        return watch
+
+    def test_the_first_window_ends_the_launch_and_what_the_bar_starts_is_not_part_of_it(self):
+        self.settings.write({"Left": "6000", "Top": "4500"})  # clear of the drag source
+        watch = self.start_watch()
+        launch = "tavik-e2e-%d_TIME0" % os.getpid()
+        bar = self.start_bar(env={"DESKTOP_STARTUP_ID": launch})
+        bar.wait_rest()
+        self.wait_until(lambda: "remove: ID=%s" % launch in watch.stdout().splitlines(),
+                        message="the launch to be ended (heard: %r)" % watch.stdout())
+
+        record = os.path.join(self.session.root, "environment")
+        script = os.path.join(self.session.root, "record-environment")
+        with open(script, "w") as f:
+            f.write("#!/bin/sh\nenv > '%s.part' && mv '%s.part' '%s'\n" % (record, record, record))
+        os.chmod(script, 0o755)
+        self.drop(bar, 0, script, expect=script)
+        bar.click_button(0)
+        self.wait_until(lambda: os.path.exists(record), message="the program to run")
+        with open(record) as f:
+            self.assertNotIn("DESKTOP_STARTUP_ID=", f.read())
+        self.assertEqual(watch.stdout().splitlines().count("remove: ID=%s" % launch), 1)
+
+    def test_a_second_start_ends_its_launch_with_its_message(self):
+        first = self.start_bar()
+        first.wait_rest()
+        watch = self.start_watch()
+        launch = "tavik-e2e-second-%d_TIME0" % os.getpid()
+        second = self.start_bar(program_folder=first.folder, env={"DESKTOP_STARTUP_ID": launch})
+        box = second.message_box(harness.APP_TITLE)
+        self.wait_until(lambda: "remove: ID=%s" % launch in watch.stdout().splitlines(),
+                        message="the launch to be ended (heard: %r)" % watch.stdout())
+        second.close_message_box(box)
+
+
 if __name__ == "__main__":
     harness.main()
