@@ -9,6 +9,7 @@
 #include "platform/x11/shortcutportal.h"
 #endif
 #include "platform/x11/x11_process.h"
+#include "platform/x11/x11_settingsfiles.h"
 #include "platform/picturefile.h"
 #include "platform/screenscale.h"
 #include "version.h"
@@ -161,6 +162,7 @@ bool hasScheme(const QString& s)
 struct X11Platform::Impl : public QAbstractNativeEventFilter {
     X11Platform* owner = nullptr;
     std::unique_ptr<QSettings> settings;
+    bool settingsFolderCleaned = false;
     std::string settingsNotice;  // see takeSettingsNotice
     // The locks this bar holds (see anotherInstanceRunning): the open lock
     // files of the runtime and the cache folder, the bound socket.
@@ -201,6 +203,12 @@ struct X11Platform::Impl : public QAbstractNativeEventFilter {
         if (!settings) {
             settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                                    QString::fromUtf8(kAppTitle), QString::fromUtf8(kAppTitle));
+            // At the first read: what saves cut short (a kill, the end of
+            // the session) left beside the file would stay there for good.
+            if (!settingsFolderCleaned) {
+                settingsFolderCleaned = true;
+                x11::removeInterruptedSettingsSaves(settings->fileName());
+            }
         }
         return *settings;
     }
