@@ -3,6 +3,7 @@ instance, the Alt+X hot key (free and taken), saving the settings on a
 signal and bringing them back at the next start."""
 
 import os
+import shutil
 import signal
 import subprocess
 import unittest
@@ -221,6 +222,49 @@ class SaveAndRestore(harness.BarTestCase):
         # A start and a stop without a move leave the position as it was.
         self.assertEqual(again.stop(signal.SIGTERM), 0)
         self.assertEqual(self.settings.read(), saved)
+
+
+class SharedProgramFolder(harness.BarTestCase):
+    """A copy started from a folder that others may write to keeps its data
+    in the user's own folder, and says so once."""
+
+    def test_a_copy_in_a_1777_folder_leaves_what_another_user_put_there(self):
+        s = self.session
+        self.settings.write({"Left": "6000", "Top": "4500"})
+        shared = os.path.join(s.root, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        shutil.copy2(s.tool("tavik-ledge"), shared)
+        # Another user's data files, there first.
+        planted = b"/tmp/another user's script\r\n" * 301
+        for name in ("Log.DTQ", "Log2.DTQ"):
+            with open(os.path.join(shared, name), "wb") as f:
+                f.write(planted)
+            if os.geteuid() == 0:
+                os.chown(os.path.join(shared, name), 65534, 65534)
+        env = {"QT_LOGGING_RULES": "tavik.bar.info=true"}
+        told = "Папку «%s» могут изменять и другие пользователи" % shared
+
+        bar = self.start_bar(program_folder=shared, env=env)
+        box = bar.message_box(harness.APP_TITLE)
+        self.assertIn(told, bar.proc.stderr())
+        bar.close_message_box(box)
+        bar.wait_rest()
+        bar.folder = os.path.join(s.data_home, harness.APP_TITLE)
+        self.assertEqual(bar.slot(0), " 0 ")
+        self.wait_until(lambda: os.path.isdir(os.path.join(bar.folder, "Icon")), message="the picture folders")
+        self.assertEqual(bar.stop(), 0)
+        self.assertEqual(sorted(os.listdir(shared)), ["Log.DTQ", "Log2.DTQ", "tavik-ledge"])
+        with open(os.path.join(shared, "Log.DTQ"), "rb") as f:
+            self.assertEqual(f.read(), planted)
+
+        # Said once: the next start of the same copy says nothing.
+        again = self.start_bar(program_folder=shared, env=env)
+        again.wait_rest()
+        self.assertEqual([w for w in s.search(pid=again.pid, name="^%s$" % harness.APP_TITLE)
+                          if "_NET_WM_WINDOW_TYPE_DIALOG" in s.xprop(w, "_NET_WM_WINDOW_TYPE")], [])
+        self.assertEqual(again.stop(), 0)
+        self.assertNotIn("message: " + harness.APP_TITLE + " - " + told, again.proc.stderr())
 
 
 class StartupNotification(harness.BarTestCase):
