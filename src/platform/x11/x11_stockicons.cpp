@@ -1,8 +1,8 @@
 // The stock icons of the Linux back end: a fixed, ordered list of standard
-// icon names drawn from the installed icon theme, then Qt's own standard
-// icons, which are there with no theme at all. Only the names the theme
+// icon names drawn from the installed icon theme. Only the names the theme
 // has are numbered, so the numbers stay the same from run to run for the
-// same theme.
+// same theme. Where the theme has hardly any of them (no theme installed,
+// hicolor alone), Qt's own standard icons, which are always there, follow.
 #include "platform/x11/icontheme.h"
 #include "platform/x11/x11platform.h"
 
@@ -43,6 +43,8 @@ const char* const kStockIconNames[] = {
 };
 
 constexpr int kSize = 32;
+// Fewer icons than this from the theme do not make a set to choose from.
+constexpr std::size_t kFewThemeIcons = 20;
 
 struct StockSet {
     QString theme;
@@ -107,8 +109,10 @@ void build(StockSet& set)
         if (QIcon::hasThemeIcon(n))
             add(QIcon::fromTheme(n));
     }
-    for (const QIcon& icon : standardStockIcons(kSize))
-        add(icon);
+    if (set.icons.size() < kFewThemeIcons) {
+        for (const QIcon& icon : standardStockIcons(kSize))
+            add(icon);
+    }
     set.built = true;
 }
 
