@@ -37,9 +37,8 @@ class AutostartX11Test : public QObject {
     QString config_;
     QString entryPath() const { return config_ + "/autostart/" + QString(kAppTitle) + ".desktop"; }
 
-    // desktop-file-validate's complaints; empty when the entry is valid.
-    // Its one warning that the description repeats the name is expected:
-    // the entry carries the title as both, like the shell shortcut.
+    // desktop-file-validate's complaints, its warnings and hints included;
+    // empty when it has nothing to say.
     QString validate(const QString& path)
     {
         const QString tool = QStandardPaths::findExecutable("desktop-file-validate");
@@ -52,8 +51,7 @@ class AutostartX11Test : public QObject {
         const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         QStringList complaints;
         for (const QString& l : out.split('\n', Qt::SkipEmptyParts))
-            if (!l.contains("for key \"Comment\" in group \"Desktop Entry\" looks the same as that of key \"Name\""))
-                complaints << l;
+            complaints << l;
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             complaints << QString("exit code %1").arg(p.exitCode());
         return complaints.join('\n');
@@ -96,10 +94,13 @@ private slots:
         QVERIFY(keys);
         QCOMPARE(keys->at("Type"), std::string("Application"));
         QCOMPARE(keys->at("Name"), std::string(kAppTitle));
-        QCOMPARE(keys->at("Comment"), std::string(kAppTitle));
+        // What the session's list of start-up programs shows under the name.
+        QCOMPARE(QString::fromStdString(keys->at("Comment")),
+                 QString("Панель быстрого запуска: кнопки для файлов и папок, Alt+X выводит её вперёд"));
         QCOMPARE(keys->at("Path"), program.toStdString());
         QCOMPARE(keys->at("Terminal"), std::string("false"));
-        QVERIFY(!keys->at("Icon").empty());
+        // The program's own icon, as its menu entry names it.
+        QCOMPARE(keys->at("Icon"), std::string("org.tavikledge.TavikLedge"));
         const auto exec = desktopentry::splitExec(keys->at("Exec"));
         QVERIFY(exec);
         QCOMPARE(*exec, std::vector<std::string>{(program + "/tavik-ledge").toStdString()});

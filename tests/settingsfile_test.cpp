@@ -1,14 +1,21 @@
 // The Linux back end's settings file after a hand edit: lines that Qt
 // cannot parse are dropped when the file is written, but the save itself
 // succeeds and says so; what was dropped is kept aside and named once.
+// What saves cut short left beside it is gone at the next start.
 #include "data/settings.h"
+#include "platform/x11/x11_settingsfiles.h"
 #include "platform/x11/x11platform.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <csignal>
+#include <utime.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,6 +70,10 @@ private slots:
     void unparsableLinesAreNoWriteFailure_data();
     void unparsableLinesAreNoWriteFailure();
     void aFailedWriteIsStillReported();
+    void interruptedSaveNames_data();
+    void interruptedSaveNames();
+    void interruptedSavesRemovedAtLoad();
+    void aHeldLockStays();
 
 private:
     QString file() const;
@@ -178,6 +189,168 @@ void SettingsFileTest::aFailedWriteIsStillReported()
     QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(readAll(file()), content);
     QVERIFY(!QFile::exists(file() + QStringLiteral(".bak")));
+}
+
+void SettingsFileTest::interruptedSaveNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ours");
+    const QString ini = QStringLiteral("ALT_X _Tavik-Ledge.ini");
+    QTest::newRow("the settings") << ini + ".AOuJwe" << true;
+    QTest::newRow("the copy of a hand-edited file") << ini + ".bak.qWeRty" << true;
+    QTest::newRow("a later copy") << ini + ".2.bak.QWERTY" << true;
+    QTest::newRow("the last copy") << ini + ".999.bak.abcdef" << true;
+    QTest::newRow("the settings themselves") << ini << false;
+    QTest::newRow("the copy itself") << ini + ".bak" << false;
+    QTest::newRow("a later copy itself") << ini + ".2.bak" << false;
+    QTest::newRow("the lock, which goes only when nobody holds it") << ini + ".lock" << false;
+    QTest::newRow("digits, which the save never makes") << ini + ".a1B2c3" << false;
+    QTest::newRow("five letters") << ini + ".AOuJw" << false;
+    QTest::newRow("seven letters") << ini + ".AOuJweX" << false;
+    QTest::newRow("a copy numbered 1") << ini + ".1.bak.AOuJwe" << false;
+    QTest::newRow("a copy numbered 1000") << ini + ".1000.bak.AOuJwe" << false;
+    QTest::newRow("a copy with a leading zero") << ini + ".02.bak.AOuJwe" << false;
+    QTest::newRow("a number without bak") << ini + ".2.AOuJwe" << false;
+    QTest::newRow("a further extension") << ini + ".AOuJwe.txt" << false;
+    QTest::newRow("lower-case name") << "alt_x _tavik-ledge.ini.AOuJwe" << false;
+    QTest::newRow("another program's settings") << "Other.ini.AOuJwe" << false;
+    QTest::newRow("a prefix") << "old " + ini + ".AOuJwe" << false;
+    QTest::newRow("cyrillic letters") << ini + ".АбвгдЕ" << false;
+    QTest::newRow("a trailing newline") << ini + ".AOuJwe\n" << false;
+}
+
+void SettingsFileTest::interruptedSaveNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, ours);
+    QCOMPARE(x11::isInterruptedSettingsSave(name, QStringLiteral("ALT_X _Tavik-Ledge.ini")), ours);
+}
+
+namespace {
+
+// A lock of the settings taken by another process, as QSettings takes it
+// while it writes. alive: the process holds it until killed; otherwise it
+// ends (killed) holding it, as a save cut short does. The holder's pid.
+pid_t lockInAnotherProcess(const QString& lockPath, bool alive)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        QLockFile lock(lockPath);
+        const char ok = lock.tryLock(0) ? 1 : 0;
+        (void)!::write(ready[1], &ok, 1);
+        if (!alive)
+            ::raise(SIGKILL);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    const bool told = ::read(ready[0], &ok, 1) == 1;
+    ::close(ready[0]);
+    if (child < 0 || !told || !ok)
+        return -1;
+    if (!alive)
+        ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+void endProcess(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+// What a save cut short leaves goes at the first read of the next start;
+// the settings, their copies and everything else stay.
+void SettingsFileTest::interruptedSavesRemovedAtLoad()
+{
+    const QDir folder = QFileInfo(file()).absoluteDir();
+    for (const QString& old : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(old));
+    const QByteArray content("[tester]\nLeft=1500\n");
+    QVERIFY(writeFile(file(), content));
+    // The names Qt's own temporary files beside the settings and a copy
+    // get. Gone out of scope before the load: QTemporaryFile keeps its
+    // handle past close().
+    QStringList leftovers;
+    for (const QString& base : {file(), file() + QStringLiteral(".bak")}) {
+        QTemporaryFile temporary(base);
+        temporary.setAutoRemove(false);
+        QVERIFY(temporary.open());
+        temporary.write("[tester]\nLeft=");
+        leftovers << temporary.fileName();
+    }
+    QVERIFY(writeFile(file() + QStringLiteral(".2.bak.AbCdEf"), "half"));
+    leftovers << file() + QStringLiteral(".2.bak.AbCdEf");
+    // A lock whose process was killed while it held it.
+    QVERIFY(lockInAnotherProcess(file() + QStringLiteral(".lock"), false) > 0);
+    QVERIFY(QFile::exists(file() + QStringLiteral(".lock")));
+    leftovers << file() + QStringLiteral(".lock");
+    for (const QString& leftover : leftovers)
+        QVERIFY2(x11::isInterruptedSettingsSave(QFileInfo(leftover).fileName(), QFileInfo(file()).fileName()) ||
+                     leftover.endsWith(QStringLiteral(".lock")),
+                 qPrintable(leftover));
+    const QStringList kept{file() + QStringLiteral(".bak"), file() + QStringLiteral(".2.bak"),
+                           file() + QStringLiteral(".a1B2c3"), file() + QStringLiteral(".AOuJw"),
+                           folder.filePath(QStringLiteral("notes.txt"))};
+    for (const QString& name : kept)
+        QVERIFY(writeFile(name, "mine"));
+    QVERIFY(folder.mkdir(QFileInfo(file()).fileName() + QStringLiteral(".FolDer")));
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("notes.txt")), file() + QStringLiteral(".LinkTo")));
+
+    X11Platform pf;
+    QCOMPARE(pf.readSetting("", "tester", "Left"), std::optional<std::string>("1500"));
+    for (const QString& leftover : leftovers)
+        QVERIFY2(!QFileInfo::exists(leftover), qPrintable(leftover));
+    for (const QString& name : kept)
+        QCOMPARE(readAll(name), QByteArray("mine"));
+    QCOMPARE(readAll(file()), content);
+    QVERIFY(QFileInfo(file() + QStringLiteral(".FolDer")).isDir());
+    QVERIFY(QFileInfo(file() + QStringLiteral(".LinkTo")).isSymLink());
+    QVERIFY(!QFileInfo::exists(file() + QStringLiteral(".lock.rmlock")));
+}
+
+// A lock that a live process holds is never taken away: not when it looks
+// old, nor when it names a process that is gone. Once its holder has
+// ended, the next start takes it away.
+void SettingsFileTest::aHeldLockStays()
+{
+    const QString lockPath = file() + QStringLiteral(".lock");
+    QFile::remove(lockPath);
+    QVERIFY(writeFile(file(), "[tester]\nLeft=1500\n"));
+    const pid_t holder = lockInAnotherProcess(lockPath, true);
+    QVERIFY(holder > 0);
+    const QByteArray held = readAll(lockPath);
+    QVERIFY(held.startsWith(QByteArray::number(holder) + '\n'));
+    // Older than QLockFile's stale time of 30 seconds.
+    struct utimbuf old {};
+    old.actime = old.modtime = ::time(nullptr) - 3600;
+    QVERIFY(::utime(QFile::encodeName(lockPath).constData(), &old) == 0);
+    {
+        X11Platform pf;
+        QVERIFY(pf.readSetting("", "tester", "Left").has_value());
+    }
+    QCOMPARE(readAll(lockPath), held);
+    // The same lock naming a process that is gone (a pid that cannot be).
+    QVERIFY(writeFile(lockPath, "2147483646\n" + held.mid(held.indexOf('\n') + 1)));
+    QVERIFY(::utime(QFile::encodeName(lockPath).constData(), &old) == 0);
+    {
+        X11Platform pf;
+        QVERIFY(pf.readSetting("", "tester", "Left").has_value());
+    }
+    QVERIFY(QFile::exists(lockPath));
+    endProcess(holder);
+    {
+        X11Platform pf;
+        QVERIFY(pf.readSetting("", "tester", "Left").has_value());
+    }
+    QVERIFY(!QFile::exists(lockPath));
 }
 
 QTEST_GUILESS_MAIN(SettingsFileTest)

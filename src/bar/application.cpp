@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -128,7 +129,7 @@ int runApplication(int argc, char** argv)
     } waitForWarmUp{warmUp};
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
     // Task bars and window managers find the bar's name and icon by it.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavikledge.TavikLedge"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     {
         QIcon icon;
         for (int size : {16, 32, 48, 64, 128})
@@ -149,7 +150,8 @@ int runApplication(int argc, char** argv)
     NativePlatform platform;
     AppPaths paths;
     paths.executablePath = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
-    paths.programFolder = chooseProgramFolder(QCoreApplication::applicationDirPath());
+    QString folderNotice;
+    paths.programFolder = chooseProgramFolder(QCoreApplication::applicationDirPath(), platform, &folderNotice);
     qCInfo(lcBar).noquote() << "starting" << QCoreApplication::applicationVersion() << "on"
                             << QGuiApplication::platformName() << "- program folder" << paths.programFolder;
     AppController controller(platform, paths);
@@ -171,6 +173,13 @@ int runApplication(int argc, char** argv)
 
     if (!controller.start())
         return 0;
+    // Why the data are not beside the executable, once the bar is on the
+    // screen, and once for each folder.
+    if (!folderNotice.isEmpty() && firstNoticeFor(paths.programFolder, QCoreApplication::applicationDirPath())) {
+        QTimer::singleShot(0, &controller, [&controller, folderNotice] {
+            controller.message(QMessageBox::Information, QString::fromUtf8(kAppTitle), folderNotice);
+        });
+    }
     return app.exec();
 }
 

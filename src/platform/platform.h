@@ -156,6 +156,17 @@ public:
     // True when a file or folder exists at the path.
     virtual bool pathExists(const std::string& path) = 0;
     virtual bool deleteFile(const std::string& path) = 0;
+    // True when someone besides this user and the system's administrator
+    // can change what is at the path: a folder that others may write into
+    // (a group or others write bit, or a folder another user owns), a file
+    // another user owns or others may write. The bar keeps its data only
+    // where nobody else can put in what its buttons start. False when
+    // nothing is there, and where the system keeps no such rights.
+    virtual bool othersMayChange(const std::string& path)
+    {
+        (void)path;
+        return false;
+    }
 
     // --- Start-up entry ------------------------------------------------
     // The user's start-up folder (XDG autostart on Linux, Startup on

@@ -38,8 +38,10 @@ class Autostart(harness.BarTestCase):
         exe = os.path.join(bar.folder, "tavik-ledge")
         self.assertIn("Path=%s\n" % bar.folder, text)
         self.assertIn(exe, text)
+        self.assertIn("\nIcon=org.tavikledge.TavikLedge\n", text)
+        # Not a word from the validator, not even a hint.
         check = subprocess.run(["desktop-file-validate", self.entry_path()], capture_output=True)
-        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        self.assertEqual((check.returncode, check.stdout + check.stderr), (0, b""))
 
         bar.wait_rest()
         self.toggle_autostart(bar)

@@ -105,6 +105,39 @@ class Buttons(harness.BarTestCase):
                 self.wait_until(lambda: os.path.exists(record), message="the %s to open" % what)
                 self.assertEqual(self.recorded(record), expected)
 
+    def test_without_an_icon_theme_buttons_show_pictures_and_the_first_run_exports_them(self):
+        """XDG_DATA_DIRS names a folder without icons (nor a MIME database):
+        what the buttons hold still shows, and the Icon folder is full."""
+        no_icons = os.path.join(self.session.root, "no icons")
+        os.makedirs(no_icons)
+        text = os.path.join(self.files, "notes.txt")
+        with open(text, "w") as f:
+            f.write("plain text\n")
+        folder = os.path.join(self.files, "Папка")
+        os.makedirs(folder)
+        entry = os.path.join(self.files, "editor.desktop")
+        with open(entry, "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Editor\nIcon=accessories-text-editor\nExec=true\n")
+        photo = os.path.join(self.files, "picture.bmp")
+        harness.write_bmp(photo, 48, 48, (255, 0, 0))
+        bar = self.start_bar(env={"XDG_DATA_DIRS": no_icons})
+        bar.wait_rest()
+        for button, path in enumerate((text, folder, entry, photo)):
+            self.drop(bar, button, path, expect=path)
+        rows = bar.wait_faces(range(4))
+        faces = [bar.button_pixels(b, rows) for b in range(4)]
+        self.assertEqual(len({repr(face) for face in faces}), 4, "each kind has a picture of its own")
+        # The picture shows itself: red at the middle of its button.
+        x, y, w, h = bar.button_rect(3)
+        r, g, b = rows[y + h // 2][x + w // 2]
+        self.assertTrue(r > 200 and g < 80 and b < 80, (r, g, b))
+
+        for name in ("Skin", "Icon"):
+            path = os.path.join(bar.folder, name)
+            self.wait_until(lambda: os.path.isdir(path), message=name + " to be written")
+        self.assertEqual(len(os.listdir(os.path.join(bar.folder, "Skin"))), 5)
+        self.assertGreaterEqual(len(os.listdir(os.path.join(bar.folder, "Icon"))), 40)
+
     def test_drop_rules(self):
         a, b, c, sentinel = (os.path.join(self.files, n) for n in ("a.txt", "b b.txt", "в.txt", "later.txt"))
         for p in (a, b, c, sentinel):

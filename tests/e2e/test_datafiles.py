@@ -1,10 +1,13 @@
 """Data files the bar cannot read, on the real program: a FIFO in place of
 Log.DTQ neither holds up the start nor is replaced, and a drop onto a
 button is refused with a message while the file stays what it is; what an
-interrupted save left beside the data files is gone after the start."""
+interrupted save left beside the data files and the settings is gone
+after the start."""
 
 import os
+import socket
 import stat
+import time
 
 import harness
 
@@ -40,16 +43,38 @@ class UnreadableDataFile(harness.BarTestCase):
 
     def test_leftovers_of_interrupted_saves_are_removed(self):
         folder = self.session.make_program_folder()
-        names = {"Log.DTQ.AbVQxH": False, "Log2.DTQ.qWeRty": False,
-                 "Log.DTQ.AbVQx": True, "Log.DTQ.2024-01": True, "log.DTQ.AbVQxH": True}
-        for name in names:
-            with open(os.path.join(folder, name), "wb") as f:
+        settings = os.path.join(self.session.config_home, harness.APP_TITLE)
+        ini = harness.APP_TITLE + ".ini"
+        # (folder, name): whether it stays
+        names = {(folder, "Log.DTQ.AbVQxH"): False, (folder, "Log2.DTQ.qWeRty"): False,
+                 (folder, "Log.DTQ.AbVQx"): True, (folder, "Log.DTQ.2024-01"): True,
+                 (folder, "log.DTQ.AbVQxH"): True,
+                 # Beside the settings: QSaveFile's temporary files of the
+                 # file and of a copy kept of a hand-edited one, and the
+                 # lock of a save whose process is gone.
+                 (settings, ini + ".AOuJwe"): False, (settings, ini + ".bak.qWeRty"): False,
+                 (settings, ini + ".lock"): False,
+                 (settings, ini + ".bak"): True, (settings, ini + ".a1B2c3"): True,
+                 (settings, "notes.txt.AOuJwe"): True}
+        os.makedirs(settings, exist_ok=True)
+        for where, name in names:
+            with open(os.path.join(where, name), "wb") as f:
                 f.write(b" 0 \r\n" * 1000)
+        # The lock as QLockFile writes it: a process id that no process has,
+        # the program, the host; older than the lock's stale time.
+        lock = os.path.join(settings, ini + ".lock")
+        with open(lock, "w") as f:
+            f.write("2147483646\ntavik-ledge\n%s\n" % socket.gethostname())
+        os.utime(lock, (time.time() - 3600,) * 2)
         bar = self.start_bar(program_folder=folder)
         bar.wait_rest()
-        for name, stays in names.items():
-            self.assertEqual(os.path.exists(os.path.join(folder, name)), stays, name)
-
+        for (where, name), stays in names.items():
+            path = os.path.join(where, name)
+            if stays:
+                self.assertTrue(os.path.exists(path), name)
+            else:
+                # The bar's own saves take the lock for a moment.
+                self.wait_until(lambda: not os.path.exists(path), message=name + " to be removed")
 
 if __name__ == "__main__":
     harness.main()

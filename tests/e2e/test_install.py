@@ -56,6 +56,9 @@ class Layout(unittest.TestCase):
             text = f.read()
         self.assertIn("\nIcon=%s\n" % APP_ID, text)
         self.assertIn("\nExec=tavik-ledge\n", text)
+        # The bar ends the launch with its first window (StartupNotification
+        # in test_startup): the menu may show the launch until then.
+        self.assertIn("\nStartupNotify=true\n", text)
 
     @unittest.skipUnless(shutil.which("appstreamcli"), "appstreamcli is not installed")
     def test_metainfo_validates(self):

@@ -3,6 +3,7 @@ instance, the Alt+X hot key (free and taken), saving the settings on a
 signal and bringing them back at the next start."""
 
 import os
+import shutil
 import signal
 import subprocess
 import unittest
@@ -221,6 +222,92 @@ class SaveAndRestore(harness.BarTestCase):
         # A start and a stop without a move leave the position as it was.
         self.assertEqual(again.stop(signal.SIGTERM), 0)
         self.assertEqual(self.settings.read(), saved)
+
+
+class SharedProgramFolder(harness.BarTestCase):
+    """A copy started from a folder that others may write to keeps its data
+    in the user's own folder, and says so once."""
+
+    def test_a_copy_in_a_1777_folder_leaves_what_another_user_put_there(self):
+        s = self.session
+        self.settings.write({"Left": "6000", "Top": "4500"})
+        shared = os.path.join(s.root, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        shutil.copy2(s.tool("tavik-ledge"), shared)
+        # Another user's data files, there first.
+        planted = b"/tmp/another user's script\r\n" * 301
+        for name in ("Log.DTQ", "Log2.DTQ"):
+            with open(os.path.join(shared, name), "wb") as f:
+                f.write(planted)
+            if os.geteuid() == 0:
+                os.chown(os.path.join(shared, name), 65534, 65534)
+        env = {"QT_LOGGING_RULES": "tavik.bar.info=true"}
+        told = "Папку «%s» могут изменять и другие пользователи" % shared
+
+        bar = self.start_bar(program_folder=shared, env=env)
+        box = bar.message_box(harness.APP_TITLE)
+        self.assertIn(told, bar.proc.stderr())
+        bar.close_message_box(box)
+        bar.wait_rest()
+        bar.folder = os.path.join(s.data_home, harness.APP_TITLE)
+        self.assertEqual(bar.slot(0), " 0 ")
+        self.wait_until(lambda: os.path.isdir(os.path.join(bar.folder, "Icon")), message="the picture folders")
+        self.assertEqual(bar.stop(), 0)
+        self.assertEqual(sorted(os.listdir(shared)), ["Log.DTQ", "Log2.DTQ", "tavik-ledge"])
+        with open(os.path.join(shared, "Log.DTQ"), "rb") as f:
+            self.assertEqual(f.read(), planted)
+
+        # Said once: the next start of the same copy says nothing.
+        again = self.start_bar(program_folder=shared, env=env)
+        again.wait_rest()
+        self.assertEqual([w for w in s.search(pid=again.pid, name="^%s$" % harness.APP_TITLE)
+                          if "_NET_WM_WINDOW_TYPE_DIALOG" in s.xprop(w, "_NET_WM_WINDOW_TYPE")], [])
+        self.assertEqual(again.stop(), 0)
+        self.assertNotIn("message: " + harness.APP_TITLE + " - " + told, again.proc.stderr())
+
+
+class StartupNotification(harness.BarTestCase):
+    """Started from the menu (StartupNotify=true), the bar ends the launch
+    that the desktop shows as a busy cursor or a task bar button."""
+
+    def start_watch(self):
+        watch = self.session.spawn([self.session.tool("tavik-startupwatch")], name="startupwatch")
+        self.wait_until(lambda: "watching" in watch.stdout() or not watch.running(), message="the watch")
+        self.assertTrue(watch.running(), watch.stderr())
+        return watch
+
+    def test_the_first_window_ends_the_launch_and_what_the_bar_starts_is_not_part_of_it(self):
+        self.settings.write({"Left": "6000", "Top": "4500"})  # clear of the drag source
+        watch = self.start_watch()
+        launch = "tavik-e2e-%d_TIME0" % os.getpid()
+        bar = self.start_bar(env={"DESKTOP_STARTUP_ID": launch})
+        bar.wait_rest()
+        self.wait_until(lambda: "remove: ID=%s" % launch in watch.stdout().splitlines(),
+                        message="the launch to be ended (heard: %r)" % watch.stdout())
+
+        record = os.path.join(self.session.root, "environment")
+        script = os.path.join(self.session.root, "record-environment")
+        with open(script, "w") as f:
+            f.write("#!/bin/sh\nenv > '%s.part' && mv '%s.part' '%s'\n" % (record, record, record))
+        os.chmod(script, 0o755)
+        self.drop(bar, 0, script, expect=script)
+        bar.click_button(0)
+        self.wait_until(lambda: os.path.exists(record), message="the program to run")
+        with open(record) as f:
+            self.assertNotIn("DESKTOP_STARTUP_ID=", f.read())
+        self.assertEqual(watch.stdout().splitlines().count("remove: ID=%s" % launch), 1)
+
+    def test_a_second_start_ends_its_launch_with_its_message(self):
+        first = self.start_bar()
+        first.wait_rest()
+        watch = self.start_watch()
+        launch = "tavik-e2e-second-%d_TIME0" % os.getpid()
+        second = self.start_bar(program_folder=first.folder, env={"DESKTOP_STARTUP_ID": launch})
+        box = second.message_box(harness.APP_TITLE)
+        self.wait_until(lambda: "remove: ID=%s" % launch in watch.stdout().splitlines(),
+                        message="the launch to be ended (heard: %r)" % watch.stdout())
+        second.close_message_box(box)
 
 
 if __name__ == "__main__":

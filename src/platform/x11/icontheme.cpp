@@ -1,9 +1,12 @@
 #include "platform/x11/icontheme.h"
 
+#include <QCommonStyle>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPixmapCache>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -35,7 +38,68 @@ QStringList freedesktopIconFolders()
     return folders;
 }
 
+// Qt's base style, whose standard icons are pictures built into Qt (it
+// asks the theme first, where there is one). The program's own instance,
+// not the style of the application: the pictures, and the stock icons'
+// numbering, are the same in the bar and in the export helper, which has
+// no widgets, whatever style the user chose.
+QStyle& standardStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new QCommonStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return *style;
+}
+
+// The standard icons offered as stock icons, in their numbering's order:
+// those that look like icons of a desktop (no title bar buttons or arrows
+// a second time).
+const QStyle::StandardPixmap kStandardStockIcons[] = {
+    QStyle::SP_DirIcon, QStyle::SP_FileIcon, QStyle::SP_FileLinkIcon, QStyle::SP_DirHomeIcon,
+    QStyle::SP_TrashIcon, QStyle::SP_DriveCDIcon, QStyle::SP_DriveDVDIcon, QStyle::SP_TitleBarMaxButton,
+    QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
+    QStyle::SP_MessageBoxQuestion, QStyle::SP_TitleBarContextHelpButton, QStyle::SP_FileDialogToParent,
+    QStyle::SP_FileDialogNewFolder, QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView,
+    QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogListView, QStyle::SP_DialogOkButton,
+    QStyle::SP_DialogCancelButton, QStyle::SP_DialogHelpButton, QStyle::SP_DialogOpenButton,
+    QStyle::SP_DialogSaveButton, QStyle::SP_DialogCloseButton, QStyle::SP_DialogApplyButton,
+    QStyle::SP_DialogResetButton, QStyle::SP_DialogDiscardButton, QStyle::SP_DialogYesButton,
+    QStyle::SP_DialogNoButton, QStyle::SP_ArrowUp, QStyle::SP_ArrowDown, QStyle::SP_ArrowLeft,
+    QStyle::SP_ArrowRight, QStyle::SP_BrowserReload, QStyle::SP_BrowserStop, QStyle::SP_MediaPlay,
+    QStyle::SP_MediaPause, QStyle::SP_MediaStop, QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSkipForward,
+    QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward, QStyle::SP_TitleBarShadeButton,
+    QStyle::SP_TitleBarUnshadeButton, QStyle::SP_TabCloseButton,
+};
+
 }  // namespace
+
+QIcon standardFaceIcon(StandardFace face)
+{
+    switch (face) {
+    case StandardFace::Folder: return standardStyle().standardIcon(QStyle::SP_DirIcon);
+    case StandardFace::File: return standardStyle().standardIcon(QStyle::SP_FileIcon);
+    // A window: what a program is on every desktop.
+    case StandardFace::Program: return standardStyle().standardIcon(QStyle::SP_TitleBarMaxButton);
+    }
+    return {};
+}
+
+std::vector<QIcon> standardStockIcons(int size)
+{
+    // Some have only a 16 or 11 pixel picture, which would be a blur at
+    // the stock size; those are left out.
+    const int least = size * 9 / 10;
+    std::vector<QIcon> icons;
+    for (QStyle::StandardPixmap which : kStandardStockIcons) {
+        QIcon icon = standardStyle().standardIcon(which);
+        const QSize drawn = icon.actualSize(QSize(size, size));
+        if (drawn.width() >= least && drawn.height() >= least)
+            icons.push_back(std::move(icon));
+    }
+    return icons;
+}
 
 void ensureIconTheme()
 {

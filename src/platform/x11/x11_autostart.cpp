@@ -3,6 +3,7 @@
 #include "platform/x11/desktopentry.h"
 #include "platform/x11/x11platform.h"
 #include "data/atomicfile.h"
+#include "version.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,9 +38,15 @@ QString entryFileName(const LinkSpec& link)
     return name + QStringLiteral(".desktop");
 }
 
+// What the desktop shows under the entry's name (a session's list of
+// programs started at log-on).
+constexpr const char* kComment =
+    "Панель быстрого запуска: кнопки для файлов и папок, Alt+X выводит её вперёд";
+
 // The icon: the icon field names a file and an index ("file,0"). A picture
 // file is used as it is; an executable holds no icon a freedesktop
-// desktop can show, so the entry then names the theme's program icon.
+// desktop can show, so the entry then names the program's own icon, which
+// is installed in the hicolor theme.
 std::string iconValue(const std::string& iconField)
 {
     std::string file = iconField;
@@ -51,7 +58,7 @@ std::string iconValue(const std::string& iconField)
     if (QDir::isAbsolutePath(fromUtf8(file)) &&
         (suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("xpm")))
         return file;
-    return "application-x-executable";
+    return kAppId;
 }
 
 // The Exec value that starts the program. GLib checks that the first word
@@ -121,7 +128,7 @@ bool X11Platform::createLink(const LinkSpec& link, std::string* error)
     text += "Type=Application\n";
     text += "Version=1.4\n";
     text += line("Name", link.name);
-    text += line("Comment", link.name);
+    text += line("Comment", kComment);
     text += line("Exec", execValue(link.path));
     text += line("Icon", iconValue(link.icon));
     if (!link.workingDirectory.empty())

@@ -1,11 +1,13 @@
 // The stock icons of the Linux back end: a fixed, ordered list of standard
 // icon names drawn from the installed icon theme. Only the names the theme
 // has are numbered, so the numbers stay the same from run to run for the
-// same theme.
+// same theme. Where the theme has hardly any of them (no theme installed,
+// hicolor alone), Qt's own standard icons, which are always there, follow.
 #include "platform/x11/icontheme.h"
 #include "platform/x11/x11platform.h"
 
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
@@ -41,6 +43,8 @@ const char* const kStockIconNames[] = {
 };
 
 constexpr int kSize = 32;
+// Fewer icons than this from the theme do not make a set to choose from.
+constexpr std::size_t kFewThemeIcons = 20;
 
 struct StockSet {
     QString theme;
@@ -65,9 +69,19 @@ Pixels render(const QIcon& icon)
     QImage img = drawIcon(icon, kSize);
     if (img.isNull())
         return {};
-    if (img.size() != QSize(kSize, kSize))
-        img = img.scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return pixelsFromImage(img);
+    if (img.size() == QSize(kSize, kSize))
+        return pixelsFromImage(img);
+    // Kept in proportion, in the middle of the square (a few of Qt's own
+    // are 32 x 29).
+    img = img.scaled(kSize, kSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    img.setDevicePixelRatio(1);
+    QImage canvas(kSize, kSize, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage((kSize - img.width()) / 2, (kSize - img.height()) / 2, img);
+    painter.end();
+    return pixelsFromImage(canvas);
 }
 
 bool samePixels(const Pixels& a, const Pixels& b)
@@ -78,19 +92,26 @@ bool samePixels(const Pixels& a, const Pixels& b)
 void build(StockSet& set)
 {
     set.icons.clear();
-    for (const char* name : kStockIconNames) {
-        const QString n = QString::fromLatin1(name);
-        if (!QIcon::hasThemeIcon(n))
-            continue;
-        Pixels px = render(QIcon::fromTheme(n));
+    auto add = [&set](const QIcon& icon) {
+        Pixels px = render(icon);
         if (px.isNull())
-            continue;
+            return;
         // The theme lookup falls back to shorter names ("drive-optical" to
-        // "drive"); a picture already numbered is not numbered again.
+        // "drive"), and Qt's standard icons come from the theme where it
+        // has them; a picture already numbered is not numbered again.
         const bool seen = std::any_of(set.icons.begin(), set.icons.end(),
                                       [&](const Pixels& other) { return samePixels(other, px); });
         if (!seen)
             set.icons.push_back(std::move(px));
+    };
+    for (const char* name : kStockIconNames) {
+        const QString n = QString::fromLatin1(name);
+        if (QIcon::hasThemeIcon(n))
+            add(QIcon::fromTheme(n));
+    }
+    if (set.icons.size() < kFewThemeIcons) {
+        for (const QIcon& icon : standardStockIcons(kSize))
+            add(icon);
     }
     set.built = true;
 }

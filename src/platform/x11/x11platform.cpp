@@ -9,6 +9,8 @@
 #include "platform/x11/shortcutportal.h"
 #endif
 #include "platform/x11/x11_process.h"
+#include "platform/x11/x11_settingsfiles.h"
+#include "platform/picturefile.h"
 #include "platform/screenscale.h"
 #include "version.h"
 
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QProcess>
@@ -159,6 +162,7 @@ bool hasScheme(const QString& s)
 struct X11Platform::Impl : public QAbstractNativeEventFilter {
     X11Platform* owner = nullptr;
     std::unique_ptr<QSettings> settings;
+    bool settingsFolderCleaned = false;
     std::string settingsNotice;  // see takeSettingsNotice
     // The locks this bar holds (see anotherInstanceRunning): the open lock
     // files of the runtime and the cache folder, the bound socket.
@@ -199,6 +203,12 @@ struct X11Platform::Impl : public QAbstractNativeEventFilter {
         if (!settings) {
             settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                                    QString::fromUtf8(kAppTitle), QString::fromUtf8(kAppTitle));
+            // At the first read: what saves cut short (a kill, the end of
+            // the session) left beside the file would stay there for good.
+            if (!settingsFolderCleaned) {
+                settingsFolderCleaned = true;
+                x11::removeInterruptedSettingsSaves(settings->fileName());
+            }
         }
         return *settings;
     }
@@ -324,20 +334,27 @@ Pixels X11Platform::shellIconAt(const std::string& path, int size)
 
     // Which icon the file manager would show: the folder icon, a desktop
     // entry's own Icon, or the icon of the file's MIME type. Theme lookups
-    // are slow (every miss walks the theme's folders), so the pixels of each
-    // kind are kept once found.
+    // are slow (every miss walks the theme's folders), so what the theme
+    // gives for each kind is kept, nothing included. Where the theme has
+    // nothing (no theme is installed, or only hicolor), a picture file shows
+    // itself, and anything else Qt's own picture of a folder, a document or
+    // a program.
     QString key;
     QStringList names;
     QString iconFile;
     QString entryIcon;  // a desktop entry's Icon
+    StandardFace standard = StandardFace::File;
+    bool picture = false;
     if (info.isDir()) {
         key = QStringLiteral("folder");
         names << QStringLiteral("folder");
+        standard = StandardFace::Folder;
     } else {
         const bool desktopEntry = info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
         if (desktopEntry) {
             entryIcon = x11::readDesktopEntry(info.absoluteFilePath()).icon;
             key = QStringLiteral("entry:") + entryIcon;
+            standard = StandardFace::Program;
         } else {
             static QMimeDatabase db;
             const QMimeType mime = db.mimeTypeForFile(info);
@@ -347,44 +364,62 @@ Pixels X11Platform::shellIconAt(const std::string& path, int size)
             if (program)
                 names << QStringLiteral("application-x-executable");
             names << QStringLiteral("text-x-generic");
+            standard = program ? StandardFace::Program : StandardFace::File;
+            // Without the MIME database no file has a type (or only the
+            // default one); a picture is then told by its first bytes.
+            picture = !program && info.isFile() &&
+                      (mime.name().startsWith(QLatin1String("image/")) ||
+                       ((!mime.isValid() || mime.isDefault()) && !QImageReader::imageFormat(p).isEmpty()));
         }
     }
     key += QLatin1Char('@') + QString::number(size);
-    if (auto it = d->iconCache.find(key); it != d->iconCache.end())
-        return it->second;
-    if (key.startsWith(QLatin1String("entry:"))) {
-        entryIconSources(entryIcon, names, iconFile);
-        names << QStringLiteral("application-x-executable");
-    }
 
-    QIcon icon;
-    if (!iconFile.isEmpty())
-        icon = QIcon(iconFile);
-    for (const QString& name : names) {
-        if (!icon.isNull())
-            break;
-        icon = QIcon::fromTheme(name);
-    }
-    Pixels result;
-    if (!icon.isNull()) {
-        const QImage image = drawIcon(icon, size);
-        if (!image.isNull()) {
-            // Always the size asked for: a theme may give a smaller pixmap.
-            QImage canvas(size, size, QImage::Format_ARGB32);
-            canvas.fill(Qt::transparent);
-            QImage scaled = image.size() == QSize(size, size)
-                                ? image
-                                : image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            scaled.setDevicePixelRatio(1);
-            QPainter painter(&canvas);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
-            painter.end();
-            result = pixelsFromImage(canvas);
+    // Always the size asked for: a theme may give a smaller pixmap.
+    auto fitted = [size](const QImage& image) -> Pixels {
+        if (image.isNull())
+            return {};
+        QImage canvas(size, size, QImage::Format_ARGB32);
+        canvas.fill(Qt::transparent);
+        QImage scaled = image.size() == QSize(size, size)
+                            ? image
+                            : image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(1);
+        QPainter painter(&canvas);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
+        painter.end();
+        return pixelsFromImage(canvas);
+    };
+
+    auto cached = d->iconCache.find(key);
+    if (cached == d->iconCache.end()) {
+        if (key.startsWith(QLatin1String("entry:"))) {
+            entryIconSources(entryIcon, names, iconFile);
+            names << QStringLiteral("application-x-executable");
         }
+        QIcon icon;
+        if (!iconFile.isEmpty())
+            icon = QIcon(iconFile);
+        for (const QString& name : names) {
+            if (!icon.isNull())
+                break;
+            icon = QIcon::fromTheme(name);
+        }
+        cached = d->iconCache.emplace(key, icon.isNull() ? Pixels{} : fitted(drawIcon(icon, size))).first;
     }
-    d->iconCache.emplace(key, result);
-    return result;
+    if (!cached->second.isNull())
+        return cached->second;
+    if (picture) {
+        // Read at the face's size, as a chosen picture is.
+        const Pixels itself = fitted(readPictureFitted(p, {QSize(size, size), QSize(size, size)}).image);
+        if (!itself.isNull())
+            return itself;
+    }
+    const QString standardKey = QStringLiteral("standard:%1@%2").arg(int(standard)).arg(size);
+    auto qtOwn = d->iconCache.find(standardKey);
+    if (qtOwn == d->iconCache.end())
+        qtOwn = d->iconCache.emplace(standardKey, fitted(drawIcon(standardFaceIcon(standard), size))).first;
+    return qtOwn->second;
 }
 
 // --- Window manager --------------------------------------------------------

@@ -47,6 +47,7 @@ public:
 
     bool pathExists(const std::string& path) override;
     bool deleteFile(const std::string& path) override;
+    bool othersMayChange(const std::string& path) override;     // x11_ownership.cpp
 
     std::string startupFolder() override;                       // x11_autostart.cpp
     std::string linkPath(const LinkSpec& link) override;        // x11_autostart.cpp
