@@ -5,7 +5,9 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -28,6 +30,7 @@ private:
     void startPortal(const QStringList& options);
     QDBusConnection bus();
 
+    QTemporaryDir m_busFolder;
     QProcess m_daemon;
     QString m_address;
     QProcess* m_portal = nullptr;
@@ -36,9 +39,22 @@ private:
 
 void PortalTest::initTestCase()
 {
+    // A bus that starts no services: a portal installed on this machine
+    // would otherwise be started for the case without one.
+    QVERIFY(m_busFolder.isValid());
+    QFile config(m_busFolder.filePath(QStringLiteral("bus.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                 "<busconfig><type>session</type><listen>unix:dir=" +
+                 QFile::encodeName(m_busFolder.path()) +
+                 "</listen><auth>EXTERNAL</auth><servicedir>" + QFile::encodeName(m_busFolder.path()) +
+                 "</servicedir><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+    config.close();
     m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                    QStringLiteral("--print-address=1")});
+                   {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                    QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted(5000))
         QSKIP("dbus-daemon is not installed");
     QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 5000);
@@ -89,6 +105,8 @@ void PortalTest::answers_data()
     QTest::newRow("a portal with global shortcuts") << true << QStringList() << true;
     QTest::newRow("a portal without them") << true << QStringList{"--without-shortcuts"} << false;
     QTest::newRow("the user declines the binding") << true << QStringList{"--refuse-bind"} << false;
+    // Plasma's portal: success, yet no shortcut in the answer.
+    QTest::newRow("success with an empty shortcut list") << true << QStringList{"--bind-nothing"} << false;
     QTest::newRow("no portal on the bus") << false << QStringList() << false;
 }
 
@@ -107,6 +125,7 @@ void PortalTest::answers()
     QTRY_COMPARE_WITH_TIMEOUT(bound.size() + unavailable.size(), 1, 10000);
     QCOMPARE(bound.size(), binds ? 1 : 0);
     QCOMPARE(portal.state(), binds ? ShortcutPortal::State::Bound : ShortcutPortal::State::Unavailable);
+    QCOMPARE(portal.trigger(), binds ? QStringLiteral("Alt+X") : QString());
     if (portalRuns && !portalOptions.contains(QStringLiteral("--without-shortcuts"))) {
         // What the desktop shows the user: Alt+X, described in Russian,
         // in the session the portal gave.

@@ -117,9 +117,10 @@ int runApplication(int argc, char** argv)
     StartupWarmUp warmUp;
 #ifndef _WIN32
     // Placing its own window, grabbing a key and reading the pointer need
-    // X11: in a Wayland session the bar runs on XWayland.
+    // X11: in a Wayland session the bar runs on XWayland. The programs it
+    // starts are not told so: a Qt program runs natively there.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        x11::setForThisProcessOnly("QT_QPA_PLATFORM", "xcb");
 #endif
     QApplication app(argc, argv);
     struct WaitForWarmUp {
