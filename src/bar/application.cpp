@@ -111,6 +111,15 @@ int runApplication(int argc, char** argv)
 #ifndef _WIN32
     x11::avoidSessionBusAutolaunch();
 #endif
+    // The launch the desktop started this process for: a startup id (X11)
+    // or an activation token (Wayland). Both are for this process alone;
+    // Qt answers a startup id of its own accord when the bar first shows.
+    QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+    if (startupId.isEmpty())
+        startupId = qgetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    if (!startupId.isEmpty())
+        qputenv("DESKTOP_STARTUP_ID", startupId);
 
     // Fonts and the session bus are made ready beside the building of the
     // window; the threads are done with before the application object ends.
@@ -148,6 +157,12 @@ int runApplication(int argc, char** argv)
     warmUp.applicationReady();
 
     NativePlatform platform;
+    // --show: a bar that runs already comes forward, and this start ends.
+    if (request.showRunning && platform.anotherInstanceRunning() &&
+        platform.showRunningInstance(startupId.toStdString())) {
+        qCInfo(lcBar) << "the running bar was asked forward";
+        return 0;
+    }
     AppPaths paths;
     paths.executablePath = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
     paths.programFolder = chooseProgramFolder(QCoreApplication::applicationDirPath());
@@ -170,6 +185,13 @@ int runApplication(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller,
                      [&controller](QSessionManager&) { controller.shutdown(); });
 
+    platform.setShowRequestHandler([&controller, &platform](const std::string& id) {
+        BarWindow* bar = controller.bar();
+        if (!bar || bar->unloaded())
+            return;
+        platform.setStartupId(id);
+        bar->showBar();
+    });
     if (!controller.start())
         return 0;
     return app.exec();

@@ -27,8 +27,10 @@ public:
     void setWindowAlpha(NativeWindow window, std::uint8_t alpha) override;
     bool registerHotKey(NativeWindow window, std::function<void()> onPressed) override;
     void unregisterHotKey() override;
+    void setHotKeyLimitHandler(std::function<void(const std::string&)> onLimited) override;
     bool dispatchNativeMessage(void* message) override;
     void bringToFront(NativeWindow window) override;
+    void setStartupId(const std::string& id) override;
     Point cursorPos() override;
     Rect windowRect(NativeWindow window) override;
     void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
@@ -54,6 +56,8 @@ public:
 
     bool anotherInstanceRunning() override;
     std::string instanceCheckProblem() override;
+    bool showRunningInstance(const std::string& startupId) override;
+    void setShowRequestHandler(std::function<void(const std::string&)> onShow) override;
     std::string userName() override;
     bool runProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDir) override;
