@@ -34,6 +34,9 @@ public:
     std::string startup = "/fake/autostart";
     Point cursor;
     std::map<NativeWindow, Rect> rects;
+    // A compositor that places windows itself: moveWindow is recorded and
+    // changes nothing.
+    bool ignoreMoves = false;
     bool leftDown = false;
     std::map<NativeWindow, int> alpha;
     std::map<NativeWindow, bool> topmost;
