@@ -4,12 +4,14 @@
 #include "bar/commandline.h"
 #include "bar/barwindow.h"
 #include "bar/firstrun.h"
+#include "bar/hotkeyadvice.h"
 #include "bar/pictureexport.h"
 #include "bar/warmup.h"
 #include "bar/windows.h"
 #include "data/logging.h"
 #include "data/programfolder.h"
 #include "dialogs/qttexts.h"
+#include "dialogs/settingsdialog.h"
 #include "version.h"
 
 #include <QApplication>
@@ -170,6 +172,10 @@ int runApplication(int argc, char** argv)
                             << QGuiApplication::platformName() << "- program folder" << paths.programFolder;
     AppController controller(platform, paths);
     installWindows(controller);
+    HotKeyAdvice hotKeyAdvice(controller);
+    controller.showSettings = [&controller, &hotKeyAdvice] {
+        hotKeyAdvice.settingsOpened(openSettingsDialog(controller));
+    };
     PictureExportHelper pictureExport(paths.executablePath, paths.programFolder,
                                       [&platform, &paths](const QImage& skinTile) {
                                           return exportPictureFolders(platform, paths.programFolder, skinTile);

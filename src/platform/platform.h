@@ -120,6 +120,25 @@ public:
     {
         (void)onLimited;
     }
+    // The desktop's own keyboard shortcut Alt+X that runs "program --show"
+    // (GNOME's custom keyboard shortcuts), for a desktop where Alt+X is
+    // limited so. Unsupported where this desktop has none; Taken when one
+    // of the user's own shortcuts has Alt+X.
+    enum class DesktopShortcut { Unsupported, Absent, Present, Taken };
+    virtual DesktopShortcut desktopShortcut() { return DesktopShortcut::Unsupported; }
+    // Adds it (to the user's own, never over one of them) or removes it
+    // again. False with a reason.
+    virtual bool addDesktopShortcut(const std::string& program, std::string* error)
+    {
+        (void)program;
+        (void)error;
+        return false;
+    }
+    virtual bool removeDesktopShortcut(std::string* error)
+    {
+        (void)error;
+        return false;
+    }
     // Native messages reach the back end through this (MSG* on Windows,
     // xcb_generic_event_t* on X11). True when the back end consumed it.
     virtual bool dispatchNativeMessage(void* message) = 0;

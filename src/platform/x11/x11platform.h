@@ -28,6 +28,9 @@ public:
     bool registerHotKey(NativeWindow window, std::function<void()> onPressed) override;
     void unregisterHotKey() override;
     void setHotKeyLimitHandler(std::function<void(const std::string&)> onLimited) override;
+    DesktopShortcut desktopShortcut() override;                 // x11_desktopshortcut.cpp
+    bool addDesktopShortcut(const std::string& program, std::string* error) override;
+    bool removeDesktopShortcut(std::string* error) override;
     bool dispatchNativeMessage(void* message) override;
     void bringToFront(NativeWindow window) override;
     void setStartupId(const std::string& id) override;
