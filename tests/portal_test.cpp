@@ -2,6 +2,7 @@
 // portal on a private session bus: what is bound, what counts as the
 // shortcut's activation, and every way the portal can say no.
 #include "platform/x11/shortcutportal.h"
+#include "platform/x11/waylandhotkey.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -25,6 +26,8 @@ private slots:
     void activation();
     void waylandSessionIsRecognised_data();
     void waylandSessionIsRecognised();
+    void adviceForTheDesktop_data();
+    void adviceForTheDesktop();
 
 private:
     void startPortal(const QStringList& options);
@@ -194,6 +197,34 @@ void PortalTest::waylandSessionIsRecognised()
     qputenv("XDG_SESSION_TYPE", sessionType);
     qputenv("WAYLAND_DISPLAY", waylandDisplay);
     QCOMPARE(waylandSession(), wayland);
+}
+
+void PortalTest::adviceForTheDesktop_data()
+{
+    QTest::addColumn<QString>("desktops");
+    QTest::addColumn<bool>("refusedByKde");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("has");
+
+    QTest::newRow("GNOME") << "ubuntu:GNOME" << false << "/usr/bin/tavik-ledge"
+                           << "«Дополнительные комбинации клавиш» сочетание Alt+X с командой «/usr/bin/tavik-ledge --show»";
+    QTest::newRow("Plasma, Alt+X taken there") << "KDE" << true << "/usr/bin/tavik-ledge"
+                                               << "Alt+X уже занято другим глобальным сочетанием клавиш KDE";
+    QTest::newRow("sway") << "sway" << false << "/usr/bin/tavik-ledge"
+                          << "bindsym Mod1+x exec /usr/bin/tavik-ledge --show";
+    QTest::newRow("Hyprland, a folder with a space") << "Hyprland" << false << "/opt/my apps/tavik-ledge"
+                                                     << "bind = ALT, X, exec, '/opt/my apps/tavik-ledge' --show";
+}
+
+void PortalTest::adviceForTheDesktop()
+{
+    QFETCH(QString, desktops);
+    QFETCH(bool, refusedByKde);
+    QFETCH(QString, program);
+    QFETCH(QString, has);
+    const QString advice = hotKeyAdvice(desktops, refusedByKde, program);
+    QVERIFY2(advice.contains(has), qPrintable(advice));
+    QVERIFY(advice.startsWith(QStringLiteral("В этом сеансе Wayland клавиша Alt+X")));
 }
 
 QTEST_GUILESS_MAIN(PortalTest)

@@ -68,6 +68,7 @@ void HotKeyAdvice::offerDesktopShortcut()
                        "работающего через XWayland.\n\nДобавить в настройки GNOME сочетание клавиш Alt+X, которое "
                        "выводит панель вперёд из любого окна? Ваши собственные сочетания останутся как есть; "
                        "убрать его можно в «Настройках» панели.");
+    qCInfo(lcBar).noquote() << "question:" << text;
     m_question(text, [this](bool yes) {
         if (!yes)
             return;

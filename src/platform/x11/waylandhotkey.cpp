@@ -3,6 +3,8 @@
 #include "platform/x11/kglobalaccel.h"
 #include "platform/x11/shortcutportal.h"
 
+#include <QRegularExpression>
+
 namespace tavik {
 
 WaylandHotKey::WaylandHotKey(const QDBusConnection& bus, QObject* parent) : QObject(parent), m_bus(bus) {}
@@ -57,7 +59,11 @@ void WaylandHotKey::failed(const QString& reasons)
 
 QString hotKeyAdvice(const QString& desktops, bool refusedByKde, const QString& program)
 {
-    const QString show = program + QStringLiteral(" --show");
+    // Quoted as a shell would need it, for a folder with spaces in its name.
+    QString quoted = program;
+    if (quoted.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9_/.+-]"))))
+        quoted = QLatin1Char('\'') + quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+    const QString show = quoted + QStringLiteral(" --show");
     const QString limit = QStringLiteral(
         "В этом сеансе Wayland клавиша Alt+X выводит панель вперёд, только пока клавиатура у окна, "
         "работающего через XWayland.");
