@@ -69,6 +69,8 @@ private slots:
     void askedOnceAtStart_data();
     void askedOnceAtStart();
     void settingsDialogSaysHowAndRemoves();
+    void gnomesShortcutInPlaceNeedsNoWord();
+    void elsewhereTheWordWithoutAButton();
     void nothingWhereAltXWorks();
 };
 
@@ -110,17 +112,23 @@ void HotKeyAdviceTest::settingsDialogSaysHowAndRemoves()
 {
     Fixture f;
     f.pf.shortcut = Shortcut::Absent;
+    f.answer = false;
     f.start();
     f.limit();
-    QVERIFY(f.called("addDesktopShortcut /opt/tavik ledge/tavik-ledge"));
+    QVERIFY(!f.called("addDesktopShortcut /opt/tavik ledge/tavik-ledge"));
 
     QPointer<SettingsDialog> dialog = openSettingsDialog(*f.app);
     f.advice->settingsOpened(dialog);
-    QTRY_COMPARE(f.messages, QStringList{QString::fromStdString(kAdvice)});
+    QTRY_COMPARE(f.messages.size(), 1);
+    QVERIFY(f.messages.first().startsWith(QString::fromStdString(kAdvice)));
+    QVERIFY(f.messages.first().contains(QStringLiteral("«Добавить Alt+X в GNOME»")));
     auto* button = dialog->findChild<QPushButton*>(QStringLiteral("desktopShortcutButton"));
     QVERIFY(button);
-    QCOMPARE(button->text(), QStringLiteral("Убрать Alt+X из GNOME"));
     QVERIFY(button->isVisible());
+    QCOMPARE(button->text(), QStringLiteral("Добавить Alt+X в GNOME"));
+    button->click();
+    QVERIFY(f.called("addDesktopShortcut /opt/tavik ledge/tavik-ledge"));
+    QCOMPARE(button->text(), QStringLiteral("Убрать Alt+X из GNOME"));
     button->click();
     QVERIFY(f.called("removeDesktopShortcut"));
     QCOMPARE(button->text(), QStringLiteral("Добавить Alt+X в GNOME"));
@@ -129,6 +137,34 @@ void HotKeyAdviceTest::settingsDialogSaysHowAndRemoves()
     QCOMPARE(dialog->findChildren<QPushButton*>(QStringLiteral("desktopShortcutButton")).size(), 1);
     QTest::qWait(20);
     QCOMPARE(f.messages.size(), 1);
+    delete dialog.data();
+}
+
+void HotKeyAdviceTest::gnomesShortcutInPlaceNeedsNoWord()
+{
+    Fixture f;
+    f.pf.shortcut = Shortcut::Present;
+    f.start();
+    f.limit();
+    QPointer<SettingsDialog> dialog = openSettingsDialog(*f.app);
+    f.advice->settingsOpened(dialog);
+    QTest::qWait(20);
+    QVERIFY(f.messages.isEmpty());
+    auto* button = dialog->findChild<QPushButton*>(QStringLiteral("desktopShortcutButton"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("Убрать Alt+X из GNOME"));
+    delete dialog.data();
+}
+
+void HotKeyAdviceTest::elsewhereTheWordWithoutAButton()
+{
+    Fixture f;
+    f.start();
+    f.limit();
+    QPointer<SettingsDialog> dialog = openSettingsDialog(*f.app);
+    f.advice->settingsOpened(dialog);
+    QTRY_COMPARE(f.messages, QStringList{QString::fromStdString(kAdvice)});
+    QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("desktopShortcutButton")));
     delete dialog.data();
 }
 

@@ -26,6 +26,8 @@ HotKeyAdvice::HotKeyAdvice(AppController& controller, QObject* parent) : QObject
     m_question = [this](const QString& text, std::function<void(bool)> answer) {
         QMessageBox* box = createMessageBox(QMessageBox::Question, title(), text, m_controller.frontWindow());
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
         box->setDefaultButton(QMessageBox::Yes);
         box->setAttribute(Qt::WA_DeleteOnClose);
         connect(box, &QMessageBox::finished, this,
@@ -101,10 +103,15 @@ void HotKeyAdvice::settingsOpened(SettingsDialog* dialog)
     if (m_shownInSettings)
         return;
     m_shownInSettings = true;
+    // With GNOME's shortcut in place the key works: the button says so.
+    const Platform::DesktopShortcut state = m_controller.platform().desktopShortcut();
+    if (state == Platform::DesktopShortcut::Present)
+        return;
+    QString text = m_advice;
+    if (m_button && state == Platform::DesktopShortcut::Absent)
+        text += QStringLiteral("\n\nКнопка «Добавить Alt+X в GNOME» здесь, в настройках, делает это сама.");
     // After the dialog has come up, not inside the menu's handling.
-    QTimer::singleShot(0, this, [this] {
-        m_controller.message(QMessageBox::Information, title(), m_advice);
-    });
+    QTimer::singleShot(0, this, [this, text] { m_controller.message(QMessageBox::Information, title(), text); });
 }
 
 void HotKeyAdvice::updateButton()

@@ -16,9 +16,11 @@ class Portal(harness.BarTestCase):
         super().setUp()
         if not os.path.exists(self.session.tool("tavik-fakeportal")):
             self.skipTest("built without QtDBus")
-        s = self.session
-        self.daemon = s.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-                              name="dbus-daemon")
+        self.start_bus()
+
+    def start_bus(self):
+        self.daemon = self.session.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                          "--print-address=1"], name="dbus-daemon")
         self.wait_until(lambda: self.daemon.stdout().endswith("\n"), message="the private session bus")
         self.address = self.daemon.stdout().strip()
 
@@ -67,9 +69,11 @@ class Portal(harness.BarTestCase):
         )
         for case, option, reason in cases:
             with self.subTest(case):
+                self.start_bus()  # a bus of its own: the last portal's name may not be free yet
                 portal = self.start_portal(option)
                 bar = self.start_wayland_bar()
-                self.wait_until(lambda: "Alt+X: an X11 key grab (" + reason in bar.proc.stderr(),
+                self.wait_until(lambda: any("Alt+X: an X11 key grab (" in line and reason in line
+                                            for line in bar.proc.stderr().splitlines()),
                                 message="the route to be logged")
                 self.focus_another_window()
                 self.session.key("alt+x")
