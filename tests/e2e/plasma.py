@@ -54,7 +54,7 @@ for (var i = 0; i < all.length; ++i)
 def missing_parts():
     """What of the stack is not installed, as a reason; None when all is."""
     needed = {"kwin_wayland": shutil.which("kwin_wayland"), "Xwayland": shutil.which("Xwayland"),
-              "weston-terminal": shutil.which("weston-terminal"), "gdbus": shutil.which("gdbus"),
+              "weston-terminal": shutil.which("weston-terminal"), "xlogo": shutil.which("xlogo"), "gdbus": shutil.which("gdbus"),
               "dbus-daemon": shutil.which("dbus-daemon"), "xauth": shutil.which("xauth"),
               "tavik-fakeinput": os.path.exists(os.path.join(harness.build_dir(), "tavik-fakeinput")) or None}
     missing = [name for name, found in needed.items() if not found]
