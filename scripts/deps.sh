@@ -17,6 +17,11 @@ test_packages=(
   dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11 dbus-daemon
   wmctrl x11-xserver-utils
   clang libclang-rt-14-dev
+  # Alt+X on the Wayland desktops as they are: Plasma's KWin with XWayland and
+  # its portals, weston (a compositor that places windows itself, and a
+  # native Wayland client), KWin's fake input, GNOME's shortcut schema.
+  kwin-wayland xwayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 weston x11-apps
+  libwayland-dev plasma-wayland-protocols gnome-settings-daemon-common
   # The Windows build and its tests under wine (with Qt for MinGW, see the README).
   g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build wine wine64 qt6-base-dev-tools
 )

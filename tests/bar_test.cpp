@@ -127,6 +127,8 @@ private slots:
     void hoverTimer();
     void snapMovesWindow();
     void unreadableFrameKeepsTheKnownPlace();
+    void onlyTheUsersMoveIsStored_data();
+    void onlyTheUsersMoveIsStored();
     void maximisedBarKeepsItsColumnsAndPlace();
     void restLeavesNoTimerRunning();
     void menuItems();
@@ -857,6 +859,60 @@ void BarTest::unreadableFrameKeepsTheKnownPlace()
     bar->close();
     QCOMPARE(f.pf.settings["tester/Left"], std::string("6000"));
     QCOMPARE(f.pf.settings["tester/Top"], std::string("4500"));
+}
+
+// A compositor that places X11 windows itself (weston) ignores the place
+// the bar asks for: where it puts the bar is not the user's place. Only a
+// move after the bar has settled is.
+void BarTest::onlyTheUsersMoveIsStored_data()
+{
+    QTest::addColumn<bool>("placesItself");  // the compositor ignores the bar's moves
+    QTest::addColumn<QString>("moved");      // "", "before settling", "after settling"
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::newRow("a compositor that places it, nobody moves it") << true << "" << "9000" << "6000";
+    QTest::newRow("a compositor that places it, moved as it settles") << true << "before settling" << "9000"
+                                                                      << "6000";
+    QTest::newRow("a compositor that places it, then the user moves it") << true << "after settling" << "6000"
+                                                                         << "4500";
+    QTest::newRow("a window manager that does as asked, then the user") << false << "after settling" << "6000"
+                                                                        << "4500";
+}
+
+void BarTest::onlyTheUsersMoveIsStored()
+{
+    QFETCH(bool, placesItself);
+    QFETCH(QString, moved);
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    Fixture f;
+    f.pf.settings["tester/Left"] = "9000";
+    f.pf.settings["tester/Top"] = "6000";
+    QVERIFY(f.start());
+    BarWindow* bar = f.bar();
+    const NativeWindow w = bar->nativeWindow();
+    // Where the compositor put it (or, for one that does as asked, where
+    // the bar asked to be).
+    f.pf.rects[w] = placesItself ? Rect{38, 59, 169, 127} : Rect{600, 400, 169, 127};
+    f.pf.ignoreMoves = placesItself;
+    bar->startSnap();
+    QTRY_VERIFY(bar->gridSnapped());
+    if (moved == QLatin1String("before settling")) {
+        f.pf.rects[w] = Rect{50, 70, 169, 127};
+        bar->move(bar->pos() + QPoint(3, 3));
+    }
+    // Past the time a compositor takes to place it, and past the save.
+    QTest::qWait(1300);
+    if (moved == QLatin1String("after settling")) {
+        f.pf.rects[w] = Rect{400, 300, 169, 127};
+        bar->move(bar->pos() + QPoint(10, 10));
+    }
+    QTRY_VERIFY(!bar->saveTimer().isActive());
+    QCOMPARE(QString::fromStdString(f.pf.settings["tester/Left"]), left);
+    QCOMPARE(QString::fromStdString(f.pf.settings["tester/Top"]), top);
+    bar->close();
+    QCOMPARE(QString::fromStdString(f.pf.settings["tester/Left"]), left);
+    QCOMPARE(QString::fromStdString(f.pf.settings["tester/Top"]), top);
 }
 
 // A window manager that maximises the bar all the same (a double click on

@@ -13,7 +13,10 @@ if(Python3_Interpreter_FOUND AND TAVIK_XVFB AND TAVIK_OPENBOX AND TAVIK_XDOTOOL 
     string(REGEX REPLACE "^test_" "" name ${stem})
     add_test(NAME e2e_${name}
              COMMAND ${Python3_EXECUTABLE} ${script} --build ${CMAKE_BINARY_DIR} --source ${CMAKE_SOURCE_DIR})
-    set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300 LABELS e2e ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
+    # A test whose desktop (KWin, weston) is not installed says so and
+    # counts as skipped.
+    set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 300 LABELS e2e ENVIRONMENT PYTHONDONTWRITEBYTECODE=1
+                         SKIP_REGULAR_EXPRESSION "SKIPPED: e2e_${name}: ")
   endforeach()
 else()
   message(STATUS "End-to-end tests skipped: they need python3, Xvfb, openbox, xdotool, xprop and libxcb")

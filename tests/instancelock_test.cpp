@@ -24,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using tavik::X11Platform;
 
@@ -43,6 +44,9 @@ private slots:
     void anotherRuntimeFolderIsNoWayAround();
     void unwritableFoldersStillKeepToOneBar_data();
     void unwritableFoldersStillKeepToOneBar();
+    void aLaterStartAsksTheBarForward_data();
+    void aLaterStartAsksTheBarForward();
+    void aBarOfAnotherSessionIsNotAsked();
 
 private:
     QString lockPath() const;
@@ -341,6 +345,61 @@ void InstanceLockTest::unwritableFoldersStillKeepToOneBar()
     if (result == 77)
         QSKIP("no private mount and network namespaces here");
     QCOMPARE(result, 0);
+}
+
+void InstanceLockTest::aLaterStartAsksTheBarForward_data()
+{
+    QTest::addColumn<QByteArray>("given");   // the later start's startup id
+    QTest::addColumn<QByteArray>("handed");  // what the running bar gets
+    QTest::newRow("no startup id") << QByteArray() << QByteArray();
+    QTest::newRow("a startup id") << QByteArray("gnome-shell/tavik-ledge/1234-0-host_TIME5678")
+                                  << QByteArray("gnome-shell/tavik-ledge/1234-0-host_TIME5678");
+    QTest::newRow("an activation token") << QByteArray("5f1c0e2a-0d4b-4c1f") << QByteArray("5f1c0e2a-0d4b-4c1f");
+    QTest::newRow("an id that is no id") << QByteArray("two words\nshow") << QByteArray();
+}
+
+void InstanceLockTest::aLaterStartAsksTheBarForward()
+{
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, handed);
+    X11Platform running;
+    QVERIFY(!running.anotherInstanceRunning());
+    QList<QByteArray> asked;
+    running.setShowRequestHandler([&asked](const std::string& id) { asked << QByteArray::fromStdString(id); });
+
+    X11Platform later;
+    QVERIFY(later.anotherInstanceRunning());
+    // The later start waits for the bar to have read it; the bar answers
+    // on its own thread.
+    bool told = false;
+    std::thread asking([&] { told = later.showRunningInstance(given.toStdString()); });
+    QTRY_COMPARE(asked.size(), 1);
+    asking.join();
+    QVERIFY(told);
+    QCOMPARE(asked.first(), handed);
+    // A start that only asks whose the lock is asks nothing.
+    X11Platform third;
+    QVERIFY(third.anotherInstanceRunning());
+    QTest::qWait(50);
+    QCOMPARE(asked.size(), 1);
+}
+
+void InstanceLockTest::aBarOfAnotherSessionIsNotAsked()
+{
+    X11Platform running;
+    QVERIFY(!running.anotherInstanceRunning());
+    int asked = 0;
+    running.setShowRequestHandler([&asked](const std::string&) { ++asked; });
+    // Another session of the user: its own runtime and cache folders, and
+    // no bar there.
+    QTemporaryDir otherRuntime, otherCache;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(otherRuntime.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(otherCache.path()));
+    X11Platform other;
+    QVERIFY(!other.anotherInstanceRunning());
+    QVERIFY(!other.showRunningInstance(""));
+    QTest::qWait(50);
+    QCOMPARE(asked, 0);
 }
 
 QTEST_GUILESS_MAIN(InstanceLockTest)

@@ -2,10 +2,13 @@
 // portal on a private session bus: what is bound, what counts as the
 // shortcut's activation, and every way the portal can say no.
 #include "platform/x11/shortcutportal.h"
+#include "platform/x11/waylandhotkey.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -23,11 +26,14 @@ private slots:
     void activation();
     void waylandSessionIsRecognised_data();
     void waylandSessionIsRecognised();
+    void adviceForTheDesktop_data();
+    void adviceForTheDesktop();
 
 private:
     void startPortal(const QStringList& options);
     QDBusConnection bus();
 
+    QTemporaryDir m_busFolder;
     QProcess m_daemon;
     QString m_address;
     QProcess* m_portal = nullptr;
@@ -36,9 +42,22 @@ private:
 
 void PortalTest::initTestCase()
 {
+    // A bus that starts no services: a portal installed on this machine
+    // would otherwise be started for the case without one.
+    QVERIFY(m_busFolder.isValid());
+    QFile config(m_busFolder.filePath(QStringLiteral("bus.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                 "<busconfig><type>session</type><listen>unix:dir=" +
+                 QFile::encodeName(m_busFolder.path()) +
+                 "</listen><auth>EXTERNAL</auth><servicedir>" + QFile::encodeName(m_busFolder.path()) +
+                 "</servicedir><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+    config.close();
     m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                    QStringLiteral("--print-address=1")});
+                   {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                    QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted(5000))
         QSKIP("dbus-daemon is not installed");
     QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 5000);
@@ -89,6 +108,8 @@ void PortalTest::answers_data()
     QTest::newRow("a portal with global shortcuts") << true << QStringList() << true;
     QTest::newRow("a portal without them") << true << QStringList{"--without-shortcuts"} << false;
     QTest::newRow("the user declines the binding") << true << QStringList{"--refuse-bind"} << false;
+    // Plasma's portal: success, yet no shortcut in the answer.
+    QTest::newRow("success with an empty shortcut list") << true << QStringList{"--bind-nothing"} << false;
     QTest::newRow("no portal on the bus") << false << QStringList() << false;
 }
 
@@ -107,6 +128,7 @@ void PortalTest::answers()
     QTRY_COMPARE_WITH_TIMEOUT(bound.size() + unavailable.size(), 1, 10000);
     QCOMPARE(bound.size(), binds ? 1 : 0);
     QCOMPARE(portal.state(), binds ? ShortcutPortal::State::Bound : ShortcutPortal::State::Unavailable);
+    QCOMPARE(portal.trigger(), binds ? QStringLiteral("Alt+X") : QString());
     if (portalRuns && !portalOptions.contains(QStringLiteral("--without-shortcuts"))) {
         // What the desktop shows the user: Alt+X, described in Russian,
         // in the session the portal gave.
@@ -175,6 +197,34 @@ void PortalTest::waylandSessionIsRecognised()
     qputenv("XDG_SESSION_TYPE", sessionType);
     qputenv("WAYLAND_DISPLAY", waylandDisplay);
     QCOMPARE(waylandSession(), wayland);
+}
+
+void PortalTest::adviceForTheDesktop_data()
+{
+    QTest::addColumn<QString>("desktops");
+    QTest::addColumn<bool>("refusedByKde");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("has");
+
+    QTest::newRow("GNOME") << "ubuntu:GNOME" << false << "/usr/bin/tavik-ledge"
+                           << "«Дополнительные комбинации клавиш» сочетание Alt+X с командой «/usr/bin/tavik-ledge --show»";
+    QTest::newRow("Plasma, Alt+X taken there") << "KDE" << true << "/usr/bin/tavik-ledge"
+                                               << "Alt+X уже занято другим глобальным сочетанием клавиш KDE";
+    QTest::newRow("sway") << "sway" << false << "/usr/bin/tavik-ledge"
+                          << "bindsym Mod1+x exec /usr/bin/tavik-ledge --show";
+    QTest::newRow("Hyprland, a folder with a space") << "Hyprland" << false << "/opt/my apps/tavik-ledge"
+                                                     << "bind = ALT, X, exec, '/opt/my apps/tavik-ledge' --show";
+}
+
+void PortalTest::adviceForTheDesktop()
+{
+    QFETCH(QString, desktops);
+    QFETCH(bool, refusedByKde);
+    QFETCH(QString, program);
+    QFETCH(QString, has);
+    const QString advice = hotKeyAdvice(desktops, refusedByKde, program);
+    QVERIFY2(advice.contains(has), qPrintable(advice));
+    QVERIFY(advice.startsWith(QStringLiteral("В этом сеансе Wayland клавиша Alt+X")));
 }
 
 QTEST_GUILESS_MAIN(PortalTest)

@@ -33,12 +33,14 @@ void writeFile(const QString& path, const QByteArray& text, bool executable = fa
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// A program that writes its working folder, the bus address it was given
-// (or "unset") and its arguments, NUL-separated, to the record file.
+// A program that writes its working folder, the bus address and the Qt
+// platform it was given (or "unset") and its arguments, NUL-separated, to
+// the record file.
 QByteArray recorderScript(const QString& record)
 {
     const QByteArray r = QFile::encodeName(record);
-    return "#!/bin/sh\nprintf '%s\\0' \"$(pwd)\" \"${DBUS_SESSION_BUS_ADDRESS-unset}\" \"$@\" > '" + r +
+    return "#!/bin/sh\nprintf '%s\\0' \"$(pwd)\" \"${DBUS_SESSION_BUS_ADDRESS-unset}\" \"${QT_QPA_PLATFORM-unset}\" "
+           "\"$@\" > '" + r +
            ".part' && mv '" + r + ".part' '" + r + "'\n";
 }
 
@@ -116,6 +118,7 @@ private slots:
     void xdgOpenAnswer_data();
     void xdgOpenAnswer();
     void noSessionBusStarted();
+    void programStartedDirectly();
     void dbusActivationOnASessionBus();
 };
 
@@ -147,8 +150,11 @@ void TargetsX11Test::initTestCase()
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv("TERMINAL");
     qunsetenv("LC_ALL");
-    // What the bar does at start in a session without a bus.
+    // What the bar does at start in a session without a bus, and in a
+    // Wayland session that gave it no Qt platform.
     x11::avoidSessionBusAutolaunch();
+    qunsetenv("QT_QPA_PLATFORM");
+    x11::setForThisProcessOnly("QT_QPA_PLATFORM", "xcb");
 
     // Icons: one in the theme, one outside any theme, one anywhere.
     QImage red(32, 32, QImage::Format_ARGB32);
@@ -319,7 +325,9 @@ void TargetsX11Test::launchEntry()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QStringList got = readRecord(record);
     QVERIFY(got.size() >= 2);
-    // The bar's hidden bus address is its own, never its programs'.
+    // The bar's hidden bus address and its own Qt platform are never its
+    // programs'.
+    QCOMPARE(got.takeAt(1), QStringLiteral("unset"));
     QCOMPARE(got.takeAt(1), QStringLiteral("unset"));
     for (QString& e : expected)
         e.replace("{entry}", path).replace("{app}", app);
@@ -363,7 +371,9 @@ void TargetsX11Test::xdgOpenAnswer()
     QCOMPARE(platform_->openTarget(target.toStdString(), std::string()), starts);
     if (!handedOn.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(rec("xdg-open")), 10000);
-        QCOMPARE(readRecord(rec("xdg-open")).mid(2), QStringList{handedOn});
+        const QStringList got = readRecord(rec("xdg-open"));
+        QCOMPARE(got.value(2), QStringLiteral("unset"));  // QT_QPA_PLATFORM
+        QCOMPARE(got.mid(3), QStringList{handedOn});
     }
     // Its end is seen, and it is reaped, without waiting on it.
     QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 10000);
@@ -387,6 +397,18 @@ void TargetsX11Test::noSessionBusStarted()
     // Every launch above ran in a session without a bus: neither this
     // process nor GLib in it asked for one to be started.
     QVERIFY(!QFile::exists(rec("dbus-launch")));
+}
+
+void TargetsX11Test::programStartedDirectly()
+{
+    const QString program = recorder("direct");
+    QFile::remove(rec("direct"));
+    QVERIFY(platform_->openTarget(program.toStdString(), std::string()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(rec("direct")), 10000);
+    const QStringList got = readRecord(rec("direct"));
+    QCOMPARE(got.mid(1, 2), (QStringList{"unset", "unset"}));
+    // The bar itself still runs on what it set.
+    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb"));
 }
 
 void TargetsX11Test::dbusActivationOnASessionBus()

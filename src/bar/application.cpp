@@ -4,12 +4,14 @@
 #include "bar/commandline.h"
 #include "bar/barwindow.h"
 #include "bar/firstrun.h"
+#include "bar/hotkeyadvice.h"
 #include "bar/pictureexport.h"
 #include "bar/warmup.h"
 #include "bar/windows.h"
 #include "data/logging.h"
 #include "data/programfolder.h"
 #include "dialogs/qttexts.h"
+#include "dialogs/settingsdialog.h"
 #include "version.h"
 
 #include <QApplication>
@@ -112,15 +114,25 @@ int runApplication(int argc, char** argv)
 #ifndef _WIN32
     x11::avoidSessionBusAutolaunch();
 #endif
+    // The launch the desktop started this process for: a startup id (X11)
+    // or an activation token (Wayland). Both are for this process alone;
+    // Qt answers a startup id of its own accord when the bar first shows.
+    QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+    if (startupId.isEmpty())
+        startupId = qgetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    if (!startupId.isEmpty())
+        qputenv("DESKTOP_STARTUP_ID", startupId);
 
     // Fonts and the session bus are made ready beside the building of the
     // window; the threads are done with before the application object ends.
     StartupWarmUp warmUp;
 #ifndef _WIN32
     // Placing its own window, grabbing a key and reading the pointer need
-    // X11: in a Wayland session the bar runs on XWayland.
+    // X11: in a Wayland session the bar runs on XWayland. The programs it
+    // starts are not told so: a Qt program runs natively there.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        x11::setForThisProcessOnly("QT_QPA_PLATFORM", "xcb");
 #endif
     QApplication app(argc, argv);
     struct WaitForWarmUp {
@@ -148,6 +160,12 @@ int runApplication(int argc, char** argv)
     warmUp.applicationReady();
 
     NativePlatform platform;
+    // --show: a bar that runs already comes forward, and this start ends.
+    if (request.showRunning && platform.anotherInstanceRunning() &&
+        platform.showRunningInstance(startupId.toStdString())) {
+        qCInfo(lcBar) << "the running bar was asked forward";
+        return 0;
+    }
     AppPaths paths;
     paths.executablePath = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
     QString folderNotice;
@@ -156,6 +174,10 @@ int runApplication(int argc, char** argv)
                             << QGuiApplication::platformName() << "- program folder" << paths.programFolder;
     AppController controller(platform, paths);
     installWindows(controller);
+    HotKeyAdvice hotKeyAdvice(controller);
+    controller.showSettings = [&controller, &hotKeyAdvice] {
+        hotKeyAdvice.settingsOpened(openSettingsDialog(controller));
+    };
     PictureExportHelper pictureExport(paths.executablePath, paths.programFolder,
                                       [&platform, &paths](const QImage& skinTile) {
                                           return exportPictureFolders(platform, paths.programFolder, skinTile);
@@ -171,6 +193,13 @@ int runApplication(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &controller,
                      [&controller](QSessionManager&) { controller.shutdown(); });
 
+    platform.setShowRequestHandler([&controller, &platform](const std::string& id) {
+        BarWindow* bar = controller.bar();
+        if (!bar || bar->unloaded())
+            return;
+        platform.setStartupId(id);
+        bar->showBar();
+    });
     if (!controller.start())
         return 0;
     // Why the data are not beside the executable, once the bar is on the

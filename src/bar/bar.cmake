@@ -4,4 +4,5 @@ target_sources(tavik_widgets PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/appcontroller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictureexport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hotkeyadvice.cpp
 )

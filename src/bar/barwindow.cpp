@@ -187,6 +187,11 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     m_saveTimer.setInterval(1000);
     m_saveTimer.setSingleShot(true);
     connect(&m_saveTimer, &QTimer::timeout, this, &BarWindow::saveChangedSettings);
+    // A window manager that does not put the bar where the first snap
+    // asks has placed it by itself within this time.
+    m_settleTimer.setInterval(1000);
+    m_settleTimer.setSingleShot(true);
+    connect(&m_settleTimer, &QTimer::timeout, this, &BarWindow::settlePlace);
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BarWindow::onFocusWindowChanged);
 }
@@ -387,6 +392,7 @@ bool BarWindow::unload()
     m_hoverTimer.stop();
     m_restOpacityTimer.stop();
     m_saveTimer.stop();
+    m_settleTimer.stop();
     platform().unregisterHotKey();
     if (!m_loaded)
         return true;
@@ -408,7 +414,7 @@ WindowSettings BarWindow::windowSettingsToSave()
     // A bar that never got onto the screen keeps the place it was given.
     ws.left = m_loadedLeftTw;
     ws.top = m_loadedTopTw;
-    if (m_gridSnapped) {
+    if (m_gridSnapped && m_userMoved) {
         // A frame that cannot be read (no size) saves where it last was,
         // never the origin of an empty rectangle.
         noteFrame(platform().windowRect(nativeWindow()));
@@ -639,7 +645,38 @@ void BarWindow::resizeEvent(QResizeEvent* event)
 void BarWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    notePlace();
     noteSettingsChanged();
+}
+
+void BarWindow::notePlace()
+{
+    if (!m_gridSnapped || m_userMoved)
+        return;
+    const Rect frame = platform().windowRect(nativeWindow());
+    if (frame.width <= 0 || frame.height <= 0)
+        return;
+    const Point at{frame.x, frame.y};
+    if (!m_placeSettled) {
+        // The window manager has done as the first snap asked.
+        if (at == m_askedPlace) {
+            m_settleTimer.stop();
+            m_placeSettled = true;
+            m_settledPlace = at;
+        }
+        return;
+    }
+    if (at != m_settledPlace)
+        m_userMoved = true;
+}
+
+void BarWindow::settlePlace()
+{
+    if (m_placeSettled)
+        return;
+    const Rect frame = platform().windowRect(nativeWindow());
+    m_placeSettled = true;
+    m_settledPlace = frame.width > 0 ? Point{frame.x, frame.y} : m_askedPlace;
 }
 
 void BarWindow::applyStripGeometry()
@@ -708,11 +745,18 @@ void BarWindow::onSnapTimer()
     Rect target = snapRect(left, top, st.buttonsPerRow, w, w, lastTop, m_nonClientWidth, m_nonClientHeight);
     if (!m_gridSnapped)
         target = startPlace(target);
+    const bool first = !m_gridSnapped;
     platform().moveWindow(nativeWindow(), target, true);
     noteFrame(target);
+    if (first) {
+        m_askedPlace = {target.x, target.y};
+        m_settleTimer.start();
+    }
     m_caption->show();
     m_gridSnapped = true;
     m_snapTimer.stop();
+    if (first)
+        notePlace();  // a window manager that had it there already sends no move
 }
 
 Rect BarWindow::startPlace(const Rect& frame)
@@ -759,6 +803,8 @@ void BarWindow::noteFrame(const Rect& outer)
     // place it had before.
     if (outer.width <= 0 || outer.height <= 0 || maximised())
         return;
+    if (m_placeSettled && Point{outer.x, outer.y} != m_settledPlace)
+        m_userMoved = true;
     m_knownLeftTw = outer.x * kTwipsPerPixel;
     m_knownTopTw = outer.y * kTwipsPerPixel;
 }

@@ -215,6 +215,17 @@ private:
     double m_knownLeftTw = 0;
     double m_knownTopTw = 0;
     void noteFrame(const Rect& outer);
+    // Whether the user has moved the bar since it settled where the window
+    // manager put it after the first snap: only then is the frame's place
+    // the user's. A compositor that places windows itself (weston) ignores
+    // the place asked for, and its placement is not stored.
+    bool m_userMoved = false;
+    bool m_placeSettled = false;
+    Point m_askedPlace;
+    Point m_settledPlace;
+    QTimer m_settleTimer;
+    void settlePlace();
+    void notePlace();
     // The frame of the first snap moved, where need be, so that a whole
     // button lies on a screen there is now; a corrected place or button
     // size is stored at once.

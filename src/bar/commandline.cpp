@@ -47,8 +47,13 @@ CommandLineRequest parseCommandLine(const QStringList& args)
                                   QStringLiteral("Показать эту справку и выйти."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Показать версию и выйти."));
+    const QCommandLineOption show(QString::fromLatin1(kShowOption + 2),
+                                  QStringLiteral("Вывести запущенную панель вперёд (без запущенной — запустить её). "
+                                                 "Эту команду можно назначить сочетанию клавиш в настройках окружения "
+                                                 "(GNOME, sway, Hyprland), где Alt+X не доходит до панели."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(show);
     for (const char* name : kQtValueOptions) {
         QCommandLineOption o(QString::fromLatin1(name));
         o.setValueName(QStringLiteral("value"));
@@ -96,6 +101,7 @@ CommandLineRequest parseCommandLine(const QStringList& args)
                            .arg(program, parser.positionalArguments().first());
         return request;
     }
+    request.showRunning = parser.isSet(show);
     return request;
 }
 

@@ -10,6 +10,9 @@ namespace tavik {
 struct CommandLineRequest {
     enum Action { RunBar, ShowHelp, ShowVersion, ExportPictures, Refuse };
     Action action = RunBar;
+    // RunBar with --show: a bar that runs already is asked to come forward
+    // (and no second bar starts); otherwise the bar starts as usual.
+    bool showRunning = false;
     // ShowHelp, ShowVersion: what to print on standard output.
     // Refuse: the reason, for standard error.
     QString text;
@@ -18,6 +21,9 @@ struct CommandLineRequest {
 // The bar starts itself again with this option for the first-run picture
 // export (see pictureexport.h).
 inline constexpr char kExportPicturesOption[] = "--export-pictures";
+
+// What a keyboard shortcut of the desktop runs to bring the bar forward.
+inline constexpr char kShowOption[] = "--show";
 
 // The exit code of a refused command line.
 inline constexpr int kBadCommandLineExit = 2;

@@ -177,6 +177,15 @@ void SettingsDialog::buildControls()
         connect(box, &QCheckBox::toggled, &m_controller, &AppController::noteSettingsChanged);
 }
 
+void SettingsDialog::addExtraControl(QWidget* control, double x, double y, double width, double height)
+{
+    control->setParent(this);
+    control->setGeometry(px(x), px(y), px(width), px(height));
+    m_fit.add(control);
+    fitControls();
+    control->show();
+}
+
 // --- Size --------------------------------------------------------------------
 
 void SettingsDialog::fitOuterSize()

@@ -52,6 +52,10 @@ public:
     QCheckBox* autoStartBox() const { return m_autoStartBox; }
     QCheckBox* replaceBox() const { return m_replaceBox; }
 
+    // A control that only some desktops need (GNOME's shortcut for Alt+X),
+    // placed at its design rectangle in twips and fitted with the others.
+    void addExtraControl(QWidget* control, double x, double y, double width, double height);
+
     // The dialog's outer size, twips.
     static constexpr double kOuterWidthTw = 6855;
     static constexpr double kOuterHeightTw = 3885;

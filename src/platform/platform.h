@@ -111,11 +111,44 @@ public:
     // False when the key is held by another client.
     virtual bool registerHotKey(NativeWindow window, std::function<void()> onPressed) = 0;
     virtual void unregisterHotKey() = 0;
+    // Where the back end finds that Alt+X reaches the bar only while one of
+    // its own display's windows has the keyboard (a Wayland session whose
+    // desktop binds it by no route the back end knows), onLimited gets, on
+    // the UI thread and once it is known, how the user gets the key on this
+    // desktop. A handler set later is told at once.
+    virtual void setHotKeyLimitHandler(std::function<void(const std::string& advice)> onLimited)
+    {
+        (void)onLimited;
+    }
+    // The desktop's own keyboard shortcut Alt+X that runs "program --show"
+    // (GNOME's custom keyboard shortcuts), for a desktop where Alt+X is
+    // limited so. Unsupported where this desktop has none; Taken when one
+    // of the user's own shortcuts has Alt+X.
+    enum class DesktopShortcut { Unsupported, Absent, Present, Taken };
+    virtual DesktopShortcut desktopShortcut() { return DesktopShortcut::Unsupported; }
+    // Adds it (to the user's own, never over one of them) or removes it
+    // again. False with a reason.
+    virtual bool addDesktopShortcut(const std::string& program, std::string* error)
+    {
+        (void)program;
+        (void)error;
+        return false;
+    }
+    virtual bool removeDesktopShortcut(std::string* error)
+    {
+        (void)error;
+        return false;
+    }
     // Native messages reach the back end through this (MSG* on Windows,
     // xcb_generic_event_t* on X11). True when the back end consumed it.
     virtual bool dispatchNativeMessage(void* message) = 0;
     // Brings the window to the front and gives it the input focus.
     virtual void bringToFront(NativeWindow window) = 0;
+    // The next bringToFront answers a launch the desktop started with this
+    // startup id or activation token (DESKTOP_STARTUP_ID,
+    // XDG_ACTIVATION_TOKEN), which lets the window forward and ends the
+    // launch's feedback.
+    virtual void setStartupId(const std::string& id) { (void)id; }
 
     // The pointer's position in (logical) screen pixels.
     virtual Point cursorPos() = 0;
@@ -185,6 +218,20 @@ public:
     // After anotherInstanceRunning said no: why it could not be sure (no
     // lock could be had anywhere), for a message; empty when it was sure.
     virtual std::string instanceCheckProblem() { return {}; }
+    // After anotherInstanceRunning said yes: asks that bar to come forward
+    // (tavik-ledge --show), handing on the startup id this process was
+    // given (see setStartupId). False when it could not be told.
+    virtual bool showRunningInstance(const std::string& startupId)
+    {
+        (void)startupId;
+        return false;
+    }
+    // The running bar's side: onShow runs on the UI thread for each later
+    // start that asks, with its startup id (may be empty).
+    virtual void setShowRequestHandler(std::function<void(const std::string& startupId)> onShow)
+    {
+        (void)onShow;
+    }
     // USERNAME, or the login name when that is empty or unset.
     virtual std::string userName() = 0;
     virtual bool runProgram(const std::string& program, const std::vector<std::string>& args,

@@ -16,9 +16,11 @@ class Portal(harness.BarTestCase):
         super().setUp()
         if not os.path.exists(self.session.tool("tavik-fakeportal")):
             self.skipTest("built without QtDBus")
-        s = self.session
-        self.daemon = s.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-                              name="dbus-daemon")
+        self.start_bus()
+
+    def start_bus(self):
+        self.daemon = self.session.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                          "--print-address=1"], name="dbus-daemon")
         self.wait_until(lambda: self.daemon.stdout().endswith("\n"), message="the private session bus")
         self.address = self.daemon.stdout().strip()
 
@@ -58,13 +60,26 @@ class Portal(harness.BarTestCase):
         self.activate_shortcut()
         self.wait_until(lambda: self.session.active_window() == bar.window(), message="the bar to be active")
 
-    def test_without_the_portal_the_x11_grab_serves(self):
-        self.start_portal("--without-shortcuts")
-        bar = self.start_wayland_bar()
-        self.wait_until(lambda: "Alt+X: an X11 key grab" in bar.proc.stderr(), message="the route to be logged")
-        self.focus_another_window()
-        self.session.key("alt+x")
-        self.wait_until(lambda: self.session.active_window() == bar.window(), message="the bar to be active")
+    def test_without_a_binding_the_x11_grab_serves(self):
+        # (case, stand-in portal's options, the reason logged)
+        cases = (
+            ("a portal without global shortcuts", "--without-shortcuts", "the portal has no global shortcuts"),
+            # Plasma's portal: success with no shortcut in the answer.
+            ("success with an empty shortcut list", "--bind-nothing", "the portal answered without binding"),
+        )
+        for case, option, reason in cases:
+            with self.subTest(case):
+                self.start_bus()  # a bus of its own: the last portal's name may not be free yet
+                portal = self.start_portal(option)
+                bar = self.start_wayland_bar()
+                self.wait_until(lambda: any("Alt+X: an X11 key grab (" in line and reason in line
+                                            for line in bar.proc.stderr().splitlines()),
+                                message="the route to be logged")
+                self.focus_another_window()
+                self.session.key("alt+x")
+                self.wait_until(lambda: self.session.active_window() == bar.window(), message="the bar to be active")
+                bar.stop()
+                portal.stop()
 
 
 if __name__ == "__main__":

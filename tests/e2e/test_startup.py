@@ -110,11 +110,11 @@ class HotKey(harness.BarTestCase):
     def test_signal_while_a_start_up_message_waits_ends_that_start(self):
         # A second start waiting on its message: it ends, and the first bar
         # runs on with its settings untouched.
+        # Settings of the user's: the first bar, never moved, keeps them as
+        # they are.
+        self.settings.write({"Left": "1000", "Top": "4500"})
         first = self.start_bar()
         first.wait_rest()
-        # The first bar saves its place a second after the window manager
-        # placed it (1000 twips is no whole number of pixels).
-        self.wait_until(self.settings.exists, message="the first bar's place saved")
         with open(self.settings.path, "rb") as f:
             before = f.read()
         second = self.start_bar(program_folder=first.folder)

@@ -2,13 +2,17 @@
 // private session bus, for the tests: it records the shortcuts bound
 // (a line "bound ID\tTRIGGER\tDESCRIPTION" on standard output) and emits
 // Activated when the test calls its Activate(s id) method
-// (interface org.tavikledge.TestPortal).
-//   tavik-fakeportal [--without-shortcuts] [--refuse-bind]
+// (interface org.tavikledge.TestPortal). BindShortcuts answers as a portal
+// that bound them: each shortcut listed with the trigger "Alt+X"; with
+// --bind-nothing it answers success with an empty list, as Plasma's portal
+// does.
+//   tavik-fakeportal [--without-shortcuts] [--refuse-bind] [--bind-nothing]
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -17,6 +21,34 @@
 #include <cstdio>
 
 namespace {
+
+struct Shortcut {
+    QString id;
+    QVariantMap properties;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Shortcut)
+Q_DECLARE_METATYPE(QList<Shortcut>)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& arg, const Shortcut& s)
+{
+    arg.beginStructure();
+    arg << s.id << s.properties;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, Shortcut& s)
+{
+    arg.beginStructure();
+    arg >> s.id >> s.properties;
+    arg.endStructure();
+    return arg;
+}
 
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
@@ -38,8 +70,8 @@ QVariantMap toMap(const QVariant& v)
 
 class Portal : public QDBusVirtualObject {
 public:
-    Portal(QDBusConnection bus, bool withShortcuts, bool refuseBind)
-        : m_bus(bus), m_withShortcuts(withShortcuts), m_refuseBind(refuseBind)
+    Portal(QDBusConnection bus, bool withShortcuts, bool refuseBind, bool bindNothing)
+        : m_bus(bus), m_withShortcuts(withShortcuts), m_refuseBind(refuseBind), m_bindNothing(bindNothing)
     {
     }
 
@@ -72,6 +104,7 @@ public:
         if (iface == kShortcuts && m_withShortcuts && member == QLatin1String("BindShortcuts")) {
             const QString session = args.value(0).value<QDBusObjectPath>().path();
             const QDBusArgument list = args.value(1).value<QDBusArgument>();
+            QList<Shortcut> bound;
             list.beginArray();
             while (!list.atEnd()) {
                 QString id;
@@ -79,6 +112,8 @@ public:
                 list.beginStructure();
                 list >> id >> props;
                 list.endStructure();
+                bound << Shortcut{id, {{QStringLiteral("description"), props.value(QStringLiteral("description"))},
+                                       {QStringLiteral("trigger_description"), QStringLiteral("Alt+X")}}};
                 say(QStringLiteral("bound %1\t%2\t%3\t%4")
                         .arg(id, props.value(QStringLiteral("preferred_trigger")).toString(),
                              props.value(QStringLiteral("description")).toString(),
@@ -87,7 +122,11 @@ public:
             list.endArray();
             const QString request = requestPath(message, toMap(args.value(3)));
             m_bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-            respondLater(request, m_refuseBind ? 2u : 0u, {});
+            if (m_bindNothing)
+                bound.clear();
+            respondLater(request, m_refuseBind ? 2u : 0u,
+                         m_refuseBind ? QVariantMap()
+                                      : QVariantMap{{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}});
             return true;
         }
         if (iface == kTest && member == QLatin1String("Activate")) {
@@ -131,6 +170,7 @@ private:
     QDBusConnection m_bus;
     bool m_withShortcuts;
     bool m_refuseBind;
+    bool m_bindNothing;
     QString m_session;
 };
 
@@ -140,13 +180,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    qDBusRegisterMetaType<Shortcut>();
+    qDBusRegisterMetaType<QList<Shortcut>>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         say(QStringLiteral("no bus"));
         return 1;
     }
     Portal portal(bus, !args.contains(QStringLiteral("--without-shortcuts")),
-                  args.contains(QStringLiteral("--refuse-bind")));
+                  args.contains(QStringLiteral("--refuse-bind")), args.contains(QStringLiteral("--bind-nothing")));
     bus.registerVirtualObject(kPath, &portal, QDBusConnection::SingleNode);
     if (!bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
         say(QStringLiteral("name taken"));

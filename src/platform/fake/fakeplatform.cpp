@@ -98,7 +98,8 @@ void FakePlatform::moveWindow(NativeWindow window, const Rect& r, bool)
 {
     calls.push_back("moveWindow " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
                     std::to_string(r.width) + " " + std::to_string(r.height));
-    rects[window] = r;
+    if (!ignoreMoves)
+        rects[window] = r;
 }
 
 std::optional<std::string> FakePlatform::readSetting(const std::string&, const std::string& section,

@@ -34,10 +34,15 @@ public:
     std::string startup = "/fake/autostart";
     Point cursor;
     std::map<NativeWindow, Rect> rects;
+    // A compositor that places windows itself: moveWindow is recorded and
+    // changes nothing.
+    bool ignoreMoves = false;
     bool leftDown = false;
     std::map<NativeWindow, int> alpha;
     std::map<NativeWindow, bool> topmost;
     std::function<void()> hotKeyCallback;
+    std::function<void(const std::string&)> hotKeyLimitHandler;
+    DesktopShortcut shortcut = DesktopShortcut::Unsupported;
     std::map<std::string, std::string> displayNames;  // displayName by path
     std::function<void(const std::string&)> openFailureHandler;
     // An opener that answers later reports that the target did not open.
@@ -59,6 +64,23 @@ public:
     void setWindowAlpha(NativeWindow window, std::uint8_t a) override;
     bool registerHotKey(NativeWindow window, std::function<void()> onPressed) override;
     void unregisterHotKey() override;
+    void setHotKeyLimitHandler(std::function<void(const std::string&)> onLimited) override
+    {
+        hotKeyLimitHandler = std::move(onLimited);
+    }
+    DesktopShortcut desktopShortcut() override { return shortcut; }
+    bool addDesktopShortcut(const std::string& program, std::string*) override
+    {
+        calls.push_back("addDesktopShortcut " + program);
+        shortcut = DesktopShortcut::Present;
+        return true;
+    }
+    bool removeDesktopShortcut(std::string*) override
+    {
+        calls.push_back("removeDesktopShortcut");
+        shortcut = DesktopShortcut::Absent;
+        return true;
+    }
     bool dispatchNativeMessage(void*) override { return false; }
     void bringToFront(NativeWindow window) override;
     Point cursorPos() override { return cursor; }

@@ -164,7 +164,23 @@ void ShortcutPortal::onCreateSessionResponse(uint response, const QVariantMap& r
             SLOT(onBindResponse(uint, QVariantMap)));
 }
 
-void ShortcutPortal::onBindResponse(uint response, const QVariantMap&)
+QString ShortcutPortal::boundTrigger(const QVariantMap& results)
+{
+    const QVariant listed = results.value(QStringLiteral("shortcuts"));
+    QList<PortalShortcut> shortcuts;
+    if (listed.canConvert<QDBusArgument>())
+        listed.value<QDBusArgument>() >> shortcuts;
+    else
+        shortcuts = listed.value<QList<PortalShortcut>>();
+    for (const PortalShortcut& s : shortcuts) {
+        if (s.id != qs(kShortcutId))
+            continue;
+        return s.properties.value(QStringLiteral("trigger_description")).toString().trimmed();
+    }
+    return {};
+}
+
+void ShortcutPortal::onBindResponse(uint response, const QVariantMap& results)
 {
     if (m_state != State::Starting)
         return;
@@ -172,6 +188,16 @@ void ShortcutPortal::onBindResponse(uint response, const QVariantMap&)
         fail(QStringLiteral("the portal did not bind the shortcut (%1)").arg(response));
         return;
     }
+    // Success alone binds nothing: Plasma's portal answers 0 with no
+    // shortcut at all and opens its settings instead. Only a shortcut the
+    // answer lists with a key is one that will ever be pressed.
+    const QString trigger = boundTrigger(results);
+    if (trigger.isEmpty()) {
+        fail(QStringLiteral("the portal answered without binding the shortcut (no \"%1\" with a key in its answer)")
+                 .arg(qs(kShortcutId)));
+        return;
+    }
+    m_trigger = trigger;
     m_state = State::Bound;
     emit bound();
 }

@@ -29,6 +29,11 @@ public:
 
     enum class State { Idle, Starting, Bound, Unavailable };
     State state() const { return m_state; }
+    // The key the portal bound, as it describes it (e.g. "Alt+X").
+    QString trigger() const { return m_trigger; }
+    // The trigger a BindShortcuts answer gives our shortcut; empty when it
+    // lists no such shortcut, or one without a key.
+    static QString boundTrigger(const QVariantMap& results);
 
     // Asks the portal for a session and binds the shortcut; the answer
     // comes as bound() or unavailable(), later.
@@ -53,6 +58,7 @@ private:
     QDBusConnection m_bus;
     State m_state = State::Idle;
     QString m_sessionHandle;
+    QString m_trigger;
     QString m_requestPath;
     const char* m_requestSlot = nullptr;
     int m_tokens = 0;

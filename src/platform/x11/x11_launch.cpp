@@ -252,6 +252,8 @@ bool launchDesktopEntry(const QString& path, const QString& workingDir, QString*
     GObj<GAppLaunchContext> context(g_app_launch_context_new());
     for (const QString& variable : variablesNotForChildren())
         g_app_launch_context_unsetenv(context.get(), variable.toLocal8Bit().constData());
+    for (const auto& [name, value] : variablesGivenToChildren())
+        g_app_launch_context_setenv(context.get(), name.toLocal8Bit().constData(), value.toLocal8Bit().constData());
 
     GObj<GDesktopAppInfo> rebuilt;
     if (g_desktop_app_info_get_boolean(entry.get(), "Terminal")) {

@@ -14,11 +14,19 @@ namespace tavik::x11 {
 // the bar starts get the environment the bar was given.
 void avoidSessionBusAutolaunch();
 
+// Sets an environment variable for this process alone (the bar's own
+// QT_QPA_PLATFORM in a Wayland session, say): the programs it starts get
+// the variable as the bar was given it, or not at all.
+void setForThisProcessOnly(const char* name, const QByteArray& value);
+
 // The environment the bar was started with, for the programs it starts.
 QStringList childEnvironment();
 // The variables that this process set for itself alone and that the
 // programs it starts must not get.
 QStringList variablesNotForChildren();
+// Those of them that the bar was given with another value: name and the
+// value given, for the programs it starts.
+QList<QPair<QString, QString>> variablesGivenToChildren();
 
 // Starts program detached, with its arguments as they are (no shell) in dir.
 bool startDetached(const QString& program, const QStringList& args, const QString& dir);

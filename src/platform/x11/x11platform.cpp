@@ -7,7 +7,9 @@
 #include "platform/x11/x11_launch.h"
 #ifdef TAVIK_HAVE_QTDBUS
 #include "platform/x11/shortcutportal.h"
+#include "platform/x11/waylandhotkey.h"
 #endif
+#include "platform/x11/x11_instance.h"
 #include "platform/x11/x11_process.h"
 #include "platform/x11/x11_settingsfiles.h"
 #include "platform/picturefile.h"
@@ -164,13 +166,9 @@ struct X11Platform::Impl : public QAbstractNativeEventFilter {
     std::unique_ptr<QSettings> settings;
     bool settingsFolderCleaned = false;
     std::string settingsNotice;  // see takeSettingsNotice
-    // The locks this bar holds (see anotherInstanceRunning): the open lock
-    // files of the runtime and the cache folder, the bound socket.
-    int lockFd = -1;
-    int cacheLockFd = -1;
-    int socketLockFd = -1;
-    std::unique_ptr<QSocketNotifier> socketWatch;
-    std::string instanceProblem;  // see instanceCheckProblem
+    // One bar per user, and the channel by which a later start asks it to
+    // come forward.
+    x11::InstanceLock instance;
 
     // Hot key.
     std::function<void()> onHotKey;
@@ -178,9 +176,13 @@ struct X11Platform::Impl : public QAbstractNativeEventFilter {
     std::vector<uint16_t> grabbedModifiers;
     bool filterInstalled = false;
 #ifdef TAVIK_HAVE_QTDBUS
-    // In a Wayland session: the shortcut portal, kept for the whole run.
-    std::unique_ptr<ShortcutPortal> portal;
+    // In a Wayland session: the routes that bind Alt+X there, kept for the
+    // whole run.
+    std::unique_ptr<WaylandHotKey> wayland;
 #endif
+    std::function<void(const std::string&)> onHotKeyLimited;
+    QByteArray startupId;  // for the next bringToFront
+    std::string hotKeyLimit;  // the advice, once known
     bool routeLogged = false;
 
     void logRoute(const QString& route)
@@ -231,10 +233,6 @@ X11Platform::~X11Platform()
     unregisterHotKey();
     if (d->filterInstalled && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(d.get());
-    d->socketWatch.reset();
-    for (int fd : {d->lockFd, d->cacheLockFd, d->socketLockFd})
-        if (fd >= 0)
-            ::close(fd);
 }
 
 // --- Shell ---------------------------------------------------------------
@@ -499,29 +497,35 @@ bool X11Platform::registerHotKey(NativeWindow, std::function<void()> onPressed)
 {
     unregisterHotKey();
 #ifdef TAVIK_HAVE_QTDBUS
-    if (d->portal && d->portal->state() == ShortcutPortal::State::Bound) {
+    if (d->wayland && d->wayland->isBound()) {
         d->onHotKey = std::move(onPressed);
         return true;
     }
-    if (!d->portal && waylandSession()) {
-        // Until the portal has answered, and for good if it cannot bind,
-        // the X11 grab below serves.
-        d->portal = std::make_unique<ShortcutPortal>(QDBusConnection::sessionBus());
-        ShortcutPortal* portal = d->portal.get();
-        QObject::connect(portal, &ShortcutPortal::bound, portal, [this] {
+    if (!d->wayland && waylandSession()) {
+        // Until a route has answered, and for good if none binds, the X11
+        // grab below serves.
+        d->wayland = std::make_unique<WaylandHotKey>(QDBusConnection::sessionBus());
+        WaylandHotKey* wayland = d->wayland.get();
+        QObject::connect(wayland, &WaylandHotKey::bound, wayland, [this](const QString& route) {
             releaseKeyGrab();
-            d->logRoute(QStringLiteral("the GlobalShortcuts portal"));
+            d->logRoute(route);
         });
-        QObject::connect(portal, &ShortcutPortal::unavailable, portal, [this](const QString& reason) {
+        QObject::connect(wayland, &WaylandHotKey::unavailable, wayland, [this](const QString& reasons) {
             d->logRoute(QStringLiteral("an X11 key grab (%1), which XWayland gets only while an X11 window "
                                        "has the keyboard")
-                            .arg(reason));
+                            .arg(reasons));
+            d->hotKeyLimit = hotKeyAdvice(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), d->wayland->refusedByKde(),
+                                          QCoreApplication::applicationFilePath())
+                                 .toStdString();
+            qCWarning(lcPlatform).noquote() << q(d->hotKeyLimit);
+            if (auto tell = d->onHotKeyLimited)
+                tell(d->hotKeyLimit);
         });
-        QObject::connect(portal, &ShortcutPortal::activated, portal, [this] {
+        QObject::connect(wayland, &WaylandHotKey::activated, wayland, [this] {
             if (auto callback = d->onHotKey)
                 callback();
         });
-        portal->start();
+        wayland->start();
     }
 #endif
     if (!waylandSession())
@@ -605,6 +609,13 @@ bool X11Platform::registerHotKey(NativeWindow, std::function<void()> onPressed)
     return true;
 }
 
+void X11Platform::setHotKeyLimitHandler(std::function<void(const std::string&)> onLimited)
+{
+    d->onHotKeyLimited = std::move(onLimited);
+    if (d->onHotKeyLimited && !d->hotKeyLimit.empty())
+        d->onHotKeyLimited(d->hotKeyLimit);
+}
+
 void X11Platform::unregisterHotKey()
 {
     releaseKeyGrab();
@@ -645,6 +656,45 @@ bool X11Platform::dispatchNativeMessage(void* message)
     return true;
 }
 
+namespace {
+
+// A startup-notification message ("remove: ID=..."), sent to the root in
+// pieces of 20 bytes as the protocol has it.
+void sendStartupMessage(xcb_connection_t* c, xcb_window_t from, const QByteArray& text)
+{
+    QByteArray bytes = text;
+    bytes.append('\0');
+    const xcb_atom_t begin = atom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(c, "_NET_STARTUP_INFO");
+    for (qsizetype at = 0; at < bytes.size(); at += 20) {
+        xcb_client_message_event_t ev {};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 8;
+        ev.window = from;
+        ev.type = at == 0 ? begin : more;
+        std::memcpy(ev.data.data8, bytes.constData() + at, static_cast<std::size_t>(std::min<qsizetype>(20, bytes.size() - at)));
+        xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&ev));
+    }
+}
+
+// The time a startup id carries ("..._TIME1234"), 0 when it has none.
+uint32_t startupTime(const QByteArray& id)
+{
+    const qsizetype at = id.lastIndexOf("_TIME");
+    if (at < 0)
+        return 0;
+    bool ok = false;
+    const uint32_t time = id.mid(at + 5).toUInt(&ok);
+    return ok ? time : 0;
+}
+
+}  // namespace
+
+void X11Platform::setStartupId(const std::string& id)
+{
+    d->startupId = QByteArray::fromStdString(id);
+}
+
 void X11Platform::bringToFront(NativeWindow window)
 {
     QWidget* w = QWidget::find(static_cast<WId>(window));
@@ -655,8 +705,37 @@ void X11Platform::bringToFront(NativeWindow window)
     w->show();
     w->raise();
     w->activateWindow();
-    if (xcb_connection_t* c = connection())
-        xcb_flush(c);
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    const auto win = static_cast<xcb_window_t>(window);
+    const QByteArray startup = std::exchange(d->startupId, QByteArray());
+    uint32_t time = XCB_CURRENT_TIME;
+    if (!startup.isEmpty()) {
+        // The launch the desktop started for this (a keyboard shortcut of
+        // GNOME, say) is the bar's: the window manager lets it forward, and
+        // ends the launch's busy pointer.
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom(c, "_NET_STARTUP_ID"), atom(c, "UTF8_STRING"), 8,
+                            static_cast<uint32_t>(startup.size()), startup.constData());
+        sendStartupMessage(c, win, "remove: ID=\"" + QByteArray(startup).replace("\\", "\\\\").replace("\"", "\\\"") + '"');
+        if (const uint32_t t = startupTime(startup))
+            time = t;
+    }
+    // Qt asks for the focus as an application, which a window manager that
+    // keeps others from stealing the focus refuses while another program's
+    // window has it (KWin does so for a native Wayland window). Alt+X and
+    // --show are the user's own request, as a pager's or a task bar's are.
+    xcb_client_message_event_t ev {};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = win;
+    ev.type = atom(c, "_NET_ACTIVE_WINDOW");
+    ev.data.data32[0] = 2;  // from a pager
+    ev.data.data32[1] = time;
+    ev.data.data32[2] = XCB_NONE;
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
 }
 
 Point X11Platform::cursorPos()
@@ -965,161 +1044,27 @@ bool X11Platform::deleteFile(const std::string& path)
 
 // --- Process ---------------------------------------------------------------
 
-namespace {
-
-enum class Lock { Taken, Held, Unavailable };
-
-QByteArray hostName()
-{
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0)
-        host[0] = 0;
-    return QByteArray(host);
-}
-
-// A lock on an open file, which the kernel lets go of when the bar ends
-// however it ends; nothing is synced to the disk. fd gets the open file
-// when the lock is taken.
-Lock takeFileLock(const QString& path, int& fd)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int f = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (f < 0)
-        return Lock::Unavailable;
-    struct stat info {};
-    if (::fstat(f, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
-        // Not a file of this user's (a shared temporary folder): it says
-        // nothing about this user's bars.
-        ::close(f);
-        return Lock::Unavailable;
-    }
-    if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(f);
-        return error == EWOULDBLOCK ? Lock::Held : Lock::Unavailable;
-    }
-    // The file says which process holds it: its number, its program's
-    // name and the host, one to a line. Earlier bars locked the runtime
-    // folder's file with QLockFile, which reads these lines; they then see
-    // a running bar there, and take over the file of one that has ended.
-    const QByteArray holder = QByteArray::number(static_cast<qint64>(::getpid())) + '\n' +
-                              QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
-                              '\n' + hostName() + '\n';
-    if (::ftruncate(f, 0) == 0)
-        [[maybe_unused]] auto n = ::pwrite(f, holder.constData(), static_cast<size_t>(holder.size()), 0);
-    fd = f;
-    return Lock::Taken;
-}
-
-// The last resort when no folder takes a lock file: a name in the
-// abstract socket namespace (no file at all), which the kernel frees when
-// the bar ends. Any user can bind any name there, so a name that is taken
-// counts only when this user's process holds it.
-Lock takeSocketLock(int& fd)
-{
-    const QByteArray name = QByteArray(kAppTitle) + '-' + QByteArray::number(static_cast<qulonglong>(geteuid()));
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const std::size_t length = std::min(name.size(), static_cast<qsizetype>(sizeof address.sun_path - 1));
-    std::memcpy(address.sun_path + 1, name.constData(), length);  // sun_path[0] stays 0: abstract
-    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
-    const auto* where = reinterpret_cast<const sockaddr*>(&address);
-
-    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
-        return Lock::Unavailable;
-    // Listening, so that a later start can connect and ask whose it is;
-    // nobody is ever accepted.
-    if (::bind(s, where, size) == 0 && ::listen(s, 64) == 0) {
-        fd = s;
-        return Lock::Taken;
-    }
-    const int error = errno;
-    ::close(s);
-    if (error != EADDRINUSE)
-        return Lock::Unavailable;
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (probe < 0)
-        return Lock::Unavailable;
-    Lock result = Lock::Unavailable;
-    if (::connect(probe, where, size) == 0) {
-        ucred peer {};
-        socklen_t peerSize = sizeof peer;
-        if (::getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 && peer.uid == geteuid())
-            result = Lock::Held;
-    }
-    // A queue that is full (EAGAIN) is not a bar's: a bar takes every start
-    // that asks off its queue (see anotherInstanceRunning).
-    ::close(probe);
-    return result;
-}
-
-void closeLock(int& fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
-
-}  // namespace
-
 bool X11Platform::anotherInstanceRunning()
 {
-    if (d->lockFd >= 0 || d->cacheLockFd >= 0 || d->socketLockFd >= 0)
-        return false;
-    d->instanceProblem.clear();
-    const QString name = QStringLiteral("%1-%2.lock").arg(QString::fromUtf8(kAppTitle)).arg(geteuid());
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    const Lock inRuntime = takeFileLock(runtime + QLatin1Char('/') + name, d->lockFd);
-    if (inRuntime == Lock::Held)
-        return true;
-    // The user's cache folder holds a second lock, taken as well: a runtime
-    // folder that cannot be written (read-only, full, or another one in
-    // another session of the same user) must not let a second bar start.
-    // The host is in its name, for a home folder that several computers share.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    Lock inCache = Lock::Unavailable;
-    if (!cache.isEmpty() && QDir().mkpath(cache)) {
-        const QString cacheName = QStringLiteral("%1-%2-%3.lock")
-                                      .arg(QString::fromUtf8(kAppTitle))
-                                      .arg(geteuid())
-                                      .arg(QFile::decodeName(hostName()));
-        inCache = takeFileLock(cache + QLatin1Char('/') + cacheName, d->cacheLockFd);
-    }
-    if (inCache == Lock::Held) {
-        closeLock(d->lockFd);
-        return true;
-    }
-    if (inRuntime == Lock::Taken || inCache == Lock::Taken)
-        return false;
-    const Lock bySocket = takeSocketLock(d->socketLockFd);
-    if (bySocket == Lock::Held)
-        return true;
-    if (bySocket == Lock::Taken && QCoreApplication::instance()) {
-        // Each later start connects to ask whose the name is; it is let go
-        // at once, so that the queue never fills.
-        d->socketWatch = std::make_unique<QSocketNotifier>(d->socketLockFd, QSocketNotifier::Read);
-        QObject::connect(d->socketWatch.get(), &QSocketNotifier::activated, [fd = d->socketLockFd] {
-            const int asked = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (asked >= 0)
-                ::close(asked);
-        });
-    }
-    if (bySocket == Lock::Unavailable) {
-        d->instanceProblem =
-            QStringLiteral("Не удалось проверить, не запущена ли программа уже: блокировку нельзя взять ни в \"%1\", "
-                           "ни в \"%2\". Если программа уже запущена, закройте одну из копий.")
-                .arg(QDir::toNativeSeparators(runtime), QDir::toNativeSeparators(cache))
-                .toStdString();
-    }
-    return false;
+    return d->instance.anotherRunning();
 }
 
 std::string X11Platform::instanceCheckProblem()
 {
-    return d->instanceProblem;
+    return d->instance.problem().toStdString();
+}
+
+bool X11Platform::showRunningInstance(const std::string& startupId)
+{
+    return d->instance.askToShow(QByteArray::fromStdString(startupId));
+}
+
+void X11Platform::setShowRequestHandler(std::function<void(const std::string&)> onShow)
+{
+    d->instance.setShowHandler([onShow = std::move(onShow)](const QByteArray& id) {
+        if (onShow)
+            onShow(id.toStdString());
+    });
 }
 
 std::string X11Platform::userName()

@@ -27,8 +27,13 @@ public:
     void setWindowAlpha(NativeWindow window, std::uint8_t alpha) override;
     bool registerHotKey(NativeWindow window, std::function<void()> onPressed) override;
     void unregisterHotKey() override;
+    void setHotKeyLimitHandler(std::function<void(const std::string&)> onLimited) override;
+    DesktopShortcut desktopShortcut() override;                 // x11_desktopshortcut.cpp
+    bool addDesktopShortcut(const std::string& program, std::string* error) override;
+    bool removeDesktopShortcut(std::string* error) override;
     bool dispatchNativeMessage(void* message) override;
     void bringToFront(NativeWindow window) override;
+    void setStartupId(const std::string& id) override;
     Point cursorPos() override;
     Rect windowRect(NativeWindow window) override;
     void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
@@ -55,6 +60,8 @@ public:
 
     bool anotherInstanceRunning() override;
     std::string instanceCheckProblem() override;
+    bool showRunningInstance(const std::string& startupId) override;
+    void setShowRequestHandler(std::function<void(const std::string&)> onShow) override;
     std::string userName() override;
     bool runProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDir) override;
