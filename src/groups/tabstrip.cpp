@@ -7,9 +7,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tavik {
 
@@ -244,6 +247,7 @@ void TabStrip::rebuildTabs(const QStringList& groupNames, int lastGroup)
     // comes with the layout, which places it.
     for (int i = m_lastGroup + 1; i < tabs::kTabCount; ++i)
         tab(i)->hide();
+    keepInView();
 }
 
 void TabStrip::layoutTabs(int lastGroup)
@@ -263,6 +267,7 @@ void TabStrip::layoutTabs(int lastGroup)
         tab(i)->setVisible(i <= m_lastGroup);
     placePicture(0);
     update();
+    keepInView();
 }
 
 void TabStrip::selectTab(int index)
@@ -282,6 +287,7 @@ void TabStrip::selectTab(int index)
     m_selected = selected;
     m_marks = tabs::marksFor(m_tabs[static_cast<std::size_t>(selected)]);
     update();
+    keepInView();
 }
 
 // --- Tab events ------------------------------------------------------------------
@@ -341,6 +347,7 @@ void TabStrip::applyBarGeometry(int lastGroup, double innerWidthTw, double outer
     if (tabs::scrollBarShown(m_tabs, m_lastGroup, nonClientWidthTw, outerWidthTw)) {
         m_scroll->show();
         m_scroll->raise();
+        keepInView();
     } else {
         m_scroll->setValue(0);
         m_scroll->hide();
@@ -354,6 +361,58 @@ void TabStrip::setScrollBar(QScrollBar* bar)
     m_scroll = bar;
     if (m_scroll)
         connect(m_scroll, &QScrollBar::valueChanged, this, &TabStrip::onScrollChanged);
+}
+
+void TabStrip::keepInView()
+{
+    // Only a shown scroll bar moves the strip; a hidden one stands at 0.
+    if (!m_scroll || m_scroll->isHidden() || m_inScrollChange)
+        return;
+    const double innerWidthTw = parentWidget() ? parentWidget()->width() * kTwipsPerPixel : 0.0;
+    const int value = tabs::scrollValueShowing(m_tabs, m_lastGroup, m_selected, m_scroll->value(), innerWidthTw);
+    // A new value is a change of the scroll bar like any other, which
+    // moves the strip (see onScrollChanged); the bar's range may first need
+    // to reach it.
+    if (value < m_scroll->minimum())
+        m_scroll->setMinimum(tabs::scrollMinimum(m_tabs, m_lastGroup));
+    m_scroll->setValue(value);
+}
+
+int TabStrip::tabAt(QPoint pos) const
+{
+    for (int i = 0; i <= m_lastGroup; ++i)
+        if (tab(i)->isVisibleTo(this) && tab(i)->geometry().contains(pos))
+            return i;
+    return -1;
+}
+
+void TabStrip::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const bool sideways = std::abs(delta.x()) > std::abs(delta.y());
+    // Positive: towards the later groups (the wheel turned down, or pushed
+    // to the right).
+    const int forward = sideways ? -delta.x() : -delta.y();
+    event->accept();
+    if (!sideways && tabAt(event->position().toPoint()) >= 0) {
+        m_wheelTurn += forward;
+        const int steps = m_wheelTurn / 120;  // one group per notch
+        m_wheelTurn -= steps * 120;
+        const int target = std::clamp(m_selected + steps, 0, m_lastGroup);
+        if (steps == 0 || target == m_selected)
+            return;
+        // As a press on the caption and its click: the group first, then
+        // the highlight, which shows the group's buttons.
+        if (m_hooks.setCurrentGroup)
+            m_hooks.setCurrentGroup(target);
+        selectTab(target);
+        return;
+    }
+    m_wheelTurn = 0;
+    if (!m_scroll || m_scroll->isHidden())
+        return;
+    // The strip moves left (its later tabs come in) as the value falls.
+    m_scroll->setValue(m_scroll->value() - QApplication::wheelScrollLines() * m_scroll->singleStep() * forward / 120);
 }
 
 void TabStrip::onScrollChanged()
