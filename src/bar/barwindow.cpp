@@ -766,7 +766,9 @@ void BarWindow::watchScreens()
 void BarWindow::screensChanged()
 {
     // One change of the monitors comes as several signals; the screens are
-    // complete once they have all been handled.
+    // complete once they have all been handled. The window manager may
+    // move the window too (openbox leaves a strip of it on the screen), in
+    // its own time: the rule runs once more after that.
     if (m_screenCheckPending)
         return;
     m_screenCheckPending = true;
@@ -774,6 +776,7 @@ void BarWindow::screensChanged()
         m_screenCheckPending = false;
         keepOnScreenNow();
     });
+    QTimer::singleShot(500, this, &BarWindow::keepOnScreenNow);
 }
 
 void BarWindow::keepOnScreenNow()
