@@ -458,19 +458,20 @@ void TabsStripTest::wheelOverTheTabs()
 
 void TabsStripTest::wheelOverTheStrip_data()
 {
-    QTest::addColumn<bool>("overATab");
+    QTest::addColumn<QString>("over");  // "gap" (the strip between tabs 3 and 4), "tab" or "scroll bar"
     QTest::addColumn<QPoint>("turn");
     QTest::addColumn<int>("moved");  // twips the strip moves to the left
     // Three lines of a tenth of the bar's width (300 px) a notch.
-    QTest::newRow("down between two tabs") << false << QPoint(0, -120) << 3 * 450;
-    QTest::newRow("up between two tabs") << false << QPoint(0, 120) << -3 * 450;
-    QTest::newRow("sideways over a tab, to the right") << true << QPoint(-120, 0) << 3 * 450;
-    QTest::newRow("a small turn moves it a little") << false << QPoint(0, -40) << 450;
+    QTest::newRow("down between two tabs") << "gap" << QPoint(0, -120) << 3 * 450;
+    QTest::newRow("up between two tabs") << "gap" << QPoint(0, 120) << -3 * 450;
+    QTest::newRow("sideways over a tab, to the right") << "tab" << QPoint(-120, 0) << 3 * 450;
+    QTest::newRow("a small turn moves it a little") << "gap" << QPoint(0, -40) << 450;
+    QTest::newRow("down over the scroll bar") << "scroll bar" << QPoint(0, -120) << 3 * 450;
 }
 
 void TabsStripTest::wheelOverTheStrip()
 {
-    QFETCH(bool, overATab);
+    QFETCH(QString, over);
     QFETCH(QPoint, turn);
     QFETCH(int, moved);
     Bar bar;
@@ -481,10 +482,13 @@ void TabsStripTest::wheelOverTheStrip()
     const int start = bar.scroll->value();
     QVERIFY(start < 0 && start > bar.scroll->minimum() + 3 * 450);
     bar.log.clear();
-    if (overATab) {
+    if (over == QLatin1String("scroll bar")) {
+        QWheelEvent e(QPointF(5, 5), bar.scroll->mapToGlobal(QPointF(5, 5)), QPoint(), turn, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar.scroll, &e);
+    } else if (over == QLatin1String("tab")) {
         bar.wheel(bar.strip->picture(3), QPoint(3, 3), turn);
     } else {
-        // The gap after tab 3, on the strip itself.
         const QRect tab = bar.strip->tab(3)->geometry();
         bar.wheel(bar.strip, QPoint(tab.right() + 1, tab.center().y()), turn);
     }

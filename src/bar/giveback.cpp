@@ -7,15 +7,32 @@
 #include "bar/appcontroller.h"
 #include "groups/tabstrip.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QShortcut>
 #include <QTimer>
 
 namespace tavik {
 
 namespace {
+
+// The application's style, but a greyed item still takes its place when
+// the keyboard walks the menu (as in Windows' menus): the arrow keys reach
+// "Настройки" with the same presses whatever the pressed button holds.
+class MenuStyle : public QProxyStyle {
+public:
+    explicit MenuStyle(QObject* owner) : QProxyStyle(QApplication::style()->name()) { setParent(owner); }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 UndoLog::Lists listsOf(BarWindow& bar)
 {
@@ -37,6 +54,8 @@ void BarWindow::updateMenu()
 {
     if (!m_menu)
         return;
+    if (!dynamic_cast<MenuStyle*>(m_menu->style()))
+        m_menu->setStyle(new MenuStyle(m_menu));
     // "Сменить иконку" and "Очистить кнопку" would do nothing on a button
     // that holds nothing.
     const bool assigned = currentGroupExists() && buttonAssigned(selectedButton());

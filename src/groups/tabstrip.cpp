@@ -356,11 +356,15 @@ void TabStrip::applyBarGeometry(int lastGroup, double innerWidthTw, double outer
 
 void TabStrip::setScrollBar(QScrollBar* bar)
 {
-    if (m_scroll)
+    if (m_scroll) {
         disconnect(m_scroll, nullptr, this, nullptr);
+        m_scroll->removeEventFilter(this);
+    }
     m_scroll = bar;
-    if (m_scroll)
+    if (m_scroll) {
         connect(m_scroll, &QScrollBar::valueChanged, this, &TabStrip::onScrollChanged);
+        m_scroll->installEventFilter(this);
+    }
 }
 
 void TabStrip::keepInView()
@@ -409,10 +413,28 @@ void TabStrip::wheelEvent(QWheelEvent* event)
         return;
     }
     m_wheelTurn = 0;
+    slide(forward);
+}
+
+void TabStrip::slide(int forward)
+{
     if (!m_scroll || m_scroll->isHidden())
         return;
     // The strip moves left (its later tabs come in) as the value falls.
     m_scroll->setValue(m_scroll->value() - QApplication::wheelScrollLines() * m_scroll->singleStep() * forward / 120);
+}
+
+bool TabStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    // The scroll bar's own wheel would move the strip by its page step,
+    // ten twips a notch: over it, the wheel slides the strip as over the
+    // strip itself.
+    if (watched == m_scroll && event->type() == QEvent::Wheel) {
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        slide(std::abs(delta.x()) > std::abs(delta.y()) ? -delta.x() : -delta.y());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TabStrip::onScrollChanged()

@@ -63,6 +63,7 @@ protected:
     // in other tab bars; over the rest of the strip, and turned sideways,
     // it slides the strip.
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Tab {
@@ -86,6 +87,9 @@ private:
     // after anything that moves or sizes the tabs, changes their number or
     // selects one.
     void keepInView();
+    // The strip slid by a turn of the wheel (120 a notch; positive: its
+    // later tabs come in).
+    void slide(int forward);
     // The tab of a shown group under a point of the strip; -1 for none.
     int tabAt(QPoint pos) const;
 
