@@ -297,9 +297,6 @@ void UndoTest::notAvailable()
 
 void UndoTest::failedWritePutsBackTheOthers()
 {
-#ifdef Q_OS_WIN
-    QSKIP("a folder in the place of a file is a POSIX case here");
-#endif
     Folder f(3, true);
     run(f, QStringLiteral("clear 67"));
     const QString icons = f.files.path(DataFile::Icons);
