@@ -119,6 +119,7 @@ private slots:
     void clearGivenBackFromTheMenu();
     void controlZGivesBackTheMoreRecent();
     void deletionGivenBackWhileTheDialogIsOpen();
+    void deletionGivenBackAfterTheRebuild();
     void groupButtonsOnlyWhereTheyAct();
     void renameStartsWithTheName();
 };
@@ -237,6 +238,28 @@ void BarCommandsTest::deletionGivenBackWhileTheDialogIsOpen()
     QCOMPARE(d->groupList()->count(), 3);
     QCOMPARE(d->groupList()->item(1)->text(), QStringLiteral("Два & Ко"));
     QVERIFY(f.messages.isEmpty());
+}
+
+void BarCommandsTest::deletionGivenBackAfterTheRebuild()
+{
+    Fixture f;
+    f.writeFiles({QStringLiteral("Один"), QStringLiteral("Два")}, {0, 30});
+    f.start();
+    const auto before = f.files();
+    SettingsDialog* d = f.open();
+    d->groupList()->setCurrentRow(0);
+    d->deleteGroup();
+    // Closing the dialog builds the bar anew; what can be given back stays.
+    d->close();
+    QTRY_VERIFY(!f.dialog);
+    QVERIFY(f.bar());
+    QCOMPARE(int(f.app->state().lastGroup), 0);
+    QCOMPARE(f.giveBackTexts(), QStringList{QStringLiteral("Вернуть группу «Один»\tCtrl+Z")});
+    f.bar()->giveBackLatest();
+    QCOMPARE(f.files(), before);
+    QCOMPARE(int(f.app->state().lastGroup), 1);
+    QCOMPARE(f.bar()->tabStrip()->caption(0), QStringLiteral("Один"));
+    QCOMPARE(f.bar()->button(0)->name(), QStringLiteral("0-0.txt"));
 }
 
 void BarCommandsTest::groupButtonsOnlyWhereTheyAct()

@@ -238,7 +238,7 @@ void SettingsDialog::load()
     // 3.
     if (bar)
         m_sizeBar->setValue(settingsdialog::clampToRange(settingsdialog::kButtonSize, bar->buttonWidthTw()));
-    // 4.
+    // The group list.
     showGroupFile();
     // 5.
     m_onTopBox->setChecked(st.onTop == 1);
