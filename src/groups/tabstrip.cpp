@@ -3,11 +3,11 @@
 #include "bar/geometry.h"
 #include "groups/tabpicture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -420,8 +420,12 @@ void TabStrip::slide(int forward)
 {
     if (!m_scroll || m_scroll->isHidden())
         return;
-    // The strip moves left (its later tabs come in) as the value falls.
-    m_scroll->setValue(m_scroll->value() - QApplication::wheelScrollLines() * m_scroll->singleStep() * forward / 120);
+    // The strip moves left (its later tabs come in) as the value falls, by
+    // as many small steps a notch as the desktop scrolls lines; the small
+    // step as a change of the scroll bar sets it, also before the first.
+    const double innerWidthTw = parentWidget() ? parentWidget()->width() * kTwipsPerPixel : 0.0;
+    const int step = std::max(1, tabs::scrollSmallStep(innerWidthTw));
+    m_scroll->setValue(m_scroll->value() - QApplication::wheelScrollLines() * step * forward / 120);
 }
 
 bool TabStrip::eventFilter(QObject* watched, QEvent* event)
