@@ -16,6 +16,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolTip>
@@ -125,6 +126,14 @@ void NamesShownTest::hostileNames()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, entryName);
+#ifdef Q_OS_WIN
+    // Windows allows no < > in a file name: the name comes as a desktop
+    // entry's would, from the system.
+    if (entryName.isEmpty() && fileName.contains(QRegularExpression(QStringLiteral("[<>]")))) {
+        entryName = fileName;
+        fileName = QStringLiteral("hostile.txt");
+    }
+#endif
     Fixture f;
     f.start();
     const QString path = f.makeFile(fileName);
