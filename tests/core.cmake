@@ -3,3 +3,5 @@ tavik_add_qtest(NAME data_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/data_test.cpp LI
 target_compile_definitions(data_test PRIVATE TAVIK_FIXTURE_DIR="${TAVIK_TEST_SOURCE_DIR}/fixtures/datafiles")
 tavik_add_qtest(NAME settings_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/settings_test.cpp LIBS tavik_core tavik_platform_fake)
 tavik_add_qtest(NAME layout_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/layout_test.cpp LIBS tavik_core)
+# Giving back the last clear and the last group deletion, on real files.
+tavik_add_qtest(NAME undo_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/undo_test.cpp LIBS tavik_core)

@@ -192,8 +192,10 @@ void GroupOpsTest::commands()
     s.selectedButton = 7;
 
     QStringList asked;
-    const NamePrompt prompt = [&](const QString& text) {
+    QStringList offered;
+    const NamePrompt prompt = [&](const QString& text, const QString& defaultText) {
         asked << text;
+        offered << defaultText;
         return c.answer.value_or(QStringLiteral("не спрашивали"));
     };
     Result r;
@@ -209,6 +211,8 @@ void GroupOpsTest::commands()
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first(), c.command == Cmd::Rename ? QStringLiteral("Введите новое название для группы")
                                                          : QStringLiteral("Введите название для группы"));
+        // A rename starts from the group's name as it is.
+        QCOMPARE(offered.first(), c.command == Cmd::Rename ? groupNames.at(c.selected) : QStringLiteral("Группа"));
     } else {
         QVERIFY(asked.isEmpty());
     }
@@ -305,7 +309,7 @@ void GroupOpsTest::failedWritesKeepListsAndFiles()
     s.currentGroup = 2;
     s.selected = 1;
     s.selectedButton = 5;
-    const NamePrompt prompt = [](const QString&) { return QStringLiteral("Другая"); };
+    const NamePrompt prompt = [](const QString&, const QString&) { return QStringLiteral("Другая"); };
     Result r;
     switch (Cmd(command)) {
     case Cmd::Rename: r = renameGroup(s, files, prompt); break;
@@ -364,7 +368,7 @@ void GroupOpsTest::unreadableFileRefusesTheCommand()
     s.currentGroup = 2;
     s.selected = 1;
     const GroupState before = s;
-    const NamePrompt prompt = [](const QString&) { return QStringLiteral("Другая"); };
+    const NamePrompt prompt = [](const QString&, const QString&) { return QStringLiteral("Другая"); };
     Result r;
     switch (Cmd(command)) {
     case Cmd::Rename: r = renameGroup(s, files, prompt); break;
@@ -463,7 +467,7 @@ void GroupOpsTest::addedGroupStartsEmpty()
     s.targets = t;
     s.icons = i;
     s.lastGroup = 1;
-    const Result r = addGroup(s, files, [](const QString&) { return QStringLiteral("Новая"); });
+    const Result r = addGroup(s, files, [](const QString&, const QString&) { return QStringLiteral("Новая"); });
 
     if (!blocked.isEmpty()) {
         QCOMPARE(r.outcome, Outcome::Failed);

@@ -399,7 +399,7 @@ void SettingsDialogTest::changesSavedWhileTheDialogIsOpen()
     } else if (change == QLatin1String("onTop")) {
         QTest::mouseClick(d->onTopBox(), Qt::LeftButton);
     } else {
-        d->setNamePrompt([](const QString&) { return QStringLiteral("Работа"); });
+        d->setNamePrompt([](const QString&, const QString&) { return QStringLiteral("Работа"); });
         QTest::mouseClick(child<QPushButton>(d, "addGroupButton"), Qt::LeftButton);
     }
     const std::string stored = "tester/" + key.toStdString();
@@ -494,7 +494,7 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
     SettingsDialog* d = f.open();
     QString answer;
     QStringList asked;
-    d->setNamePrompt([&](const QString& text) {
+    d->setNamePrompt([&](const QString& text, const QString&) {
         asked << text;
         return answer;
     });
@@ -561,7 +561,7 @@ void SettingsDialogTest::deletedGroupLeavesNoTab()
     f.set("TabIndex", QStringLiteral("2"));
     f.start();
     SettingsDialog* d = f.open();
-    d->setNamePrompt([](const QString&) { return QStringLiteral("Новая"); });
+    d->setNamePrompt([](const QString&, const QString&) { return QStringLiteral("Новая"); });
     TabStrip* tabs = f.bar()->tabStrip();
     // The bar's first activation lays the tabs out.
     QTRY_VERIFY(tabs->tab(2)->isVisibleTo(tabs));
@@ -611,7 +611,7 @@ void SettingsDialogTest::unstorableNameIsRefusedWithAMessage()
     Fixture f;
     f.start();
     SettingsDialog* d = f.open();
-    d->setNamePrompt([](const QString&) { return QStringLiteral("日本"); });
+    d->setNamePrompt([](const QString&, const QString&) { return QStringLiteral("日本"); });
     const QByteArray groupsBefore = readAll(f.dir.filePath(QStringLiteral("Log3.DTQ")));
     d->addGroup();
     QCOMPARE(f.messages.size(), 1);

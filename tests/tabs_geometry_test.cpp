@@ -39,6 +39,8 @@ private slots:
     void smallStep();
     void marksAroundSelectedTab();
     void indexOutsideTheStrip();
+    void offsetAfterAChange_data();
+    void offsetAfterAChange();
 };
 
 void TabsGeometryTest::rowOfTabs_data()
@@ -167,6 +169,37 @@ void TabsGeometryTest::indexOutsideTheStrip()
     // A last group outside 0..9 measures to the nearest tab.
     const TabRects tabs = laidOut(captionsOf({600, 600}, 225));
     QCOMPARE(containerWidth(tabs, 40), containerWidth(tabs, 9));
+}
+
+void TabsGeometryTest::offsetAfterAChange_data()
+{
+    QTest::addColumn<QList<double>>("captionWidths");
+    QTest::addColumn<int>("lastGroup");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("expected");
+
+    // Tabs 750 wide at 20 + 770 i; the bar is 2500 twips wide inside.
+    const QList<double> ten{600, 600, 600, 600, 600, 600, 600, 600, 600, 600};
+    QTest::newRow("the strip scrolled to the last tab, which was deleted") << ten << 8 << 8 << -6950 << -6180;
+    QTest::newRow("the current tab beyond the right edge") << ten << 9 << 5 << 0 << -2120;
+    QTest::newRow("the current tab beyond the left edge") << ten << 9 << 1 << -3000 << -790;
+    QTest::newRow("a tab in view leaves the strip where it is") << ten << 9 << 2 << -1000 << -1000;
+    QTest::newRow("a value above the range") << ten << 9 << 0 << 500 << 0;
+    QTest::newRow("a tab wider than the bar shows its left edge")
+        << QList<double>{600, 600, 600, 3000} << 3 << 3 << 0 << -2330;
+    QTest::newRow("a selection past the last group counts as the last") << ten << 3 << 9 << 0 << -580;
+}
+
+void TabsGeometryTest::offsetAfterAChange()
+{
+    QFETCH(QList<double>, captionWidths);
+    QFETCH(int, lastGroup);
+    QFETCH(int, selected);
+    QFETCH(int, value);
+    QFETCH(int, expected);
+    const TabRects tabs = laidOut(captionsOf(captionWidths, 225));
+    QCOMPARE(scrollValueShowing(tabs, lastGroup, selected, value, 2500), expected);
 }
 
 QTEST_GUILESS_MAIN(TabsGeometryTest)

@@ -7,7 +7,9 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace tavik;
@@ -76,6 +78,33 @@ struct Bar {
         strip->applyBarGeometry(lastGroup, innerWidthPx * kTwipsPerPixel, innerWidthPx * kTwipsPerPixel + 90, 90);
     }
     int lastGroup = 0;
+
+    // The strip's tabs as names of the same width (a wide Cyrillic letter
+    // each), for the strip to pass the bar's edge.
+    static QStringList wideNames(int count)
+    {
+        QStringList names;
+        for (int g = 0; g < count; ++g)
+            names << QString(12, QChar(0x0416)) + QString::number(g);
+        return names;
+    }
+    // The tab's left and right edges as the bar shows them, pixels.
+    std::pair<int, int> shownEdges(int i) const
+    {
+        const QRect r = strip->tab(i)->geometry().translated(strip->pos());
+        return {r.left(), r.right() + 1};
+    }
+    // A turn of the wheel over a point of a widget of the strip. The
+    // window system's wheel events go up from a caption or a picture,
+    // which take none, to the strip; a test's events do not, so it is
+    // given to the strip at that point.
+    void wheel(QWidget* over, QPoint pos, QPoint angle)
+    {
+        const QPoint at = over == strip ? pos : over->mapTo(strip, pos);
+        QWheelEvent e(at, strip->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(strip, &e);
+    }
 };
 
 }  // namespace
@@ -97,6 +126,11 @@ private slots:
     void otherButtonsAndHover();
     void scrollBarFollowsTheTabs();
     void scrollChangeMovesTheStrip();
+    void stripShowsTheCurrentTabAfterADeletion();
+    void wheelOverTheTabs_data();
+    void wheelOverTheTabs();
+    void wheelOverTheStrip_data();
+    void wheelOverTheStrip();
     void tabPictureIsAPaleGreyGradient();
 };
 
@@ -353,6 +387,115 @@ void TabsStripTest::scrollChangeMovesTheStrip()
     bar.scroll->setValue(-5000);
     QCOMPARE(bar.scroll->value(), -int(lastLeft));
     QCOMPARE(bar.strip->containerRect().left, -lastLeft);
+}
+
+void TabsStripTest::stripShowsTheCurrentTabAfterADeletion()
+{
+    Bar bar;
+    bar.lastGroup = 9;
+    bar.load(Bar::wideNames(10), 9);
+    bar.resize(300);
+    QVERIFY(!bar.scroll->isHidden());
+    // Scrolled to the end, the last tab current.
+    bar.strip->selectTab(9);
+    bar.scroll->setValue(bar.scroll->minimum());
+    QCOMPARE(bar.scroll->value(), -int(bar.strip->tabRects()[9].left));
+    // The last group deleted: nine tabs, the one before current, as the
+    // bar rebuilds the strip after a group command.
+    bar.lastGroup = 8;
+    bar.strip->rebuildTabs(Bar::wideNames(9), 8);
+    bar.strip->layoutTabs(8);
+    bar.resize(300);
+    bar.strip->selectTab(8);
+    const auto [left, right] = bar.shownEdges(8);
+    QVERIFY2(left >= 0 && right <= 300, qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
+    QVERIFY(bar.scroll->value() >= bar.scroll->minimum());
+    QCOMPARE(bar.scroll->minimum(), -int(bar.strip->tabRects()[8].left));
+
+    // A wider bar, then a narrower one again: the current tab stays in view.
+    bar.strip->selectTab(5);
+    bar.resize(200);
+    const auto [left5, right5] = bar.shownEdges(5);
+    QVERIFY2(left5 >= 0 && right5 <= 200, qPrintable(QStringLiteral("%1..%2").arg(left5).arg(right5)));
+}
+
+void TabsStripTest::wheelOverTheTabs_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<int>>("turns");  // angle deltas, eighths of a degree (120 a notch)
+    QTest::addColumn<int>("to");
+    QTest::newRow("down a notch: the next group") << 0 << QList<int>{-120} << 1;
+    QTest::newRow("up a notch: the one before") << 2 << QList<int>{120} << 1;
+    QTest::newRow("two half notches make one") << 0 << QList<int>{-60, -60} << 1;
+    QTest::newRow("half a notch does nothing yet") << 1 << QList<int>{-60} << 1;
+    QTest::newRow("past the last group stays there") << 2 << QList<int>{-120, -120, -120} << 3;
+    QTest::newRow("before the first stays there") << 0 << QList<int>{120} << 0;
+}
+
+void TabsStripTest::wheelOverTheTabs()
+{
+    QFETCH(int, from);
+    QFETCH(QList<int>, turns);
+    QFETCH(int, to);
+    Bar bar;
+    bar.lastGroup = 3;
+    bar.load(Bar::wideNames(4), 3);
+    bar.resize(300);
+    bar.currentGroup = from;
+    bar.strip->selectTab(from);
+    bar.log.clear();
+    for (int turn : turns)
+        bar.wheel(bar.strip->captionLabel(from), QPoint(2, 2), QPoint(0, turn));
+    QCOMPARE(bar.strip->selectedTab(), to);
+    QCOMPARE(bar.currentGroup, to);
+    // As a click on a caption: the group, then the buttons shown for it.
+    const QStringList expected =
+        to == from ? QStringList() : QStringList{QStringLiteral("group %1").arg(to), QStringLiteral("refresh %1").arg(to)};
+    QCOMPARE(bar.log, expected);
+    const auto [left, right] = bar.shownEdges(to);
+    QVERIFY2(left >= 0 && right <= 300, qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
+}
+
+void TabsStripTest::wheelOverTheStrip_data()
+{
+    QTest::addColumn<QString>("over");  // "gap" (the strip between tabs 3 and 4), "tab" or "scroll bar"
+    QTest::addColumn<QPoint>("turn");
+    QTest::addColumn<int>("moved");  // twips the strip moves to the left
+    // Three lines of a tenth of the bar's width (300 px) a notch.
+    QTest::newRow("down between two tabs") << "gap" << QPoint(0, -120) << 3 * 450;
+    QTest::newRow("up between two tabs") << "gap" << QPoint(0, 120) << -3 * 450;
+    QTest::newRow("sideways over a tab, to the right") << "tab" << QPoint(-120, 0) << 3 * 450;
+    QTest::newRow("a small turn moves it a little") << "gap" << QPoint(0, -40) << 450;
+    QTest::newRow("down over the scroll bar") << "scroll bar" << QPoint(0, -120) << 3 * 450;
+}
+
+void TabsStripTest::wheelOverTheStrip()
+{
+    QFETCH(QString, over);
+    QFETCH(QPoint, turn);
+    QFETCH(int, moved);
+    Bar bar;
+    bar.lastGroup = 9;
+    bar.load(Bar::wideNames(10), 9);
+    bar.resize(300);
+    bar.strip->selectTab(3);
+    const int start = bar.scroll->value();
+    QVERIFY(start < 0 && start > bar.scroll->minimum() + 3 * 450);
+    bar.log.clear();
+    if (over == QLatin1String("scroll bar")) {
+        QWheelEvent e(QPointF(5, 5), bar.scroll->mapToGlobal(QPointF(5, 5)), QPoint(), turn, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar.scroll, &e);
+    } else if (over == QLatin1String("tab")) {
+        bar.wheel(bar.strip->picture(3), QPoint(3, 3), turn);
+    } else {
+        const QRect tab = bar.strip->tab(3)->geometry();
+        bar.wheel(bar.strip, QPoint(tab.right() + 1, tab.center().y()), turn);
+    }
+    QCOMPARE(bar.scroll->value(), start - moved);
+    QCOMPARE(bar.strip->containerRect().left, double(start - moved));
+    QVERIFY(bar.log.isEmpty());  // no group changes
+    QCOMPARE(bar.strip->selectedTab(), 3);
 }
 
 void TabsStripTest::tabPictureIsAPaleGreyGradient()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/settings.h"
+#include "data/undo.h"
 #include "platform/platform.h"
 
 #include <QImage>
@@ -83,6 +84,9 @@ public:
     // the picture chooser's mode ("Icon" or "Skin").
     int selectedButton = 0;
     QString chooserMode;
+    // The last clear and the last group deletion, to be given back; kept
+    // across reloads of the bar, not across a restart.
+    UndoLog& undoLog() { return m_undo; }
 
     // Hooks for the bar's menu; each shows its window or brings it forward.
     std::function<void()> showSettings;
@@ -106,6 +110,7 @@ private:
     QList<QPointer<QWidget>> m_windows;
     MessageFn m_message;
     PictureExporter m_pictureExporter;
+    UndoLog m_undo;
     bool m_shuttingDown = false;
     bool m_loading = false;
 };

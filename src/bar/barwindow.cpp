@@ -84,13 +84,26 @@ namespace {
 
 // The hover caption: moving over it keeps the bar opaque. Its black
 // ground is drawn only under a text: an empty caption leaves the backdrop
-// to show through.
+// to show through. A name is shown as the text it is, and one longer than
+// the bar is wide loses its middle to "…", so that both its start and its
+// extension stay in sight.
 class HoverCaption : public QLabel {
 public:
     explicit HoverCaption(QWidget* parent, std::function<void()> onMove)
         : QLabel(parent), m_onMove(std::move(onMove))
     {
         setMouseTracking(true);
+        setTextFormat(Qt::PlainText);
+    }
+    void showName(const QString& name, int room)
+    {
+        m_name = name;
+        fit(room);
+    }
+    void fit(int room)
+    {
+        setText(fontMetrics().elidedText(m_name, Qt::ElideMiddle, std::max(0, room)));
+        adjustSize();
     }
 protected:
     void mouseMoveEvent(QMouseEvent* e) override
@@ -108,6 +121,7 @@ protected:
     }
 private:
     std::function<void()> m_onMove;
+    QString m_name;
 };
 
 }  // namespace
@@ -123,6 +137,9 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     setObjectName(QStringLiteral("barWindow"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A launch bar is rarely the active window; its buttons' names show
+    // all the same (Qt shows tooltips for the active window only).
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setMouseTracking(true);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -158,8 +175,7 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
         noteSettingsChanged();
     };
     hooks.pointerOverTab = [this] {
-        m_caption->clear();
-        m_caption->adjustSize();
+        showCaption(QString());
         startHover();
     };
     m_tabs = new TabStrip(this, std::move(hooks));
@@ -194,6 +210,7 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     connect(&m_settleTimer, &QTimer::timeout, this, &BarWindow::settlePlace);
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BarWindow::onFocusWindowChanged);
+    setUpGiveBack();
 }
 
 BarWindow::~BarWindow()
@@ -249,7 +266,7 @@ bool BarWindow::buttonAssigned(int i) const
 
 QString BarWindow::buttonFileName(int i) const
 {
-    const QString shown = m_buttons[static_cast<std::size_t>(i)]->toolTip();
+    const QString shown = m_buttons[static_cast<std::size_t>(i)]->name();
     if (!shown.isEmpty() || !buttonAssigned(i))
         return shown;
     return storedPathName(entryAt(m_targets, slotIndex(i)));
@@ -294,6 +311,7 @@ bool BarWindow::load()
         window->installEventFilter(this);
         connect(window, &QWindow::screenChanged, this, &BarWindow::screenRatioChanged);
     }
+    watchScreens();
     if (!grabbed)
         m_app.message(QMessageBox::Critical, QStringLiteral("Ошибка"),
                       QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
@@ -489,7 +507,7 @@ void BarWindow::setButtonFace(int i, const QPixmap& face, const QString& tooltip
 {
     LaunchButton* b = m_buttons[static_cast<std::size_t>(i)];
     b->setFace(face);
-    b->setToolTip(tooltip);
+    b->setName(tooltip);
 }
 
 void BarWindow::refreshButtonFaces()
@@ -640,6 +658,8 @@ void BarWindow::resizeEvent(QResizeEvent* event)
     measureFrame();
     m_stripScroll->move(width() - m_stripScroll->width(), 0);
     applyStripGeometry();
+    if (m_caption)
+        static_cast<HoverCaption*>(m_caption)->fit(width());
 }
 
 void BarWindow::moveEvent(QMoveEvent* event)
@@ -761,18 +781,7 @@ void BarWindow::onSnapTimer()
 
 Rect BarWindow::startPlace(const Rect& frame)
 {
-    std::vector<Rect> screens;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect a = screen->availableGeometry();
-        screens.push_back({a.x(), a.y(), a.width(), a.height()});
-    }
-    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    std::vector<Rect> buttons;
-    for (int i = 0; i < std::clamp<int>(state().buttonCount, 1, kButtonCount); ++i) {
-        const QRect b = m_buttons[static_cast<std::size_t>(i)]->geometry();
-        buttons.push_back({margins.left() + b.x(), margins.top() + b.y(), b.width(), b.height()});
-    }
-    const Rect place = keepOnScreen(frame, buttons, screens);
+    const Rect place = keptOnScreen(frame);
     if (place.x != frame.x || place.y != frame.y) {
         m_loadedLeftTw = place.x * kTwipsPerPixel;
         m_loadedTopTw = place.y * kTwipsPerPixel;
@@ -837,9 +846,13 @@ void BarWindow::mousePressEvent(QMouseEvent* event)
 
 void BarWindow::mouseMoveEvent(QMouseEvent*)
 {
-    m_caption->clear();
-    m_caption->adjustSize();
+    showCaption(QString());
     startHover();
+}
+
+void BarWindow::showCaption(const QString& name)
+{
+    static_cast<HoverCaption*>(m_caption)->showName(name, width());
 }
 
 void BarWindow::closeEvent(QCloseEvent* event)
@@ -879,8 +892,7 @@ void BarWindow::onButtonPressed(int index, Qt::MouseButtons buttons)
 
 void BarWindow::onButtonHovered(int index)
 {
-    m_caption->setText(m_buttons[static_cast<std::size_t>(index)]->toolTip());
-    m_caption->adjustSize();
+    showCaption(m_buttons[static_cast<std::size_t>(index)]->name());
     startHover();
 }
 
@@ -1004,6 +1016,11 @@ void BarWindow::clearButton()
     const int k = slotIndex(sel);
     const QString t = DataFiles::emptySlotText(k);
     LaunchButton* b = m_buttons[static_cast<std::size_t>(sel)];
+    // What the clear takes, so that it can be given back.
+    const QString name = buttonFileName(sel);
+    const QString oldTarget = entryAt(m_targets, k);
+    const QString oldIcon = entryAt(m_icons, k);
+    const UndoLog::Snapshot before = UndoLog::snapshot(m_files);
     const QStringList oldTargets = m_targets;
     replaceEntry(m_targets, k, t);
     if (!saveList(DataFile::Targets)) {
@@ -1021,7 +1038,9 @@ void BarWindow::clearButton()
         return;
     }
     b->setFace(m_emptyPixmap);
-    b->setToolTip(QString());
+    b->setName(QString());
+    if (oldTarget != t || oldIcon != t)
+        m_app.undoLog().clearDone(k, oldTarget, oldIcon, name, before, UndoLog::snapshot(m_files));
 }
 
 bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath)
@@ -1099,6 +1118,7 @@ QMenu* BarWindow::contextMenu()
 {
     if (!m_menu)
         buildMenu();
+    updateMenu();
     return m_menu;
 }
 

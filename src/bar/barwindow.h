@@ -4,6 +4,7 @@
 
 #include "data/datafiles.h"
 #include "data/settings.h"
+#include "data/undo.h"
 #include "platform/platform.h"
 
 #include <QImage>
@@ -67,6 +68,10 @@ public:
     void applyOpacity(std::uint8_t alpha);  // ApplyOpacity
     void paintBackdrop();        // the backdrop painting
     void clearButton();          // ClearButton
+    // Gives back the last clear or the last group deletion (the context
+    // menu's "Вернуть …" items), or the more recent of the two (Ctrl+Z).
+    void giveBack(UndoLog::Kind kind);
+    void giveBackLatest();
     // After a group command: the strip shows exactly the groups there are,
     // and the buttons the current group, without waiting for an activation
     // that the window manager may not send while the dialog is in front.
@@ -141,6 +146,7 @@ public:
 signals:
     void activated();  // the bar's activation steps ran
     void closed();     // closed by its close box
+    void groupListChanged();  // a group came back: the group file changed
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -159,8 +165,14 @@ private:
     void onRestOpacityTimer();
     void onButtonPressed(int index, Qt::MouseButtons buttons);
     void onButtonHovered(int index);
+    // The hover caption shows this name (empty: nothing).
+    void showCaption(const QString& name);
     void openMenu(QPoint globalPos);
     void buildMenu();
+    // Before the menu shows: the button commands only for an assigned
+    // button, and what can be given back.
+    void updateMenu();
+    void setUpGiveBack();  // the Ctrl+Z shortcut
     void measureFrame();
     void applyStripGeometry();
     void exportPictureFolders();
@@ -185,6 +197,7 @@ private:
     QScrollBar* m_stripScroll = nullptr;
     std::array<LaunchButton*, 30> m_buttons{};
     QMenu* m_menu = nullptr;
+    QList<QAction*> m_giveBackActions;
     QTimer m_snapTimer, m_hoverTimer, m_restOpacityTimer;
     QTimer m_saveTimer;
     // What the store holds as far as this bar knows: read at the load,
@@ -231,6 +244,15 @@ private:
     // size is stored at once.
     Rect startPlace(const Rect& frame);
     bool m_startPlaceCorrected = false;
+    // The frame moved by the rule of the start place for the screens there
+    // are now.
+    Rect keptOnScreen(const Rect& frame) const;
+    // The same rule while the bar runs: after a screen has gone, or changed
+    // its size or its usable area.
+    void watchScreens();
+    void screensChanged();
+    void keepOnScreenNow();
+    bool m_screenCheckPending = false;
     // Maximised or full-screen, however the window manager came to it.
     bool maximised() const;
     bool m_gridSnapped = false;

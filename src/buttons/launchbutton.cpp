@@ -1,6 +1,7 @@
 #include "launchbutton.h"
 
 #include "bar/geometry.h"
+#include "dialogs/plaintext.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -28,6 +29,12 @@ void LaunchButton::setFace(const QPixmap& face)
 {
     m_face = face;
     update();
+}
+
+void LaunchButton::setName(const QString& name)
+{
+    m_name = name;
+    setToolTip(plainToolTip(name));
 }
 
 void LaunchButton::setSizeTwips(double twips)
@@ -88,6 +95,19 @@ void LaunchButton::mousePressEvent(QMouseEvent* event)
         QAbstractButton::mousePressEvent(event);
     else
         event->accept();
+}
+
+void LaunchButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click: Qt would press the button again,
+    // and its release would open the target a second time. Users
+    // double-click what they mean to open once.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    emit pressedWith(m_index, event->buttons() | event->button());
+    event->accept();
 }
 
 void LaunchButton::mouseMoveEvent(QMouseEvent* event)

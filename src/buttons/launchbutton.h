@@ -17,6 +17,10 @@ public:
     int index() const { return m_index; }
     void setFace(const QPixmap& face);
     const QPixmap& face() const { return m_face; }
+    // What the button's target is called; its tooltip shows it as plain
+    // text, whatever characters it holds.
+    void setName(const QString& name);
+    const QString& name() const { return m_name; }
 
     // The button's size in twips (it is square).
     double sizeTwips() const { return m_sizeTw; }
@@ -45,6 +49,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -60,6 +65,7 @@ private:
     double m_leftTw = 0;
     double m_topTw = 0;
     QPixmap m_face;
+    QString m_name;
     DropHandler m_drop;
     // The local files of the drag over the button, read once as it enters:
     // the data of a drag from another program comes from that program.

@@ -7,5 +7,6 @@ target_sources(tavik_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/atomicfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/programfolder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/undo.cpp
 )
 target_sources(tavik_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/logging.cpp)

@@ -220,6 +220,21 @@ bool DataFiles::append(DataFile file, const QString& text, QString* error) const
     return appendDataLine(path(file), text, error);
 }
 
+std::optional<QByteArray> DataFiles::bytes(DataFile file, QString* error) const
+{
+    return readBounded(path(file), error);
+}
+
+bool DataFiles::restore(DataFile file, const QByteArray& bytes, QString* error) const
+{
+    if (isHeldBack(file)) {
+        if (error)
+            *error = heldBackMessage(file);
+        return false;
+    }
+    return writeAtomically(path(file), bytes, error);
+}
+
 bool DataFiles::readDataFile(const QString& file, QStringList& list, QString* error)
 {
     const std::optional<QByteArray> bytes = readBounded(file, error);

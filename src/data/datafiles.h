@@ -48,6 +48,11 @@ public:
     // refused (false, with heldBackMessage) while the file is held back.
     bool save(DataFile file, const QStringList& list, QString* error) const;
     bool append(DataFile file, const QString& text, QString* error) const;
+    // The file's bytes as they are (nothing when it cannot be read), and
+    // the file replaced by such bytes again; refused like save while it is
+    // held back.
+    std::optional<QByteArray> bytes(DataFile file, QString* error = nullptr) const;
+    bool restore(DataFile file, const QByteArray& bytes, QString* error) const;
 
     // Appends every line of the file to the list. False when unreadable:
     // not a regular file, larger than kMaxDataFileBytes, or a read error.

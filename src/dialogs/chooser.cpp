@@ -5,6 +5,7 @@
 #include "bar/geometry.h"
 #include "buttons/launchbutton.h"
 #include "dialogs/chooserlogic.h"
+#include "dialogs/plaintext.h"
 #include "dialogs/thumbnails.h"
 #include "version.h"
 
@@ -219,6 +220,12 @@ void ThumbnailCell::setImage(const QImage& image)
     update();
 }
 
+void ThumbnailCell::setPath(const QString& path)
+{
+    m_path = path;
+    setToolTip(plainToolTip(path));
+}
+
 void ThumbnailCell::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -345,7 +352,7 @@ bool IconChooser::listFolder()
         m_cells.pop_back();
     }
     m_cells[0]->setImage(drawThumbnail(QImage()));
-    m_cells[0]->setToolTip(QString());
+    m_cells[0]->setPath(QString());
     m_cells[0]->hide();
     setSheetHeight(kListingSheetHeight);
 
@@ -379,7 +386,7 @@ void IconChooser::thumbnailArrived(int k, const QImage& image)
     // A file that cannot be read as a picture keeps its white cell.
     ThumbnailCell* c = m_cells[static_cast<std::size_t>(k)];
     c->setImage(image);
-    c->setToolTip(picturePath(m_folder, m_names[k]));
+    c->setPath(picturePath(m_folder, m_names[k]));
     emit thumbnailDrawn(k);
 }
 
@@ -433,7 +440,7 @@ void IconChooser::closeEvent(QCloseEvent* event)
 void IconChooser::chooseCell(int k)
 {
     // A cell whose thumbnail is still on its way has nothing to offer yet.
-    if (k < 0 || k >= cellCount() || cell(k)->toolTip().isEmpty())
+    if (k < 0 || k >= cellCount() || cell(k)->path().isEmpty())
         return;
     ApplyConfirmation* confirmation = ApplyConfirmation::current();
     if (!confirmation) {
@@ -443,7 +450,7 @@ void IconChooser::chooseCell(int k)
         confirmation->load();
     }
     const ThumbnailCell* c = cell(k);
-    confirmation->setChoice(c->image(), c->toolTip());
+    confirmation->setChoice(c->image(), c->path());
     bringForward(confirmation);
     hide();
 }

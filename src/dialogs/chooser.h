@@ -77,6 +77,10 @@ public:
     int index() const { return m_index; }
     void setImage(const QImage& image);
     const QImage& image() const { return m_image; }
+    // The picture file the cell offers; empty until its thumbnail is drawn.
+    // The tooltip shows it as plain text.
+    void setPath(const QString& path);
+    const QString& path() const { return m_path; }
 signals:
     void clicked(int index);
 protected:
@@ -86,6 +90,7 @@ protected:
 private:
     int m_index;
     QImage m_image;
+    QString m_path;
     bool m_pressed = false;
 };
 

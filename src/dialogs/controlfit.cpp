@@ -1,6 +1,7 @@
 #include "dialogs/controlfit.h"
 
 #include "dialogs/controlfitlogic.h"
+#include "dialogs/plaintext.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -56,7 +57,7 @@ void setElidedText(QLabel* label, const QString& text, int width)
     const int room = std::max(0, width - 2 * label->margin() - std::max(0, label->indent()));
     const QString shown = fm.horizontalAdvance(text) <= room ? text : fm.elidedText(text, Qt::ElideMiddle, room);
     label->setText(shown);
-    label->setToolTip(shown == text ? QString() : text);
+    label->setToolTip(shown == text ? QString() : plainToolTip(text));
 }
 
 void Fitter::add(QWidget* control, QRect design)

@@ -58,12 +58,14 @@ SettingsDialog::SettingsDialog(AppController& controller)
     setFont(sansSerif(8.25, false));
     if (m_bar)
         setWindowIcon(m_bar->windowIcon());
-    m_prompt = [this](const QString& text) { return askName(this, text); };
+    m_prompt = [this](const QString& text, const QString& defaultText) { return askName(this, text, defaultText); };
     m_fit.setRefitFunction([this] { fitOuterSize(); });
     buildControls();
     fitControls();
-    if (m_bar)
+    if (m_bar) {
         connect(m_bar, &BarWindow::closed, this, &SettingsDialog::onBarClosed);
+        connect(m_bar, &BarWindow::groupListChanged, this, &SettingsDialog::showGroupFile);
+    }
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -169,6 +171,7 @@ void SettingsDialog::buildControls()
     connect(m_renameButton, &QPushButton::clicked, this, &SettingsDialog::renameGroup);
     connect(m_addButton, &QPushButton::clicked, this, &SettingsDialog::addGroup);
     connect(m_deleteButton, &QPushButton::clicked, this, &SettingsDialog::deleteGroup);
+    connect(m_groupList, &QListWidget::itemSelectionChanged, this, &SettingsDialog::updateGroupButtons);
     // What changes here is saved a second later, as the bar's own changes
     // are; the closing of the dialog saves it all again.
     for (QScrollBar* bar : {m_sizeBar, m_countBar, m_opacityBar})
@@ -244,12 +247,8 @@ void SettingsDialog::load()
     // 3.
     if (bar)
         m_sizeBar->setValue(settingsdialog::clampToRange(settingsdialog::kButtonSize, bar->buttonWidthTw()));
-    // 4. The group list from the group file; should the file have gone, the
-    // bar's names stand in (the next group command writes the file again).
-    QStringList names;
-    if (bar && !DataFiles::readDataFile(bar->dataFiles().path(DataFile::Groups), names))
-        names = bar->groupNames();
-    setListEntries(names, -1);
+    // The group list.
+    showGroupFile();
     // 5.
     m_onTopBox->setChecked(st.onTop == 1);
     m_autoStartBox->setChecked(st.autoStart == 1);
@@ -263,6 +262,17 @@ void SettingsDialog::load()
     m_opacityLabel->setText(settingsdialog::percentText(m_opacityBar->value()));
     m_opacityLabel->adjustSize();
     fitControls();
+}
+
+void SettingsDialog::showGroupFile()
+{
+    // The group list from the group file; should the file have gone, the
+    // bar's names stand in (the next group command writes the file again).
+    BarWindow* bar = liveBar();
+    QStringList names;
+    if (bar && !DataFiles::readDataFile(bar->dataFiles().path(DataFile::Groups), names))
+        names = bar->groupNames();
+    setListEntries(names, -1);
 }
 
 // --- The bars ----------------------------------------------------------------
@@ -318,14 +328,14 @@ void SettingsDialog::onBarClosed()
 
 // --- Groups ------------------------------------------------------------------
 
-QString SettingsDialog::askName(QWidget* parent, const QString& promptText)
+QString SettingsDialog::askName(QWidget* parent, const QString& promptText, const QString& defaultText)
 {
     QInputDialog box(parent);
     box.setObjectName(QStringLiteral("NamePrompt"));
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(groups::promptTitle());
     box.setLabelText(promptText);
-    box.setTextValue(groups::promptDefaultText());
+    box.setTextValue(defaultText);
     box.setOkButtonText(okButtonText());
     box.setCancelButtonText(cancelButtonText());
     // The box's outer top left corner goes there. The window manager places
@@ -364,6 +374,20 @@ void SettingsDialog::setListEntries(const QStringList& entries, int selected)
         m_groupList->setCurrentRow(selected);
     else
         m_groupList->clearSelection();
+    updateGroupButtons();
+}
+
+void SettingsDialog::updateGroupButtons()
+{
+    // Once the bar has closed, every control stays off (see onBarClosed).
+    if (!liveBar())
+        return;
+    const bool selected = selectedRow() >= 0;
+    m_renameButton->setEnabled(selected);
+    m_deleteButton->setEnabled(selected);
+    const bool room = m_controller.state().lastGroup < groups::kMaxGroups - 1;
+    m_addButton->setEnabled(room);
+    m_addButton->setToolTip(room ? QString() : QStringLiteral("Можно создать не больше 10 групп"));
 }
 
 void SettingsDialog::renameGroup()
@@ -405,6 +429,20 @@ void SettingsDialog::runGroupCommand(Command command)
     gs.selectedButton = bar->selectedButton();
     const DataFiles files = bar->dataFiles();
 
+    // What a deletion takes, so that it can be given back.
+    const int deleted = gs.selected;
+    QStringList deletedTargets, deletedIcons;
+    UndoLog::Snapshot before;
+    if (command == Command::Delete && deleted >= 0 && deleted < gs.dialogList.size()) {
+        for (int k = deleted * kSlotsPerGroup; k < (deleted + 1) * kSlotsPerGroup; ++k) {
+            deletedTargets << (k < gs.targets.size() ? gs.targets.at(k) : DataFiles::emptySlotText(k));
+            deletedIcons << (k < gs.icons.size() ? gs.icons.at(k) : DataFiles::emptySlotText(k));
+        }
+        before = UndoLog::snapshot(files);
+    }
+    const QString deletedName = deletedTargets.isEmpty() ? QString() : gs.dialogList.at(deleted);
+    const bool onlyGroup = gs.lastGroup == 0;
+
     groups::Result result;
     switch (command) {
     case Command::Rename: result = groups::renameGroup(gs, files, m_prompt); break;
@@ -413,6 +451,13 @@ void SettingsDialog::runGroupCommand(Command command)
     }
     if (result.outcome == groups::Outcome::Nothing)
         return;
+    if (result.outcome == groups::Outcome::Done) {
+        if (command == Command::Delete)
+            m_controller.undoLog().groupDeleted(deleted, deletedName, deletedTargets, deletedIcons, onlyGroup,
+                                                before, UndoLog::snapshot(files));
+        else if (command == Command::Add)
+            m_controller.undoLog().groupAdded();
+    }
 
     // The prompt waited for the user; take the bar as it is now.
     bar = liveBar();
@@ -421,6 +466,7 @@ void SettingsDialog::runGroupCommand(Command command)
     st.lastGroup = gs.lastGroup;
     st.currentGroup = gs.currentGroup;
     m_controller.noteSettingsChanged();
+    updateGroupButtons();
     if (bar) {
         bar->groupNames() = gs.groupNames;
         bar->targets() = gs.targets;

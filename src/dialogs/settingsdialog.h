@@ -34,7 +34,8 @@ public:
     // The prompt for a group name; the input box at 2100, 2100 twips unless
     // replaced (tests answer it themselves).
     void setNamePrompt(groups::NamePrompt prompt) { m_prompt = std::move(prompt); }
-    static QString askName(QWidget* parent, const QString& promptText);
+    static QString askName(QWidget* parent, const QString& promptText,
+                           const QString& defaultText = groups::promptDefaultText());
 
     // The group commands.
     void renameGroup();
@@ -84,6 +85,12 @@ private:
     QStringList listEntries() const;
     enum class Command { Rename, Add, Delete };
     void runGroupCommand(Command command);
+    // The group buttons offer only what can be done: a rename and a
+    // deletion need a selected group, an add room for one more.
+    void updateGroupButtons();
+    // The group list shows the group file (at the opening, and when the bar
+    // has given a group back).
+    void showGroupFile();
 
     AppController& m_controller;
     QPointer<BarWindow> m_bar;

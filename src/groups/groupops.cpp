@@ -68,7 +68,7 @@ Result renameGroup(GroupState& state, const DataFiles& files, const NamePrompt& 
 {
     if (!validSelection(state))
         return {};
-    const QString name = cleanName(prompt ? prompt(renamePromptText()) : QString());
+    const QString name = cleanName(prompt ? prompt(renamePromptText(), state.dialogList.at(state.selected)) : QString());
     if (!name.isEmpty() && !DataFiles::storable(name))
         return {Outcome::Refused, refusedMessage(name)};
 
@@ -90,7 +90,7 @@ Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& pro
 {
     if (state.lastGroup >= kMaxGroups - 1)
         return {};
-    const QString name = cleanName(prompt ? prompt(addPromptText()) : QString());
+    const QString name = cleanName(prompt ? prompt(addPromptText(), promptDefaultText()) : QString());
     if (name.isEmpty())
         return {};
     if (!DataFiles::storable(name))

@@ -38,9 +38,9 @@ struct GroupState {
     int selectedButton = 0;         // SelectedButton
 };
 
-// Asks for a name with the given prompt text; the typed text on OK, the
-// empty text on Cancel.
-using NamePrompt = std::function<QString(const QString& promptText)>;
+// Asks for a name with the given prompt text, its field holding the
+// default text at first; the typed text on OK, the empty text on Cancel.
+using NamePrompt = std::function<QString(const QString& promptText, const QString& defaultText)>;
 
 enum class Outcome {
     Nothing,  // nothing to do (no selection, ten groups, empty answer); nothing changed
@@ -65,7 +65,9 @@ int copyListItems(const QStringList& source, QStringList& destination);
 // The text a deletion appends for i = 0..29: " V<i> ".
 QString placeholderText(int i);
 
-// The three commands of the settings dialog.
+// The three commands of the settings dialog. A rename offers the group's
+// name as it is, to be corrected rather than typed anew; an add offers
+// "Группа".
 Result renameGroup(GroupState& state, const DataFiles& files, const NamePrompt& prompt);
 Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& prompt);
 Result deleteGroup(GroupState& state, const DataFiles& files);

@@ -3,6 +3,7 @@
 #include "data/settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavik::tabs {
 
@@ -79,6 +80,19 @@ int scrollMinimum(const TabRects& tabs, int lastGroup)
 int scrollSmallStep(double innerWidthTw)
 {
     return static_cast<int>(roundHalfEven(innerWidthTw / 10.0));
+}
+
+int scrollValueShowing(const TabRects& tabs, int lastGroup, int selected, int value, double innerWidthTw)
+{
+    const int last = clampGroup(lastGroup);
+    const int minimum = scrollMinimum(tabs, last);
+    int v = std::clamp(value, minimum, 0);
+    const Rect& tab = tabs[static_cast<std::size_t>(std::clamp(selected, 0, last))];
+    if (v + tab.right() > innerWidthTw)
+        v = static_cast<int>(std::floor(innerWidthTw - tab.right()));
+    if (v + tab.left < 0)
+        v = static_cast<int>(std::ceil(-tab.left));
+    return std::clamp(v, minimum, 0);
 }
 
 Marks marksFor(const Rect& selected)

@@ -83,6 +83,13 @@ bool scrollBarShown(const TabRects& tabs, int lastGroup, double nonClientWidthTw
 int scrollMinimum(const TabRects& tabs, int lastGroup);
 int scrollSmallStep(double innerWidthTw);
 
+// The strip scroll bar's value after the strip has changed: brought into
+// its range (scrollMinimum .. 0), so that the strip never stands beyond its
+// last tab, and moved as little as it takes to show the selected tab
+// whole within the bar's inner width (its left edge, for a tab wider than
+// that). The selected index is brought into 0..lastGroup.
+int scrollValueShowing(const TabRects& tabs, int lastGroup, int selected, int value, double innerWidthTw);
+
 // The three red marks of the selected tab.
 struct Marks {
     double rightX = 0;  // vertical

@@ -3,13 +3,16 @@
 #include "bar/geometry.h"
 #include "groups/tabpicture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tavik {
 
@@ -244,6 +247,7 @@ void TabStrip::rebuildTabs(const QStringList& groupNames, int lastGroup)
     // comes with the layout, which places it.
     for (int i = m_lastGroup + 1; i < tabs::kTabCount; ++i)
         tab(i)->hide();
+    keepInView();
 }
 
 void TabStrip::layoutTabs(int lastGroup)
@@ -263,6 +267,7 @@ void TabStrip::layoutTabs(int lastGroup)
         tab(i)->setVisible(i <= m_lastGroup);
     placePicture(0);
     update();
+    keepInView();
 }
 
 void TabStrip::selectTab(int index)
@@ -282,6 +287,7 @@ void TabStrip::selectTab(int index)
     m_selected = selected;
     m_marks = tabs::marksFor(m_tabs[static_cast<std::size_t>(selected)]);
     update();
+    keepInView();
 }
 
 // --- Tab events ------------------------------------------------------------------
@@ -341,6 +347,7 @@ void TabStrip::applyBarGeometry(int lastGroup, double innerWidthTw, double outer
     if (tabs::scrollBarShown(m_tabs, m_lastGroup, nonClientWidthTw, outerWidthTw)) {
         m_scroll->show();
         m_scroll->raise();
+        keepInView();
     } else {
         m_scroll->setValue(0);
         m_scroll->hide();
@@ -349,11 +356,89 @@ void TabStrip::applyBarGeometry(int lastGroup, double innerWidthTw, double outer
 
 void TabStrip::setScrollBar(QScrollBar* bar)
 {
-    if (m_scroll)
+    if (m_scroll) {
         disconnect(m_scroll, nullptr, this, nullptr);
+        m_scroll->removeEventFilter(this);
+    }
     m_scroll = bar;
-    if (m_scroll)
+    if (m_scroll) {
         connect(m_scroll, &QScrollBar::valueChanged, this, &TabStrip::onScrollChanged);
+        m_scroll->installEventFilter(this);
+    }
+}
+
+void TabStrip::keepInView()
+{
+    // Only a shown scroll bar moves the strip; a hidden one stands at 0.
+    if (!m_scroll || m_scroll->isHidden() || m_inScrollChange)
+        return;
+    const double innerWidthTw = parentWidget() ? parentWidget()->width() * kTwipsPerPixel : 0.0;
+    const int value = tabs::scrollValueShowing(m_tabs, m_lastGroup, m_selected, m_scroll->value(), innerWidthTw);
+    // A new value is a change of the scroll bar like any other, which
+    // moves the strip (see onScrollChanged); the bar's range may first need
+    // to reach it.
+    if (value < m_scroll->minimum())
+        m_scroll->setMinimum(tabs::scrollMinimum(m_tabs, m_lastGroup));
+    m_scroll->setValue(value);
+}
+
+int TabStrip::tabAt(QPoint pos) const
+{
+    for (int i = 0; i <= m_lastGroup; ++i)
+        if (tab(i)->isVisibleTo(this) && tab(i)->geometry().contains(pos))
+            return i;
+    return -1;
+}
+
+void TabStrip::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const bool sideways = std::abs(delta.x()) > std::abs(delta.y());
+    // Positive: towards the later groups (the wheel turned down, or pushed
+    // to the right).
+    const int forward = sideways ? -delta.x() : -delta.y();
+    event->accept();
+    if (!sideways && tabAt(event->position().toPoint()) >= 0) {
+        m_wheelTurn += forward;
+        const int steps = m_wheelTurn / 120;  // one group per notch
+        m_wheelTurn -= steps * 120;
+        const int target = std::clamp(m_selected + steps, 0, m_lastGroup);
+        if (steps == 0 || target == m_selected)
+            return;
+        // As a press on the caption and its click: the group first, then
+        // the highlight, which shows the group's buttons.
+        if (m_hooks.setCurrentGroup)
+            m_hooks.setCurrentGroup(target);
+        selectTab(target);
+        return;
+    }
+    m_wheelTurn = 0;
+    slide(forward);
+}
+
+void TabStrip::slide(int forward)
+{
+    if (!m_scroll || m_scroll->isHidden())
+        return;
+    // The strip moves left (its later tabs come in) as the value falls, by
+    // as many small steps a notch as the desktop scrolls lines; the small
+    // step as a change of the scroll bar sets it, also before the first.
+    const double innerWidthTw = parentWidget() ? parentWidget()->width() * kTwipsPerPixel : 0.0;
+    const int step = std::max(1, tabs::scrollSmallStep(innerWidthTw));
+    m_scroll->setValue(m_scroll->value() - QApplication::wheelScrollLines() * step * forward / 120);
+}
+
+bool TabStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    // The scroll bar's own wheel would move the strip by its page step,
+    // ten twips a notch: over it, the wheel slides the strip as over the
+    // strip itself.
+    if (watched == m_scroll && event->type() == QEvent::Wheel) {
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        slide(std::abs(delta.x()) > std::abs(delta.y()) ? -delta.x() : -delta.y());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TabStrip::onScrollChanged()

@@ -59,6 +59,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Over a tab the wheel makes the next or the previous group current, as
+    // in other tab bars; over the rest of the strip, and turned sideways,
+    // it slides the strip.
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Tab {
@@ -78,6 +83,15 @@ private:
     void onCaptionPressed(int i, Qt::MouseButton button);
     void onCaptionClicked(int i);
     void onPictureClicked(int i);
+    // The strip's offset within its range and the selected tab in view,
+    // after anything that moves or sizes the tabs, changes their number or
+    // selects one.
+    void keepInView();
+    // The strip slid by a turn of the wheel (120 a notch; positive: its
+    // later tabs come in).
+    void slide(int forward);
+    // The tab of a shown group under a point of the strip; -1 for none.
+    int tabAt(QPoint pos) const;
 
     Hooks m_hooks;
     bool m_firstSelectDone = false;
@@ -93,6 +107,7 @@ private:
     int m_selected = 0;
     int m_lastGroup = 0;
     bool m_inScrollChange = false;
+    int m_wheelTurn = 0;  // wheel turns not yet taken, in eighths of a degree
 };
 
 }  // namespace tavik
