@@ -3,7 +3,7 @@
 # tested under wine. The ctest tests windows_build, windows_unit and
 # windows_e2e of the Linux build call it (tests/win.cmake).
 #
-#   run.sh build|unit|e2e LINUX-BUILD-FOLDER SOURCE-FOLDER
+#   run.sh build|unit|e2e|installer LINUX-BUILD-FOLDER SOURCE-FOLDER
 #
 #   build  unpacks the Qt archive into BUILD/winqt (again only when the
 #          archive changes), configures and builds BUILD/windows with it and
@@ -12,6 +12,10 @@
 #          under wine, in a wine prefix made afresh for the run
 #   e2e    runs the bundle end to end under wine on a private Xvfb, in a
 #          fresh prefix with nothing else installed (e2e_wine.py)
+#   installer  makes the installer (cpack -G NSIS) and installs, starts,
+#          updates and uninstalls it under wine on a private Xvfb, in a
+#          fresh prefix (installer_wine.py); its stub is a 32-bit program,
+#          so this needs wine32 besides wine64
 #
 # The archive is $TAVIK_QT_MINGW (the qt6-mingw-*.tar.xz itself, or the
 # folder that holds it), else SOURCE/../shared/winqt/qt6-mingw-6.4.2.tar.xz;
@@ -22,8 +26,8 @@
 set -u -o pipefail
 
 step="${1:-}" build="${2:-}" source="${3:-}"
-case "$step" in build | unit | e2e) ;; *)
-    echo "usage: $0 build|unit|e2e LINUX-BUILD-FOLDER SOURCE-FOLDER" >&2
+case "$step" in build | unit | e2e | installer) ;; *)
+    echo "usage: $0 build|unit|e2e|installer LINUX-BUILD-FOLDER SOURCE-FOLDER" >&2
     exit 2
     ;;
 esac
@@ -89,6 +93,12 @@ if [ "$step" = build ]; then
 fi
 
 [ -f "$stamp" ] || die "the Windows build is not there or failed (windows_build)"
+if [ "$step" = installer ]; then
+    command -v makensis >/dev/null || skip "no makensis (nsis)"
+    # Debian's wine64 alone cannot start a 32-bit program.
+    dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed" ||
+        skip "no wine32 for the installer's 32-bit stub (dpkg --add-architecture i386; apt-get install wine32:i386)"
+fi
 
 # --- a fresh wine prefix -------------------------------------------------------
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavik-$name.XXXXXX")" || die "cannot make a temporary folder"
@@ -127,11 +137,22 @@ if [ "$step" = unit ]; then
     exit $rc
 fi
 
-# --- e2e -------------------------------------------------------------------------
+# --- e2e, installer ----------------------------------------------------------------
 command -v python3 >/dev/null || skip "no python3"
 command -v Xvfb >/dev/null || skip "no Xvfb"
 command -v xdotool >/dev/null || skip "no xdotool"
-python3 "$here/e2e_wine.py" --bundle "$bundle" --tools "$winbuild" --work "$work"
-rc=$?
+if [ "$step" = e2e ]; then
+    python3 "$here/e2e_wine.py" --bundle "$bundle" --tools "$winbuild" --work "$work"
+    rc=$?
+else
+    note "making the installer"
+    cpack --config "$winbuild/CPackConfig.cmake" -G NSIS -B "$work/package" >"$work/cpack.log" 2>&1 ||
+        { cat "$work/cpack.log"; die "cpack -G NSIS failed"; }
+    installer="$(ls "$work"/package/tavik-ledge-*-windows-x64.exe 2>/dev/null | head -1)"
+    [ -f "$installer" ] || die "cpack made no installer"
+    note "installer $(basename "$installer"): $(($(stat -c %s "$installer") / 1024)) KB"
+    python3 "$here/installer_wine.py" --installer "$installer" --tools "$winbuild" --work "$work"
+    rc=$?
+fi
 note "done in $(($(date +%s) - started)) s"
 exit $rc
