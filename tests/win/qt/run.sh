@@ -100,6 +100,8 @@ if [ "$step" = installer ]; then
         skip "no wine32 for the installer's 32-bit stub (dpkg --add-architecture i386; apt-get install wine32:i386)"
 fi
 
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
 # --- a fresh wine prefix -------------------------------------------------------
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavik-$name.XXXXXX")" || die "cannot make a temporary folder"
 cleanup() {
@@ -131,7 +133,23 @@ wineserver -w
 if [ "$step" = unit ]; then
     note "running the tests of $winbuild"
     # Several wine processes of one prefix at a time are fine.
-    ctest --test-dir "$winbuild" --output-on-failure --no-tests=error -j "${TAVIK_WIN_JOBS:-4}" --timeout 120
+    tests=(ctest --test-dir "$winbuild" --output-on-failure --no-tests=error -j "${TAVIK_WIN_JOBS:-4}" --timeout 120)
+    # Places the system refuses to write, for the tests' Windows rows
+    # (tests/refusingfolders.h): Windows writes into a folder marked
+    # read-only and has no file size limit, but a read-only mount and a full
+    # disk are refused under wine as on Windows. Mounted in a mount
+    # namespace of this run's own, so they go when it ends.
+    mounts='mkdir -p "$1/readonly" "$1/smalldisk" &&
+        mount --bind "$1/readonly" "$1/readonly" && mount -o remount,ro,bind "$1/readonly" &&
+        mount -t tmpfs -o size=1m,mode=0777 tavik-small-disk "$1/smalldisk"'
+    if [ "$(id -u)" = 0 ] && unshare -m --propagation private bash -c "$mounts" _ "$work/probe" 2>/dev/null; then
+        export TAVIK_TEST_READONLY_DIR="$(winpath "$work/refusing/readonly")"
+        export TAVIK_TEST_FULL_DISK_DIR="$(winpath "$work/refusing/smalldisk")"
+        unshare -m --propagation private bash -c "$mounts"' && exec "${@:2}"' _ "$work/refusing" "${tests[@]}"
+    else
+        note "no private mounts here (they need root): the rows that need a read-only folder or a full disk skip"
+        "${tests[@]}"
+    fi
     rc=$?
     note "done in $(($(date +%s) - started)) s"
     exit $rc
