@@ -36,7 +36,7 @@ endif()
 
 # Qt's DLLs and the compiler's runtime come with their symbols, which only
 # a debugger reads; CPACK_STRIP_FILES strips the program alone. Every
-# binary of the bundle is stripped as it is installed (58 MB become 24).
+# binary of the bundle is stripped as it is installed (62 MB become 27).
 if(MINGW AND CMAKE_STRIP)
   set(TAVIK_WIN_BUNDLED $<TARGET_FILE_NAME:tavik-ledge> $<TARGET_FILE_NAME:Qt6::Core> $<TARGET_FILE_NAME:Qt6::Gui>
                         $<TARGET_FILE_NAME:Qt6::Widgets>)

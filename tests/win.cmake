@@ -2,7 +2,9 @@ if(NOT WIN32)
 # The Windows back end (src/platform/win), cross-built with MinGW-w64 and
 # run under wine by its own script; set TAVIK_SKIP_WINDOWS=1 to skip it.
 add_test(NAME windows_backend COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win/run.sh)
-set_tests_properties(windows_backend PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 LABELS windows)
+# After the Qt build when both run (it needs none of it): on a machine of
+# few cores the build is what everything else waits for.
+set_tests_properties(windows_backend PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 LABELS windows DEPENDS windows_build)
 
 # The whole program for Windows, built with Qt for MinGW (an archive found
 # at run time, see tests/win/qt/run.sh) in BUILD/windows, its unit and

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The whole program for Windows: built on Linux with Qt for MinGW and
-# tested under wine. The ctest tests windows_build, windows_unit and
-# windows_e2e of the Linux build call it (tests/win.cmake).
+# tested under wine. The ctest tests windows_build, windows_unit,
+# windows_e2e and windows_installer of the Linux build call it
+# (tests/win.cmake). All four use the one build in BUILD/windows.
 #
 #   run.sh build|unit|e2e|installer LINUX-BUILD-FOLDER SOURCE-FOLDER
 #
 #   build  unpacks the Qt archive into BUILD/winqt (again only when the
-#          archive changes), configures and builds BUILD/windows with it and
-#          installs the bundle into BUILD/windows/bundle
-#   unit   runs the unit and widget tests of BUILD/windows (its own ctest)
-#          under wine, in a wine prefix made afresh for the run
+#          archive changes), configures BUILD/windows with it, builds the
+#          program and installs the bundle into BUILD/windows/bundle
+#   unit   builds the rest of BUILD/windows, the unit and widget tests, and
+#          runs them (its own ctest) under wine, in a wine prefix made
+#          afresh for the run; the steps below need only the bundle, so
+#          on a machine of few cores they run while the tests are built
 #   e2e    runs the bundle end to end under wine on a private Xvfb, in a
 #          fresh prefix with nothing else installed (e2e_wine.py)
 #   installer  makes the installer (cpack -G NSIS) and installs, starts,
@@ -63,6 +66,13 @@ command -v wine >/dev/null || skip "no wine"
 [ -x /usr/lib/qt6/libexec/moc ] || skip "no host tools of Qt (qt6-base-dev-tools)"
 command -v ninja >/dev/null || skip "no ninja (ninja-build)"
 
+# The objects ccache keeps for this build, in a folder of their own (so
+# that no other project's use of the cache pushes them out); paths below
+# the source folder are taken as relative, so that another checkout of the
+# same source finds them too.
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tavik-ledge-windows/ccache}"
+export CCACHE_BASEDIR="$source"
+
 # --- build -------------------------------------------------------------------
 if [ "$step" = build ]; then
     rm -f "$stamp"
@@ -77,13 +87,19 @@ if [ "$step" = build ]; then
         [ -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ] || die "$archive holds no qt6-mingw/lib/cmake/Qt6/qt.toolchain.cmake"
         echo "$id" >"$cache/.unpacked"
     fi
+    # ccache keeps the objects from one run to the next: the build is most
+    # of this part's time.
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
     note "configuring $winbuild"
-    cmake -S "$source" -B "$winbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$source" -B "$winbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_HOST_PATH=/usr \
         -DTAVIK_BUILD_TESTS=ON -DTAVIK_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$bundle" \
         >"$winbuild.configure.log" 2>&1 || { cat "$winbuild.configure.log"; die "configure failed"; }
-    note "building with ${TAVIK_WIN_JOBS:-4} jobs"
-    cmake --build "$winbuild" -j "${TAVIK_WIN_JOBS:-4}" || die "build failed"
+    note "building the program with ${TAVIK_WIN_JOBS:-4} jobs"
+    cmake --build "$winbuild" -j "${TAVIK_WIN_JOBS:-4}" --target tavik-ledge tavik-wintool || die "build failed"
     # Laid out afresh, so that a DLL the install rules forgot is missed.
     rm -rf "$bundle"
     cmake --install "$winbuild" >/dev/null || die "install failed"
@@ -131,6 +147,8 @@ wineboot -i </dev/null >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log";
 wineserver -w
 
 if [ "$step" = unit ]; then
+    note "building the tests with ${TAVIK_WIN_JOBS:-4} jobs"
+    cmake --build "$winbuild" -j "${TAVIK_WIN_JOBS:-4}" || die "the build of the tests failed"
     note "running the tests of $winbuild"
     # Several wine processes of one prefix at a time are fine.
     tests=(ctest --test-dir "$winbuild" --output-on-failure --no-tests=error -j "${TAVIK_WIN_JOBS:-4}" --timeout 120)
@@ -163,8 +181,11 @@ if [ "$step" = e2e ]; then
     python3 "$here/e2e_wine.py" --bundle "$bundle" --tools "$winbuild" --work "$work"
     rc=$?
 else
+    # From the bundle the other steps test, not from a build of its own
+    # (windows_unit may be building in the same folder meanwhile).
     note "making the installer"
-    cpack --config "$winbuild/CPackConfig.cmake" -G NSIS -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    cpack --config "$winbuild/CPackConfig.cmake" -G NSIS -B "$work/package" -D CPACK_INSTALL_CMAKE_PROJECTS= \
+        -D "CPACK_INSTALLED_DIRECTORIES=$bundle;." >"$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log"; die "cpack -G NSIS failed"; }
     installer="$(ls "$work"/package/tavik-ledge-*-windows-x64.exe 2>/dev/null | head -1)"
     [ -f "$installer" ] || die "cpack made no installer"
