@@ -53,10 +53,17 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
+added_i386=0
 if [ ${#missing_i386[@]} -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $sudo dpkg --add-architecture i386 || true
+  $sudo dpkg --add-architecture i386 && added_i386=1
 fi
-$sudo apt-get update -qq
+if ! $sudo apt-get update -qq; then
+  [ $added_i386 = 1 ] || exit 1
+  # The package sources have no i386 packages: without them.
+  $sudo dpkg --remove-architecture i386
+  missing_i386=()
+  $sudo apt-get update -qq
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
