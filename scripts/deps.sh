@@ -23,27 +23,58 @@ test_packages=(
   kwin-wayland xwayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 weston x11-apps
   libwayland-dev plasma-wayland-protocols gnome-settings-daemon-common
   # The Windows build and its tests under wine (with Qt for MinGW, see the README).
-  g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build wine wine64 qt6-base-dev-tools
+  g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build wine wine64 qt6-base-dev-tools icoutils
+  # The Windows installer (cpack -G NSIS), and wine32 for its 32-bit stub;
+  # ccache keeps the Windows build's objects from one run to the next.
+  nsis ccache
 )
+# Needs the i386 architecture; a machine that cannot have it runs the rest
+# and the installer test says SKIPPED.
+i386_packages=(wine32:i386)
 
 wanted=("${run_packages[@]}")
 if [ "${1:-run}" = test ]; then
   wanted+=("${test_packages[@]}")
 fi
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
 missing=()
 for p in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+missing_i386=()
+if [ "${1:-run}" = test ]; then
+  for p in "${i386_packages[@]}"; do
+    installed "$p" || missing_i386+=("$p")
+  done
+fi
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_i386[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+added_i386=0
+if [ ${#missing_i386[@]} -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386 && added_i386=1
+fi
+if ! $sudo apt-get update -qq; then
+  [ $added_i386 = 1 ] || exit 1
+  # The package sources have no i386 packages: without them.
+  $sudo dpkg --remove-architecture i386
+  missing_i386=()
+  $sudo apt-get update -qq
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ ${#missing_i386[@]} -gt 0 ]; then
+  echo "Installing: ${missing_i386[*]}"
+  $sudo apt-get install -y -qq --no-install-recommends "${missing_i386[@]}" ||
+    echo "Could not install ${missing_i386[*]}: the Windows installer test will be skipped"
+fi

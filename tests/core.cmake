@@ -2,6 +2,11 @@
 tavik_add_qtest(NAME data_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/data_test.cpp LIBS tavik_core)
 target_compile_definitions(data_test PRIVATE TAVIK_FIXTURE_DIR="${TAVIK_TEST_SOURCE_DIR}/fixtures/datafiles")
 tavik_add_qtest(NAME settings_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/settings_test.cpp LIBS tavik_core tavik_platform_fake)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  # Under wine it gives the prefix's user another number format for a
+  # moment (numbersUnderSystemLocale), which no other test may start under.
+  set_tests_properties(settings_test PROPERTIES RUN_SERIAL ON)
+endif()
 tavik_add_qtest(NAME layout_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/layout_test.cpp LIBS tavik_core)
 # Giving back the last clear and the last group deletion, on real files.
 tavik_add_qtest(NAME undo_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/undo_test.cpp LIBS tavik_core)

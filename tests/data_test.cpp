@@ -3,10 +3,12 @@
 #include "data/cp1251.h"
 #include "data/datafiles.h"
 #include "data/linecodec.h"
+#include "refusingfolders.h"
 #include "unreadablefile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -75,6 +77,11 @@ private slots:
     void interruptedSaveNames_data();
     void interruptedSaveNames();
     void interruptedSavesRemovedAtLoad();
+
+private:
+#ifdef Q_OS_WIN
+    void codePageTableMatchesWindows();
+#endif
 };
 
 void DataTest::freshFiles()
@@ -190,12 +197,18 @@ void DataTest::failedRewriteLeavesOldFile()
     const QString path = files.path(DataFile::Targets);
     const QByteArray before = readAll(path);
 
-#ifdef Q_OS_WIN
-    QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
-#else
-    // A full disk, as the kernel reports it: writes past 1000 bytes fail.
     QStringList changed = t;
     replaceEntry(changed, 5, QString(200, QLatin1Char('x')));
+#ifdef Q_OS_WIN
+    // Another program holds the file open without sharing it (an editor, a
+    // virus scanner): the new text is written, but it cannot replace the
+    // old file.
+    QVERIFY(unreadable::forbidReading(path));
+    QString error;
+    const bool ok = DataFiles::rewriteDataFile(changed, path, &error);
+    unreadable::allowReading(path);
+#else
+    // A full disk, as the kernel reports it: writes past 1000 bytes fail.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -205,13 +218,13 @@ void DataTest::failedRewriteLeavesOldFile()
     QString error;
     const bool ok = DataFiles::rewriteDataFile(changed, path, &error);
     setrlimit(RLIMIT_FSIZE, &old);
+#endif
 
     QVERIFY(!ok);
     QVERIFY(error.contains("Log.DTQ"));
     QCOMPARE(readAll(path), before);
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
-#endif
 }
 
 void DataTest::unwritableFolderReportsAndKeepsLists()
@@ -262,12 +275,16 @@ void DataTest::failureReasonsInRussian()
 #endif
     QTemporaryDir dir;
     writeAll(dir.filePath("plain"), "x");
-    const QString path = dir.filePath(file);
+    QString path = dir.filePath(file);
     if (setup == "folder")
         QVERIFY(QDir().mkdir(path));
     if (setup == "read-only") {
 #ifdef Q_OS_WIN
-        QSKIP("Windows writes into a folder marked read-only");
+        // Windows writes into a folder marked read-only; a read-only mount
+        // (under wine) is a real one.
+        if (refusing::readOnlyFolder().isEmpty())
+            QSKIP("no read-only folder given (TAVIK_TEST_READONLY_DIR)");
+        path = QDir(refusing::readOnlyFolder()).filePath(QFileInfo(file).fileName());
 #else
         if (geteuid() == 0)
             QSKIP("the superuser writes into a read-only folder");
@@ -276,8 +293,13 @@ void DataTest::failureReasonsInRussian()
 #endif
     }
 #ifdef Q_OS_WIN
-    if (setup == "size limit")
-        QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
+    // Windows has no file size limit: there the old file cannot be replaced
+    // because another program holds it open without sharing it.
+    if (setup == "size limit") {
+        writeAll(path, "old");
+        QVERIFY(unreadable::forbidReading(path));
+        reason = QStringLiteral("Старый файл не удалось заменить новым.");
+    }
 #else
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -297,7 +319,9 @@ void DataTest::failureReasonsInRussian()
         ok = DataFiles::appendDataLine(path, QStringLiteral("Группа"), &error);
     else
         ok = DataFiles::readDataFile(path, list, &error);
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    unreadable::allowReading(path);
+#else
     setrlimit(RLIMIT_FSIZE, &old);
 #endif
     QVERIFY(!ok);
@@ -358,11 +382,18 @@ void DataTest::sharedFixtures()
 }
 
 // The code page is a table of its own; it must read and write exactly as
-// Qt's converter for "windows-1251" does wherever that converter exists.
+// Qt's converter for "windows-1251" does wherever that converter exists,
+// and as Windows' own converter does where Qt has none.
 void DataTest::codePageTableMatchesQtConverter()
 {
-    if (!QStringDecoder("windows-1251").isValid())
+    if (!QStringDecoder("windows-1251").isValid()) {
+#ifdef Q_OS_WIN
+        codePageTableMatchesWindows();
+        return;
+#else
         QSKIP("this Qt has no converter for windows-1251 to compare with");
+#endif
+    }
     for (int b = 0; b < 256; ++b) {
         const char byte = static_cast<char>(b);
         QStringDecoder dec("windows-1251");
@@ -392,6 +423,40 @@ void DataTest::codePageTableMatchesQtConverter()
     QCOMPARE(cp1251::encodeLossy(mixed), QByteArray("a\x1A" "b\x1A" "\xDF\x1A" "c"));
     QVERIFY(!cp1251::encode(mixed));
 }
+
+#ifdef Q_OS_WIN
+// Without ICU, Qt for Windows knows no windows-1251: the table is checked
+// against the system's own converter instead, without its best fit.
+void DataTest::codePageTableMatchesWindows()
+{
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        wchar_t wide[2] = {};
+        const int n = MultiByteToWideChar(1251, 0, &byte, 1, wide, 2);
+        QCOMPARE(cp1251::decode(QByteArrayView(&byte, 1)), QString::fromWCharArray(wide, n));
+    }
+    int storable = 0;
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u < 0xE000)
+            continue;
+        const wchar_t wide = static_cast<wchar_t>(u);
+        char bytes[4] = {};
+        BOOL defaulted = FALSE;
+        const int n = WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, 4, nullptr, &defaulted);
+        const std::optional<QByteArray> ours = cp1251::encode(QString(QChar(static_cast<char16_t>(u))));
+        QVERIFY2(ours.has_value() == (n > 0 && !defaulted), qPrintable(QString::number(u, 16)));
+        if (ours) {
+            QCOMPARE(*ours, QByteArray(bytes, n));
+            ++storable;
+        }
+    }
+    QCOMPARE(storable, 255);  // one character for every byte but 0
+    const QString mixed = QStringLiteral("a\u2260b") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("Я") +
+                          QChar(0xD800) + QStringLiteral("c");
+    QCOMPARE(cp1251::encodeLossy(mixed), QByteArray("a\x1A" "b\x1A" "\xDF\x1A" "c"));
+    QVERIFY(!cp1251::encode(mixed));
+}
+#endif
 
 void DataTest::readingStopsAtTheBound_data()
 {

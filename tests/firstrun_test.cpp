@@ -1,6 +1,7 @@
 #include "bar/builtin_pictures.h"
 #include "bar/firstrun.h"
 #include "platform/fake/fakeplatform.h"
+#include "refusingfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -450,15 +451,28 @@ private slots:
     // filled folder is taken away so that the next start exports it again.
     void unwritableFiles()
     {
-#ifdef Q_OS_WIN
-        QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
-#else
         ExportResult skin, icon;
+#ifdef Q_OS_WIN
+        // Windows has no file size limit: a disk of the test's own is full.
+        const QString disk = refusing::smallDiskFolder();
+        if (disk.isEmpty())
+            QSKIP("no small disk given to fill (TAVIK_TEST_FULL_DISK_DIR)");
+        program_ = QDir(disk).filePath(QStringLiteral("prog"));
+        QDir(program_).removeRecursively();
+        QVERIFY(QDir().mkpath(program_));
+        {
+            refusing::FullDisk full(disk);
+            QVERIFY(full.full());
+            skin = exportSkinFolder(platform_, program_, QImage());
+            icon = exportIconFolder(platform_, program_);
+        }
+#else
         {
             FileSizeLimit limit(1000);
             skin = exportSkinFolder(platform_, program_, QImage());
             icon = exportIconFolder(platform_, program_);
         }
+#endif
         QVERIFY(!skin.ok);
         QVERIFY(!icon.ok);
         QVERIFY2(skin.error.contains("1.bmp"), qPrintable(skin.error));
@@ -470,6 +484,8 @@ private slots:
         QVERIFY(exportIconFolder(platform_, program_).ok);
         QCOMPARE(entries(skinDir()).size(), 5);
         QCOMPARE(entries(iconDir()).size(), 3);
+#ifdef Q_OS_WIN
+        QVERIFY(QDir(program_).removeRecursively());
 #endif
     }
 };

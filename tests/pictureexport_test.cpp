@@ -3,6 +3,7 @@
 #include "bar/builtin_pictures.h"
 #include "bar/pictureexport.h"
 #include "platform/fake/fakeplatform.h"
+#include "refusingfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,8 +112,24 @@ private slots:
     void helperReportsWhatItCouldNotWrite()
     {
 #ifdef Q_OS_WIN
-        QSKIP("a dangling symbolic link needs POSIX: on Windows QFile::link makes a shell shortcut, a plain file");
-#endif
+        // A dangling symbolic link needs POSIX (QFile::link makes a shell
+        // shortcut, a plain file): there the whole program folder is on a
+        // read-only mount, and neither folder can be made.
+        const QString folder = refusing::readOnlyFolder();
+        if (folder.isEmpty())
+            QSKIP("no read-only folder given (TAVIK_TEST_READONLY_DIR)");
+        Run run;
+        auto helper = makeHelper(QStringLiteral(TAVIK_PROGRAM), folder, run);
+        start(*helper, run);
+        QTRY_VERIFY_WITH_TIMEOUT(run.problems.has_value(), 20000);
+        QVERIFY2(run.problems->size() == 2, qPrintable(run.problems->join(" | ")));
+        for (const char* name : {"Skin", "Icon"})
+            QVERIFY2(run.problems->contains(QStringLiteral("Не удалось создать папку \"%1\".")
+                                                .arg(QDir::toNativeSeparators(QDir(folder).filePath(name)))),
+                     qPrintable(run.problems->join(" | ")));
+        QVERIFY(!run.inProcessUsed);
+        QVERIFY(files(folder).isEmpty());
+#else
         QTemporaryDir dir;
         // A link to nowhere: the folder is missing, yet it cannot be made.
         QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("Icon")));
@@ -127,6 +144,7 @@ private slots:
         QVERIFY(!run.inProcessUsed);
         QCOMPARE(files(dir.filePath("Skin")).size(), 5);
         QVERIFY(QFileInfo(dir.filePath("Icon")).isSymLink());
+#endif
     }
 
     void exportRunsHereWhenTheHelperCannotStart()

@@ -3,10 +3,88 @@
 #include "data/settings.h"
 #include "platform/fake/fakeplatform.h"
 
+#include "refusingfolders.h"
+
 #include <QProcess>
 #include <QtTest>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace tavik;
+
+#ifdef Q_OS_WIN
+namespace {
+
+// The number format a Windows user of a locale has, set where Windows keeps
+// the user's choice (HKCU\Control Panel\International) for the programs
+// started while this lives, and put back as it was afterwards. The locale's
+// name stays: wine takes it from the Unix locale and drops the user's
+// number format when LocaleName says another.
+class UserNumberFormat {
+public:
+    explicit UserNumberFormat(const QLocale& locale)
+    {
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\International", 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                          &key_) != ERROR_SUCCESS) {
+            key_ = nullptr;
+            return;
+        }
+        const char32_t zero = locale.zeroDigit().toUcs4().value(0, U'0');
+        QString digits;
+        for (char32_t d = zero; d < zero + 10; ++d)
+            digits += QString::fromUcs4(&d, 1);
+        set(L"sDecimal", locale.decimalPoint());
+        set(L"sThousand", locale.groupSeparator());
+        set(L"sNegativeSign", locale.negativeSign());
+        set(L"sNativeDigits", digits);
+        // 2: the native digits, 1: always 0-9.
+        set(L"NumShape", zero == U'0' ? QStringLiteral("1") : QStringLiteral("2"));
+    }
+    ~UserNumberFormat()
+    {
+        if (!key_)
+            return;
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                write(it->first, *it->second);
+            else
+                RegDeleteValueW(key_, it->first.c_str());
+        }
+        RegCloseKey(key_);
+    }
+    UserNumberFormat(const UserNumberFormat&) = delete;
+    UserNumberFormat& operator=(const UserNumberFormat&) = delete;
+    bool set() const { return key_ && failures_ == 0; }
+
+private:
+    void set(const wchar_t* name, const QString& value)
+    {
+        wchar_t old[256] = {};
+        DWORD size = sizeof old - sizeof(wchar_t);
+        DWORD type = 0;
+        const bool had = RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(old), &size) ==
+                             ERROR_SUCCESS &&
+                         type == REG_SZ;
+        saved_.emplace_back(name, had ? std::optional<std::wstring>(old) : std::nullopt);
+        if (!write(name, value.toStdWString()))
+            ++failures_;
+    }
+    bool write(const std::wstring& name, const std::wstring& value)
+    {
+        return RegSetValueExW(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    }
+
+    HKEY key_ = nullptr;
+    std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
+    int failures_ = 0;
+};
+
+}  // namespace
+#endif
 
 class SettingsTest : public QObject {
     Q_OBJECT
@@ -210,10 +288,11 @@ void SettingsTest::numbersIgnoreLocale()
 {
     QFETCH(QString, defaultLocale);
     // Run by numbersUnderSystemLocale under another system locale: make
-    // sure its numbers took.
+    // sure its numbers took. Five digits before the point: some locales
+    // (ru_UA) group only from five, which a Windows number format cannot say.
     const QString system = qEnvironmentVariable("TAVIK_TEST_SYSTEM_LOCALE");
     if (!system.isEmpty())
-        QCOMPARE(QLocale::system().toString(-1515.5), QLocale(system).toString(-1515.5));
+        QCOMPARE(QLocale::system().toString(-11515.5), QLocale(system).toString(-11515.5));
     QLocale::setDefault(QLocale(defaultLocale));
     FakePlatform pf;
     SettingsStore store(pf, "me");
@@ -258,20 +337,34 @@ void SettingsTest::numbersUnderSystemLocale()
     QFETCH(QString, variable);
     QFETCH(QString, value);
     QFETCH(QString, name);
-#ifdef Q_OS_WIN
-    QSKIP("Windows takes the system locale from the user's settings, not from LC_ALL, LC_NUMERIC or LANG");
-#endif
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"LC_ALL", "LC_NUMERIC", "LANG", "LANGUAGE"})
         env.remove(QString::fromLatin1(v));
+#ifdef Q_OS_WIN
+    // Windows takes the system locale from the user's settings, not from
+    // LC_ALL, LC_NUMERIC or LANG: the child runs with the number format of
+    // a user of that locale. Only in a wine prefix, which is the test's.
+    Q_UNUSED(variable);
+    Q_UNUSED(value);
+    if (!refusing::underWine())
+        QSKIP("this would change the Windows user's own number format; it runs under wine");
+    UserNumberFormat format{QLocale(name)};
+    QVERIFY(format.set());
+#else
     env.insert(variable, value);
+#endif
     env.insert(QStringLiteral("TAVIK_TEST_SYSTEM_LOCALE"), name);
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("numbersIgnoreLocale")});
+    // Into a file: under wine a child's output reaches no pipe.
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("child.txt"));
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("numbersIgnoreLocale"), QStringLiteral("-o"), log + QStringLiteral(",txt")});
     QVERIFY(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
+    QFile logFile(log);
+    const QByteArray output = logFile.open(QIODevice::ReadOnly) ? logFile.readAll() : child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
 }
 

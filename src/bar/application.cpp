@@ -26,6 +26,8 @@
 #include <cstdio>
 
 #ifdef _WIN32
+#include "platform/screenscale.h"
+#include "platform/win/winconsole.h"
 #include "platform/win/winplatform.h"
 using NativePlatform = tavik::WinPlatform;
 #else
@@ -75,9 +77,14 @@ void watchSignals(AppController& controller)
 
 void writeText(std::FILE* stream, const QString& text)
 {
+#ifdef _WIN32
+    // A GUI program: no console of its own (see winconsole.h).
+    winconsole::showText(text.toStdString(), stream == stderr, kAppTitle);
+#else
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
     std::fflush(stream);
+#endif
 }
 
 // The first-run picture export, started by the bar (see pictureexport.h).
@@ -94,6 +101,7 @@ int runExportHelper(int argc, char** argv)
 
 int runApplication(int argc, char** argv)
 {
+    logToFileFromEnvironment();
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -160,6 +168,9 @@ int runApplication(int argc, char** argv)
     warmUp.applicationReady();
 
     NativePlatform platform;
+#ifdef _WIN32
+    platform.setDeviceScale(&screenscale::deviceScale());
+#endif
     // --show: a bar that runs already comes forward, and this start ends.
     if (request.showRunning && platform.anotherInstanceRunning() &&
         platform.showRunningInstance(startupId.toStdString())) {

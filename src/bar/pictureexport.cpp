@@ -92,7 +92,8 @@ void PictureExportHelper::run(const QString& skinPath, const QImage& skinTile, A
         }
         QStringList problems;
         if (code == 1) {
-            const QString out = QString::fromUtf8(m_process->readAllStandardOutput());
+            // A Windows helper's standard output is text: its lines end in CR LF.
+            const QString out = QString::fromUtf8(m_process->readAllStandardOutput()).remove(QLatin1Char('\r'));
             problems = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         }
         if (auto done = std::exchange(m_done, nullptr))

@@ -74,4 +74,21 @@ Rect toDevice(const Rect& logical, QScreen* fallback)
     return {p.x, p.y, qRound(logical.width * f), qRound(logical.height * f)};
 }
 
+DeviceScale& deviceScale()
+{
+    class QtDeviceScale : public DeviceScale {
+    public:
+        double ratioAt(Point device) override
+        {
+            const QScreen* s = screenAtDevice(device);
+            return s ? s->devicePixelRatio() : 1.0;
+        }
+        Point toLogical(Point device) override { return screenscale::toLogical(device); }
+        Rect toLogical(const Rect& device) override { return screenscale::toLogical(device); }
+        Rect toDevice(const Rect& logical) override { return screenscale::toDevice(logical); }
+    };
+    static QtDeviceScale scale;
+    return scale;
+}
+
 }  // namespace tavik::screenscale

@@ -8,6 +8,7 @@
 // on one unit at every scale.
 #pragma once
 
+#include "platform/devicescale.h"
 #include "platform/platform.h"
 
 class QScreen;
@@ -23,5 +24,9 @@ Point toDevice(Point logical, QScreen* fallback = nullptr);
 // Rectangles go by the screen of their top left corner.
 Rect toLogical(const Rect& device, QScreen* fallback = nullptr);
 Rect toDevice(const Rect& logical, QScreen* fallback = nullptr);
+
+// The conversions above, for a back end without Qt (one object for the
+// process; it lives as long as the process).
+DeviceScale& deviceScale();
 
 }  // namespace tavik::screenscale

@@ -9,16 +9,27 @@
 //                           ("path,index"), one a line, UTF-8, into OUT
 //   wintool client TITLE OUT  writes where the client area of the window
 //                           TITLE is on the screen: "x y width height"
+//   wintool window TITLE OUT  writes the window rectangle (frame included)
+//                           of the window TITLE: "x y width height"
 //   wintool foreground OUT  writes the title of the foreground window
+//   wintool icon FILE INDEX OUT  writes how many icons FILE holds
+//                           (ExtractIconExW) and the width and height of
+//                           its large icon INDEX ("0 0" when there is none)
+//   wintool version FILE OUT  writes the version resource of FILE
+//                           (GetFileVersionInfoW): the fixed file version
+//                           "a.b.c.d", then ProductVersion and
+//                           FileDescription, one a line
 //   wintool                 (as the bar starts a dropped program) writes
 //                           the file <this exe>.started and ends
 //
 // Wine gives a Windows program's standard output to no one reliably, so
-// answers go into files.
+// answers go into files. Coordinates are the screen's device pixels: the
+// tool is DPI aware, as the bar is.
 #include <windows.h>
 
 #include <objidl.h>
 #include <ole2.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -224,9 +235,7 @@ int readLink(const std::wstring& lnk, const std::wstring& out)
     return rc;
 }
 
-// Where the client area of the visible top-level window titled TITLE is on
-// the screen: "x y width height", for the test to aim at controls in it.
-int clientArea(const std::wstring& title, const std::wstring& out)
+HWND findWindow(const std::wstring& title)
 {
     struct Search {
         const std::wstring* title;
@@ -244,7 +253,14 @@ int clientArea(const std::wstring& title, const std::wstring& out)
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
-    HWND window = search.found;
+    return search.found;
+}
+
+// Where the client area of the visible top-level window titled TITLE is on
+// the screen: "x y width height", for the test to aim at controls in it.
+int clientArea(const std::wstring& title, const std::wstring& out)
+{
+    HWND window = findWindow(title);
     if (!window)
         return 3;
     RECT r{};
@@ -255,6 +271,85 @@ int clientArea(const std::wstring& title, const std::wstring& out)
                               std::to_wstring(r.right) + L" " + std::to_wstring(r.bottom) + L"\n")
                ? 0
                : 6;
+}
+
+int windowArea(const std::wstring& title, const std::wstring& out)
+{
+    HWND window = findWindow(title);
+    RECT r{};
+    if (!window || !GetWindowRect(window, &r))
+        return 3;
+    return writeUtf8(out, std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
+                              std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top) + L"\n")
+               ? 0
+               : 6;
+}
+
+// What Explorer and a shortcut take for the icon "FILE,INDEX".
+int iconInfo(const std::wstring& file, int index, const std::wstring& out)
+{
+    const UINT count = ExtractIconExW(file.c_str(), -1, nullptr, nullptr, 0);
+    HICON large = nullptr;
+    int width = 0, height = 0;
+    if (index >= 0 && static_cast<UINT>(index) < count && ExtractIconExW(file.c_str(), index, &large, nullptr, 1) &&
+        large) {
+        ICONINFO info{};
+        if (GetIconInfo(large, &info)) {
+            BITMAP bm{};
+            if (info.hbmColor && GetObjectW(info.hbmColor, sizeof bm, &bm)) {
+                width = bm.bmWidth;
+                height = bm.bmHeight;
+            }
+            if (info.hbmColor)
+                DeleteObject(info.hbmColor);
+            if (info.hbmMask)
+                DeleteObject(info.hbmMask);
+        }
+        DestroyIcon(large);
+    }
+    return writeUtf8(out, std::to_wstring(count) + L"\n" + std::to_wstring(width) + L" " + std::to_wstring(height) +
+                              L"\n")
+               ? 0
+               : 6;
+}
+
+// What Properties -> Details shows of FILE's version.
+int versionInfo(const std::wstring& file, const std::wstring& out)
+{
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    if (size == 0)
+        return writeUtf8(out, L"none\n") ? 0 : 6;
+    std::string data(size, '\0');
+    if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data()))
+        return 3;
+    std::wstring text;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed)
+        text = std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(fixed->dwFileVersionMS)) +
+               L"." + std::to_wstring(HIWORD(fixed->dwFileVersionLS)) + L"." +
+               std::to_wstring(LOWORD(fixed->dwFileVersionLS));
+    struct Translation {
+        WORD language, codePage;
+    }* translation = nullptr;
+    std::wstring block;
+    if (VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                       &length) &&
+        length >= sizeof(Translation)) {
+        wchar_t name[32];
+        std::swprintf(name, 32, L"\\StringFileInfo\\%04x%04x\\", translation->language, translation->codePage);
+        block = name;
+    }
+    for (const wchar_t* key : {L"ProductVersion", L"FileDescription"}) {
+        wchar_t* value = nullptr;
+        text += L"\n";
+        if (!block.empty() && VerQueryValueW(data.data(), (block + key).c_str(), reinterpret_cast<void**>(&value),
+                                             &length) &&
+            value)
+            text += value;
+    }
+    return writeUtf8(out, text + L"\n") ? 0 : 6;
 }
 
 // The title of the foreground window, as Windows sees it.
@@ -270,6 +365,7 @@ int foreground(const std::wstring& out)
 
 int wmain(int argc, wchar_t** argv)
 {
+    SetProcessDPIAware();
     if (argc == 5 && std::wcscmp(argv[1], L"drag") == 0)
         return drag(_wtoi(argv[2]), _wtoi(argv[3]), argv[4]);
     if (argc == 4 && std::wcscmp(argv[1], L"link") == 0)
@@ -278,6 +374,12 @@ int wmain(int argc, wchar_t** argv)
         return clientArea(argv[2], argv[3]);
     if (argc == 3 && std::wcscmp(argv[1], L"foreground") == 0)
         return foreground(argv[2]);
+    if (argc == 4 && std::wcscmp(argv[1], L"window") == 0)
+        return windowArea(argv[2], argv[3]);
+    if (argc == 5 && std::wcscmp(argv[1], L"icon") == 0)
+        return iconInfo(argv[2], _wtoi(argv[3]), argv[4]);
+    if (argc == 4 && std::wcscmp(argv[1], L"version") == 0)
+        return versionInfo(argv[2], argv[3]);
     if (argc == 1) {
         wchar_t self[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, self, MAX_PATH);

@@ -8,6 +8,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
 
 namespace tavik {
@@ -162,20 +163,83 @@ Point WinPlatform::cursorPos()
     POINT p{};
     if (!GetCursorPos(&p))
         return {};
-    return {p.x, p.y};
+    return deviceScale_ ? deviceScale_->toLogical(Point{p.x, p.y}) : Point{p.x, p.y};
 }
+
+namespace {
+
+// A window's client area on the screen and the frame around it (left,
+// top, right, bottom), in the unit of the caller.
+struct Framing {
+    Rect client;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+bool deviceFraming(HWND hwnd, Framing& f)
+{
+    RECT outer{}, client{};
+    POINT origin{0, 0};
+    if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client) || !ClientToScreen(hwnd, &origin))
+        return false;
+    f.client = {origin.x, origin.y, client.right, client.bottom};
+    f.left = origin.x - outer.left;
+    f.top = origin.y - outer.top;
+    f.right = outer.right - (origin.x + client.right);
+    f.bottom = outer.bottom - (origin.y + client.bottom);
+    return true;
+}
+
+// The framing in logical pixels. The client area was placed by Qt, so it
+// converts exactly; the frame's extents are device pixels that need not
+// make whole logical ones (7 device pixels at 150 %). windowRect and
+// moveWindow round them the same way, so that a frame moved to a place is
+// read back at that very place.
+Framing logicalFraming(DeviceScale& scale, const Framing& device)
+{
+    const double ratio = scale.ratioAt({device.client.x, device.client.y});
+    Framing f;
+    f.client = scale.toLogical(device.client);
+    f.left = static_cast<int>(std::lround(device.left / ratio));
+    f.top = static_cast<int>(std::lround(device.top / ratio));
+    f.right = static_cast<int>(std::lround(device.right / ratio));
+    f.bottom = static_cast<int>(std::lround(device.bottom / ratio));
+    return f;
+}
+
+}  // namespace
 
 Rect WinPlatform::windowRect(NativeWindow window)
 {
-    RECT r{};
-    if (!GetWindowRect(hwndOf(window), &r))
+    if (!deviceScale_) {
+        RECT r{};
+        if (!GetWindowRect(hwndOf(window), &r))
+            return {};
+        return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    }
+    Framing device;
+    if (!deviceFraming(hwndOf(window), device))
         return {};
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    const Framing f = logicalFraming(*deviceScale_, device);
+    return {f.client.x - f.left, f.client.y - f.top, f.client.width + f.left + f.right,
+            f.client.height + f.top + f.bottom};
 }
 
 void WinPlatform::moveWindow(NativeWindow window, const Rect& outer, bool repaint)
 {
-    MoveWindow(hwndOf(window), outer.x, outer.y, outer.width, outer.height, repaint ? TRUE : FALSE);
+    const HWND hwnd = hwndOf(window);
+    Framing device;
+    if (!deviceScale_ || !deviceFraming(hwnd, device)) {
+        MoveWindow(hwnd, outer.x, outer.y, outer.width, outer.height, repaint ? TRUE : FALSE);
+        return;
+    }
+    // The frame goes to outer's corner and the client area fills the rest,
+    // placed in device pixels as Qt would place it.
+    const Framing f = logicalFraming(*deviceScale_, device);
+    const Rect client = deviceScale_->toDevice(Rect{outer.x + f.left, outer.y + f.top,
+                                                    std::max(1, outer.width - f.left - f.right),
+                                                    std::max(1, outer.height - f.top - f.bottom)});
+    MoveWindow(hwnd, client.x - device.left, client.y - device.top, client.width + device.left + device.right,
+               client.height + device.top + device.bottom, repaint ? TRUE : FALSE);
 }
 
 bool WinPlatform::leftButtonDown()

@@ -11,6 +11,7 @@
 // user-interface thread); the object initialises COM for that thread.
 #pragma once
 
+#include "platform/devicescale.h"
 #include "platform/platform.h"
 
 #include <functional>
@@ -83,11 +84,18 @@ public:
     // caller then shows its "unavailable" message.
     bool StartSysInfo();
 
+    // Win32 reports and takes the device pixels of the screens (the program
+    // is per-monitor DPI aware), the platform interface logical ones:
+    // cursorPos, windowRect and moveWindow convert with scale (not owned),
+    // which the Qt side hands in. Without one the two are the same.
+    void setDeviceScale(DeviceScale* scale) { deviceScale_ = scale; }
+
     // The identifier under which registerHotKey registers Alt+X.
     static constexpr int kHotKeyId = 0x7458;
 
 private:
     bool comInitialized_ = false;
+    DeviceScale* deviceScale_ = nullptr;
 
     // Previous-instance test: the mutex this process holds once it has
     // found no other instance.

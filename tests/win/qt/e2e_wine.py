@@ -1,13 +1,19 @@
 """The Windows bundle end to end under wine, driven from Linux.
 
 One session, in order: the bundle copied into C:\\Tavik of a fresh wine
-prefix with nothing else installed; the bar starts and its window shows; the
+prefix with nothing else installed; the executable is a GUI program whose
+--version, --help and refusals answer on the standard handles, with its
+version resource and icon; the bar starts, logging into the file
+TAVIK_LOG_FILE names, and its window shows; the
 data files and the picture folders appear in the program folder, byte for
 byte; a file dropped from a Windows drag source (tavik-wintool, CF_HDROP)
 assigns button 0 and a click starts that program; Alt+X from another wine
 window brings the bar forward; a second start shows its message and ends;
 "Поместить в автозагрузку" writes the start-up shortcut, read back through
-IShellLinkW; closing the bar saves its twelve settings in the registry.
+IShellLinkW, and its icon names a real one; closing the bar saves its
+twelve settings in the registry; at display scales of 150 % and 200 %
+(LogPixels 144, 192) the bar fits its grid and keeps a place in the lower
+right across start, close and start.
 
 Called by run.sh e2e, which makes the prefix (WINEPREFIX and the rest of
 wine's environment are set):
@@ -20,6 +26,7 @@ TAVIK_WIN_KEEP=1 keeps it.
 """
 
 import argparse
+import math
 import os
 import pwd
 import re
@@ -73,10 +80,10 @@ class Session:
         self.env = dict(os.environ)
         self.display = None
 
-    def spawn(self, argv, name, **kw):
+    def spawn(self, argv, name, env=None, **kw):
         out = open(os.path.join(self.args.work, name + ".log"), "wb")
         p = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                             env=self.env, **kw)
+                             env=dict(self.env, **(env or {})), **kw)
         self.procs.append(p)
         return p
 
@@ -164,18 +171,28 @@ class Session:
         return path
 
     # --- wine ---
-    def wine(self, argv, name, cwd=None):
-        return self.spawn(["wine"] + argv, name, cwd=cwd)
+    def wine(self, argv, name, cwd=None, env=None):
+        return self.spawn(["wine"] + argv, name, cwd=cwd, env=env)
 
-    def client_area(self, title):
-        """(x, y, w, h) of the client area of a wine window, from Win32:
-        wine draws some frames itself, so the X window says less."""
-        out = os.path.join(self.args.work, "client.txt")
+    def tool(self, *argv):
+        """The lines tavik-wintool writes for argv (its answer file last)."""
+        out = os.path.join(self.args.work, "tool.txt")
         if os.path.exists(out):
             os.remove(out)
-        self.run(["wine", self.args.tool, "client", title, "Z:" + out.replace("/", "\\")], check=False)
+        self.run(["wine", self.args.tool] + list(argv) + ["Z:" + out.replace("/", "\\")], check=False)
+        if not os.path.exists(out):
+            raise Failure("tavik-wintool %s gave no answer" % " ".join(argv))
         with open(out, encoding="utf-8") as f:
-            return tuple(int(v) for v in f.read().split())
+            return f.read().split("\n")
+
+    def client_area(self, title):
+        """(x, y, w, h) of the client area of a wine window in device pixels,
+        from Win32: wine draws some frames itself, so the X window says less."""
+        return tuple(int(v) for v in self.tool("client", title)[0].split())
+
+    def window_area(self, title):
+        """(x, y, w, h) of a wine window with its frame, in device pixels."""
+        return tuple(int(v) for v in self.tool("window", title)[0].split())
 
     def foreground(self):
         """The title of the window Windows has in the foreground."""
@@ -188,6 +205,101 @@ class Session:
 
     def reg_query(self, key):
         return self.run(["wine", "reg", "query", key], check=False)
+
+
+def pe_subsystem(path):
+    """The subsystem field of a PE file's optional header (2: a GUI program,
+    3: a console one)."""
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    header = int.from_bytes(data[0x3C:0x40], "little")
+    if data[header:header + 4] != b"PE\0\0":
+        raise Failure("%s is no PE file" % path)
+    return int.from_bytes(data[header + 24 + 68:header + 24 + 70], "little")
+
+
+def project_version(winbuild):
+    with open(os.path.join(winbuild, "CMakeCache.txt"), encoding="utf-8") as f:
+        found = re.search(r"^CMAKE_PROJECT_VERSION:\w+=(\S+)$", f.read(), re.M)
+    if not found:
+        raise Failure("no CMAKE_PROJECT_VERSION in the Windows build's cache")
+    return found.group(1)
+
+
+def check_program_file(s, exe, version, ok):
+    """The executable as Explorer and a command prompt see it."""
+    bundle_exe = os.path.join(s.args.bundle, "tavik-ledge.exe")
+    if pe_subsystem(bundle_exe) != 2:
+        raise Failure("tavik-ledge.exe is no Windows GUI program (subsystem %d)" % pe_subsystem(bundle_exe))
+    ok("tavik-ledge.exe is a Windows GUI program (no console of its own)")
+    r = subprocess.run(["wine", exe, "--version"], env=s.env, capture_output=True, timeout=60)
+    if r.returncode != 0 or r.stdout.decode() != "%s %s\n" % (APP_TITLE, version):
+        raise Failure("--version gave status %d and %r" % (r.returncode, r.stdout))
+    r = subprocess.run(["wine", exe, "--help"], env=s.env, capture_output=True, timeout=60)
+    if r.returncode != 0 or b"--version" not in r.stdout:
+        raise Failure("--help gave status %d and %r" % (r.returncode, r.stdout))
+    r = subprocess.run(["wine", exe, "--no-such-option"], env=s.env, capture_output=True, timeout=60)
+    if r.returncode != 2 or b"--no-such-option" not in r.stderr:
+        raise Failure("a refused option gave status %d and %r" % (r.returncode, r.stderr))
+    ok("--version, --help and a refused option answer on the standard handles")
+    fixed, product, description = s.tool("version", exe)[:3]
+    if fixed != version + ".0" or product != version or not description.startswith(APP_TITLE):
+        raise Failure("the version resource reads %r, not %s" % ([fixed, product, description], version))
+    ok("GetFileVersionInfoW reads version %s and the description" % version)
+
+
+def check_icon(s, location, what, ok):
+    """location is "file,index", as a shortcut names an icon."""
+    path, index = location.rsplit(",", 1)
+    lines = s.tool("icon", path, index)
+    count = int(lines[0])
+    if count < 1 or int(index) >= count or lines[1] != "32 32":
+        raise Failure("%s %s names no icon: %d icons, the large one %r" % (what, location, count, lines[1]))
+    ok("%s %s names a real icon (ExtractIconExW: %d in the file)" % (what, location, count))
+
+
+def check_scale(s, exe, folder, user, dpi, ok):
+    """At a display scale of dpi/96 the window fits its grid, and a place in
+    the lower right of the screen is kept across start, close and start."""
+    ratio = dpi / 96
+    key = "HKCU\\Software\\%s\\%s" % (APP_TITLE, user)
+    s.run(["wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+           str(dpi), "/f"])
+    # The place in Qt's pixels (15 twips each), so that the frame's lower
+    # right lies some 30 pixels inside the screen's (1280 x 1024 device
+    # pixels); five columns, ten buttons of 500 twips.
+    left = (int(1280 / ratio) - 210) * TWIPS_PER_PIXEL
+    top = (int(1024 / ratio) - 160) * TWIPS_PER_PIXEL
+    for name, value in (("Left", left), ("Top", top), ("kolWstroke", 5), ("KolButonov", 10), ("Width", 500)):
+        s.run(["wine", "reg", "add", key, "/v", name, "/d", str(value), "/f"])
+    grid = (math.ceil(5 * BUTTON_TWIPS / TWIPS_PER_PIXEL * ratio),
+            math.ceil((FIRST_BUTTON_TOP_TWIPS + 2 * BUTTON_TWIPS) / TWIPS_PER_PIXEL * ratio))
+    place = (round(left / TWIPS_PER_PIXEL * ratio), round(top / TWIPS_PER_PIXEL * ratio))
+    for start in (1, 2):
+        bar_proc = s.wine([exe], "bar-%d-%d" % (dpi, start), cwd=folder)
+        bar = s.wait_window("^%s$" % APP_TITLE, "the bar at %d dpi" % dpi, timeout=60)
+
+        def fitted():
+            _, _, w, h = s.client_area(APP_TITLE)
+            return grid[0] <= w <= grid[0] + 2 and grid[1] <= h <= grid[1] + 2
+        try:
+            wait_until(fitted, "the grid", timeout=10)
+        except Failure:
+            raise Failure("at %d dpi the client area is %r where the 5 x 2 grid needs %r" %
+                          (dpi, s.client_area(APP_TITLE)[2:], grid))
+        x, y, _, _ = s.window_area(APP_TITLE)
+        if abs(x - place[0]) > 1 or abs(y - place[1]) > 1:
+            raise Failure("at %d dpi start %d shows the bar at %d,%d, not at %d,%d" % (dpi, start, x, y) + place)
+        s.activate(bar, "the bar to have the focus before closing")
+        s.run(["xdotool", "key", "alt+F4"])
+        wait_until(lambda: bar_proc.poll() is not None, "the bar to end")
+        listing = s.reg_query(key)
+        saved = [re.search(r"^\s+%s\s+REG_SZ\s+(\S+)\s*$" % n, listing, re.M) for n in ("Left", "Top")]
+        if [m.group(1) if m else None for m in saved] != [str(left), str(top)]:
+            raise Failure("at %d dpi start %d saved Left, Top as %r, not %d, %d" %
+                          (dpi, start, [m.group(1) if m else None for m in saved], left, top))
+    ok("at %d dpi the client fits the grid and the place %d,%d is kept across start, close and start" %
+       (dpi, left // TWIPS_PER_PIXEL, top // TWIPS_PER_PIXEL))
 
 
 def expected_slot_file():
@@ -229,10 +341,22 @@ def main():
         shutil.copy(os.path.join(args.tools, "tavik-wintool.exe"), tool)
         s.start_x()
 
+        # --- the program file ---
+        version = project_version(args.tools)
+        check_program_file(s, exe, version, ok)
+
         # --- start ---
-        bar_proc = s.wine([exe], "bar", cwd=folder)
+        # What it logs goes into a file when asked (wine hands WINEQT_* on
+        # as QT_*).
+        log = program + "\\tavik.log"
+        bar_proc = s.wine([exe], "bar", cwd=folder,
+                          env={"TAVIK_LOG_FILE": log, "WINEQT_LOGGING_RULES": "tavik.*.info=true"})
         bar = s.wait_window("^%s$" % APP_TITLE, "the bar window", timeout=60)
         ok("the bar window shows")
+        with open(windows_path(prefix, log), encoding="utf-8", errors="replace") as f:
+            if "starting %s on windows" % version not in f.read():
+                raise Failure("the log file %s does not say the bar started" % log)
+        ok("what the bar logs goes into the file TAVIK_LOG_FILE names")
 
         # --- data files and pictures ---
         def data(name):
@@ -351,6 +475,7 @@ def main():
         if [g.lower() for g in got] != [w.lower() for w in want]:
             raise Failure("the shortcut reads back as %r, not %r" % (got, want))
         ok("the start-up shortcut reads back with its target, working folder and icon")
+        check_icon(s, got[2], "the start-up shortcut's icon", ok)
 
         # --- close and the registry ---
         bar = s.wait_window("^%s$" % APP_TITLE, "the bar after the dialog")
@@ -373,6 +498,10 @@ def main():
         if not re.search(r"^\s+Chk2\s+REG_SZ\s+1\s*$", listing, re.M):
             raise Failure("Chk2 is not 1 after the start-up shortcut was asked for")
         ok("the twelve settings are in %s after the close" % key)
+
+        # --- display scales ---
+        for dpi in (144, 192):
+            check_scale(s, exe, folder, user, dpi, ok)
     except (Failure, subprocess.SubprocessError, OSError, ValueError) as e:
         shot = s.screenshot("failure") if s.display else None
         print("FAIL: %s%s" % (e, " (screen: %s)" % shot if shot else ""), flush=True)

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # The whole program for Windows: built on Linux with Qt for MinGW and
-# tested under wine. The ctest tests windows_build, windows_unit and
-# windows_e2e of the Linux build call it (tests/win.cmake).
+# tested under wine. The ctest tests windows_build, windows_unit,
+# windows_e2e and windows_installer of the Linux build call it
+# (tests/win.cmake). All four use the one build in BUILD/windows.
 #
-#   run.sh build|unit|e2e LINUX-BUILD-FOLDER SOURCE-FOLDER
+#   run.sh build|unit|e2e|installer LINUX-BUILD-FOLDER SOURCE-FOLDER
 #
 #   build  unpacks the Qt archive into BUILD/winqt (again only when the
-#          archive changes), configures and builds BUILD/windows with it and
-#          installs the bundle into BUILD/windows/bundle
-#   unit   runs the unit and widget tests of BUILD/windows (its own ctest)
-#          under wine, in a wine prefix made afresh for the run
+#          archive changes), configures BUILD/windows with it, builds the
+#          program and installs the bundle into BUILD/windows/bundle
+#   unit   builds the rest of BUILD/windows, the unit and widget tests, and
+#          runs them (its own ctest) under wine, in a wine prefix made
+#          afresh for the run; the steps below need only the bundle, so
+#          on a machine of few cores they run while the tests are built
 #   e2e    runs the bundle end to end under wine on a private Xvfb, in a
 #          fresh prefix with nothing else installed (e2e_wine.py)
+#   installer  makes the installer (cpack -G NSIS) and installs, starts,
+#          updates and uninstalls it under wine on a private Xvfb, in a
+#          fresh prefix (installer_wine.py); its stub is a 32-bit program,
+#          so this needs wine32 besides wine64
 #
 # The archive is $TAVIK_QT_MINGW (the qt6-mingw-*.tar.xz itself, or the
 # folder that holds it), else SOURCE/../shared/winqt/qt6-mingw-6.4.2.tar.xz;
@@ -22,8 +29,8 @@
 set -u -o pipefail
 
 step="${1:-}" build="${2:-}" source="${3:-}"
-case "$step" in build | unit | e2e) ;; *)
-    echo "usage: $0 build|unit|e2e LINUX-BUILD-FOLDER SOURCE-FOLDER" >&2
+case "$step" in build | unit | e2e | installer) ;; *)
+    echo "usage: $0 build|unit|e2e|installer LINUX-BUILD-FOLDER SOURCE-FOLDER" >&2
     exit 2
     ;;
 esac
@@ -59,6 +66,13 @@ command -v wine >/dev/null || skip "no wine"
 [ -x /usr/lib/qt6/libexec/moc ] || skip "no host tools of Qt (qt6-base-dev-tools)"
 command -v ninja >/dev/null || skip "no ninja (ninja-build)"
 
+# The objects ccache keeps for this build, in a folder of their own (so
+# that no other project's use of the cache pushes them out); paths below
+# the source folder are taken as relative, so that another checkout of the
+# same source finds them too.
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tavik-ledge-windows/ccache}"
+export CCACHE_BASEDIR="$source"
+
 # --- build -------------------------------------------------------------------
 if [ "$step" = build ]; then
     rm -f "$stamp"
@@ -73,13 +87,19 @@ if [ "$step" = build ]; then
         [ -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ] || die "$archive holds no qt6-mingw/lib/cmake/Qt6/qt.toolchain.cmake"
         echo "$id" >"$cache/.unpacked"
     fi
+    # ccache keeps the objects from one run to the next: the build is most
+    # of this part's time.
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
     note "configuring $winbuild"
-    cmake -S "$source" -B "$winbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$source" -B "$winbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_HOST_PATH=/usr \
         -DTAVIK_BUILD_TESTS=ON -DTAVIK_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$bundle" \
         >"$winbuild.configure.log" 2>&1 || { cat "$winbuild.configure.log"; die "configure failed"; }
-    note "building with ${TAVIK_WIN_JOBS:-4} jobs"
-    cmake --build "$winbuild" -j "${TAVIK_WIN_JOBS:-4}" || die "build failed"
+    note "building the program with ${TAVIK_WIN_JOBS:-4} jobs"
+    cmake --build "$winbuild" -j "${TAVIK_WIN_JOBS:-4}" --target tavik-ledge tavik-wintool || die "build failed"
     # Laid out afresh, so that a DLL the install rules forgot is missed.
     rm -rf "$bundle"
     cmake --install "$winbuild" >/dev/null || die "install failed"
@@ -89,6 +109,14 @@ if [ "$step" = build ]; then
 fi
 
 [ -f "$stamp" ] || die "the Windows build is not there or failed (windows_build)"
+if [ "$step" = installer ]; then
+    command -v makensis >/dev/null || skip "no makensis (nsis)"
+    # Debian's wine64 alone cannot start a 32-bit program.
+    dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed" ||
+        skip "no wine32 for the installer's 32-bit stub (dpkg --add-architecture i386; apt-get install wine32:i386)"
+fi
+
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 # --- a fresh wine prefix -------------------------------------------------------
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavik-$name.XXXXXX")" || die "cannot make a temporary folder"
@@ -119,19 +147,51 @@ wineboot -i </dev/null >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log";
 wineserver -w
 
 if [ "$step" = unit ]; then
+    note "building the tests with ${TAVIK_WIN_JOBS:-4} jobs"
+    cmake --build "$winbuild" -j "${TAVIK_WIN_JOBS:-4}" || die "the build of the tests failed"
     note "running the tests of $winbuild"
     # Several wine processes of one prefix at a time are fine.
-    ctest --test-dir "$winbuild" --output-on-failure --no-tests=error -j "${TAVIK_WIN_JOBS:-4}" --timeout 120
+    tests=(ctest --test-dir "$winbuild" --output-on-failure --no-tests=error -j "${TAVIK_WIN_JOBS:-4}" --timeout 120)
+    # Places the system refuses to write, for the tests' Windows rows
+    # (tests/refusingfolders.h): Windows writes into a folder marked
+    # read-only and has no file size limit, but a read-only mount and a full
+    # disk are refused under wine as on Windows. Mounted in a mount
+    # namespace of this run's own, so they go when it ends.
+    mounts='mkdir -p "$1/readonly" "$1/smalldisk" &&
+        mount --bind "$1/readonly" "$1/readonly" && mount -o remount,ro,bind "$1/readonly" &&
+        mount -t tmpfs -o size=1m,mode=0777 tavik-small-disk "$1/smalldisk"'
+    if [ "$(id -u)" = 0 ] && unshare -m --propagation private bash -c "$mounts" _ "$work/probe" 2>/dev/null; then
+        export TAVIK_TEST_READONLY_DIR="$(winpath "$work/refusing/readonly")"
+        export TAVIK_TEST_FULL_DISK_DIR="$(winpath "$work/refusing/smalldisk")"
+        unshare -m --propagation private bash -c "$mounts"' && exec "${@:2}"' _ "$work/refusing" "${tests[@]}"
+    else
+        note "no private mounts here (they need root): the rows that need a read-only folder or a full disk skip"
+        "${tests[@]}"
+    fi
     rc=$?
     note "done in $(($(date +%s) - started)) s"
     exit $rc
 fi
 
-# --- e2e -------------------------------------------------------------------------
+# --- e2e, installer ----------------------------------------------------------------
 command -v python3 >/dev/null || skip "no python3"
 command -v Xvfb >/dev/null || skip "no Xvfb"
 command -v xdotool >/dev/null || skip "no xdotool"
-python3 "$here/e2e_wine.py" --bundle "$bundle" --tools "$winbuild" --work "$work"
-rc=$?
+if [ "$step" = e2e ]; then
+    python3 "$here/e2e_wine.py" --bundle "$bundle" --tools "$winbuild" --work "$work"
+    rc=$?
+else
+    # From the bundle the other steps test, not from a build of its own
+    # (windows_unit may be building in the same folder meanwhile).
+    note "making the installer"
+    cpack --config "$winbuild/CPackConfig.cmake" -G NSIS -B "$work/package" -D CPACK_INSTALL_CMAKE_PROJECTS= \
+        -D "CPACK_INSTALLED_DIRECTORIES=$bundle;." >"$work/cpack.log" 2>&1 ||
+        { cat "$work/cpack.log"; die "cpack -G NSIS failed"; }
+    installer="$(ls "$work"/package/tavik-ledge-*-windows-x64.exe 2>/dev/null | head -1)"
+    [ -f "$installer" ] || die "cpack made no installer"
+    note "installer $(basename "$installer"): $(($(stat -c %s "$installer") / 1024)) KB"
+    python3 "$here/installer_wine.py" --installer "$installer" --tools "$winbuild" --work "$work"
+    rc=$?
+fi
 note "done in $(($(date +%s) - started)) s"
 exit $rc
