@@ -8,6 +8,7 @@
 #include "buttons/faces.h"
 #include "buttons/launchbutton.h"
 #include "buttons/layout.h"
+#include "data/slotpath.h"
 #include "groups/tabstrip.h"
 #include "version.h"
 
@@ -357,7 +358,8 @@ bool BarWindow::load()
         connect(b, &LaunchButton::pressedWith, this, &BarWindow::onButtonPressed);
         connect(b, &LaunchButton::hovered, this, &BarWindow::onButtonHovered);
         b->setDropHandler({[this](int i, const QStringList& files) { return takesDrop(i, files); },
-                           [this](int i, const QStringList& files) { return dropFiles(i, files); }});
+                           [this](int i, const QStringList& files) { return dropFiles(i, files); },
+                           [this](int i, const QStringList& files) { dragRefusedHere(i, files); }});
         connect(b, &LaunchButton::clicked, this, [this, b] { launch(b->index()); });
     }
 
@@ -870,6 +872,20 @@ bool BarWindow::saveList(DataFile file)
     return false;
 }
 
+void BarWindow::restoreTargets(const QStringList& before, QString message)
+{
+    // The target file is put back as it was, so that both files agree.
+    // Should that fail too, the list keeps what the file now holds, and the
+    // user hears of both failures.
+    QString again;
+    if (m_files.save(DataFile::Targets, before, &again))
+        m_targets = before;
+    else
+        message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
+    refreshButtonFaces();
+    reportDataError(message);
+}
+
 bool BarWindow::mayChange(std::initializer_list<DataFile> files)
 {
     QStringList refused;
@@ -897,7 +913,7 @@ bool BarWindow::mayChange(std::initializer_list<DataFile> files)
     return false;
 }
 
-bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
+bool BarWindow::wouldAssign(int index, const QStringList& localFiles) const
 {
     // Only local files and folders assign a button; dragged text or a web
     // address changes nothing.
@@ -907,17 +923,43 @@ bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
     return m_app.state().replaceOnDrop != 0 || !buttonAssigned(index);
 }
 
+bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
+{
+    // A path that cannot be kept is refused while it is dragged, so that
+    // the pointer shows it will not be taken.
+    return wouldAssign(index, localFiles) &&
+           slotpath::whyNotKept(QDir::toNativeSeparators(localFiles.last())).isEmpty();
+}
+
+void BarWindow::reportUnkeptPath(const QString& path, const QString& why)
+{
+    reportDataError(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") + path +
+                    QLatin1Char('\n') + why);
+}
+
+void BarWindow::dragRefusedHere(int index, const QStringList& localFiles)
+{
+    // The refused drag ended over the button. Let go there, it was meant as
+    // a drop: the user learns why a path that cannot be kept was not taken
+    // (other refusals show for themselves). Escape leaves the button held.
+    if (!wouldAssign(index, localFiles) || platform().leftButtonDown())
+        return;
+    const QString path = QDir::toNativeSeparators(localFiles.last());
+    if (const QString why = slotpath::whyNotKept(path); !why.isEmpty())
+        reportUnkeptPath(path, why);
+}
+
 bool BarWindow::dropFiles(int index, const QStringList& localFiles)
 {
     // A list that could not be read is read again first: what is assigned
     // is decided on what the files hold.
     if (!localFiles.isEmpty() && currentGroupExists() && !mayChange({DataFile::Targets, DataFile::Icons}))
         return false;
-    if (!takesDrop(index, localFiles))
+    if (!wouldAssign(index, localFiles))
         return false;
     const QString path = QDir::toNativeSeparators(localFiles.last());
-    if (!DataFiles::storable(path)) {
-        reportDataError(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") + path);
+    if (const QString why = slotpath::whyNotKept(path); !why.isEmpty()) {
+        reportUnkeptPath(path, why);
         return false;
     }
     const int k = slotIndex(index);
@@ -932,19 +974,16 @@ bool BarWindow::dropFiles(int index, const QStringList& localFiles)
     }
     replaceEntry(m_icons, k, path);
     if (!m_files.save(DataFile::Icons, m_icons, &why)) {
-        // Put the target file back as it was, so both files agree.
-        m_targets = oldTargets;
         m_icons = oldIcons;
-        m_files.save(DataFile::Targets, m_targets, nullptr);
-        reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
+        restoreTargets(oldTargets, QStringLiteral("Не удалось сохранить кнопку.\n") + why);
         return false;
     }
     // The lists hold exactly what the files hold.
     QStringList reread;
-    if (DataFiles::readDataFile(m_files.path(DataFile::Targets), reread))
+    if (m_files.read(DataFile::Targets, reread, nullptr))
         m_targets = reread;
     reread.clear();
-    if (DataFiles::readDataFile(m_files.path(DataFile::Icons), reread))
+    if (m_files.read(DataFile::Icons, reread, nullptr))
         m_icons = reread;
     refreshButtonFaces();
     return true;
@@ -967,11 +1006,10 @@ void BarWindow::clearButton()
     b->setFace(m_emptyPixmap);
     const QStringList oldIcons = m_icons;
     replaceEntry(m_icons, k, t);
-    if (!saveList(DataFile::Icons)) {
+    QString why;
+    if (!m_files.save(DataFile::Icons, m_icons, &why)) {
         m_icons = oldIcons;
-        m_targets = oldTargets;
-        m_files.save(DataFile::Targets, m_targets, nullptr);
-        refreshButtonFaces();
+        restoreTargets(oldTargets, QStringLiteral("Не удалось сохранить изменения.\n") + why);
         return;
     }
     b->setFace(m_emptyPixmap);
@@ -984,8 +1022,8 @@ bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picture
         return false;
     const int sel = selectedButton();
     const int k = slotIndex(sel);
-    if (!DataFiles::storable(picturePath)) {
-        reportDataError(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") + picturePath);
+    if (const QString why = slotpath::whyNotKept(picturePath); !why.isEmpty()) {
+        reportUnkeptPath(picturePath, why);
         return false;
     }
     const QStringList old = m_icons;

@@ -79,6 +79,8 @@ public:
 
     // Whether button i of the current group would take these dropped files.
     bool takesDrop(int index, const QStringList& localFiles) const;
+    // A drag that button i refused ended over it.
+    void dragRefusedHere(int index, const QStringList& localFiles);
     // Assigns a dropped file to button i of the current group; false when
     // the drop is not taken or could not be saved.
     bool dropFiles(int index, const QStringList& localFiles);
@@ -167,6 +169,12 @@ private:
     void onFocusWindowChanged(QWindow* window);
     void setButtonFace(int i, const QPixmap& face, const QString& tooltip);
     void reportDataError(const QString& what);
+    void reportUnkeptPath(const QString& path, const QString& why);
+    // Whether the files would assign button i, whatever their path.
+    bool wouldAssign(int index, const QStringList& localFiles) const;
+    // After the icon file could not be written: the target file back as it
+    // was before, then the message.
+    void restoreTargets(const QStringList& before, QString message);
     // The place and button size as the unload saves them.
     WindowSettings windowSettingsToSave();
     // Writes the settings; false with a reason. A remark of the store (lines

@@ -3,6 +3,7 @@
 #include "data/atomicfile.h"
 #include "data/cp1251.h"
 #include "data/linecodec.h"
+#include "data/slotpath.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,7 +162,7 @@ bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringL
             }
         }
         m_heldBack[index(item.file)] = false;
-        if (!readDataFile(file, *item.list, &why)) {
+        if (!readDataFile(file, *item.list, &why, linesOf(item.file))) {
             problems << why;
             m_heldBack[index(item.file)] = true;
             m_heldBackWhy[index(item.file)] = why;
@@ -188,7 +189,7 @@ bool DataFiles::readAgain(DataFile file, QStringList& list, QString* error)
         return true;
     QStringList fresh;
     QString why;
-    if (!readDataFile(path(file), fresh, &why)) {
+    if (!readDataFile(path(file), fresh, &why, linesOf(file))) {
         m_heldBackWhy[index(file)] = why;
         if (error)
             *error = heldBackMessage(file);
@@ -207,7 +208,12 @@ bool DataFiles::save(DataFile file, const QStringList& list, QString* error) con
             *error = heldBackMessage(file);
         return false;
     }
-    return rewriteDataFile(list, path(file), error);
+    return rewriteDataFile(list, path(file), error, linesOf(file));
+}
+
+bool DataFiles::read(DataFile file, QStringList& list, QString* error) const
+{
+    return readDataFile(path(file), list, error, linesOf(file));
 }
 
 bool DataFiles::append(DataFile file, const QString& text, QString* error) const
@@ -220,24 +226,28 @@ bool DataFiles::append(DataFile file, const QString& text, QString* error) const
     return appendDataLine(path(file), text, error);
 }
 
-bool DataFiles::readDataFile(const QString& file, QStringList& list, QString* error)
+bool DataFiles::readDataFile(const QString& file, QStringList& list, QString* error, Lines kind)
 {
     const std::optional<QByteArray> bytes = readBounded(file, error);
     if (!bytes)
         return false;
     const auto lines = linecodec::splitLines(bytes->toStdString());
     list.reserve(list.size() + static_cast<qsizetype>(lines.size()));
-    for (const auto& line : lines)
-        list << cp1251::decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+    for (const auto& line : lines) {
+        const QString text = cp1251::decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+        list << (kind == Lines::SlotEntries ? slotpath::entryOf(text) : text);
+    }
     return true;
 }
 
-bool DataFiles::rewriteDataFile(const QStringList& list, const QString& file, QString* error)
+bool DataFiles::rewriteDataFile(const QStringList& list, const QString& file, QString* error, Lines kind)
 {
     QByteArray bytes;
     bytes.reserve(list.size() * 8);
     for (const QString& entry : list) {
-        bytes += cp1251::encodeLossy(entry);
+        const std::optional<QString> stored =
+            kind == Lines::SlotEntries ? slotpath::storedText(entry) : std::optional<QString>();
+        bytes += cp1251::encodeLossy(stored.value_or(entry));
         bytes += "\r\n";
     }
     return writeAtomically(file, bytes, error);
@@ -274,6 +284,11 @@ bool DataFiles::storable(const QString& text)
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
         return false;
     return encode(text).has_value();
+}
+
+bool DataFiles::keepable(const QString& path)
+{
+    return slotpath::keepable(path);
 }
 
 bool DataFiles::isInterruptedSaveName(const QString& fileName)
