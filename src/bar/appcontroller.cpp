@@ -23,7 +23,7 @@ AppController::AppController(Platform& platform, AppPaths paths, QObject* parent
         showMessageBox(icon, caption, text);
     };
     m_platform.setOpenFailureHandler([this](const std::string& target) {
-        reportOpenFailure(QString::fromStdString(target));
+        reportOpenFailure(QString::fromStdString(target), QString::fromStdString(m_platform.lastOpenFailure()));
     });
 }
 
@@ -59,7 +59,12 @@ protected:
     {
         if (event->type() == QEvent::Expose && m_box->windowHandle() && m_box->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
-            m_platform.setTopmost(static_cast<NativeWindow>(m_box->winId()), true);
+            const auto window = static_cast<NativeWindow>(m_box->winId());
+            m_platform.setTopmost(window, true);
+            // Raised over the running bar's windows even where the window
+            // manager put it below the one that has the focus; they leave
+            // it there (see setTopmost).
+            m_platform.bringToFront(window);
         }
         return false;
     }

@@ -13,6 +13,7 @@
 #include "version.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,6 +23,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
+
+#include <utility>
 
 namespace tavik {
 
@@ -82,6 +85,20 @@ void Backdrop::mouseMoveEvent(QMouseEvent*)
 }
 
 namespace {
+
+class DragLeaveWatch : public QObject {
+public:
+    DragLeaveWatch(QObject* parent, std::function<void()> onLeave) : QObject(parent), m_onLeave(std::move(onLeave)) {}
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragLeave)
+            m_onLeave();
+        return false;
+    }
+private:
+    std::function<void()> m_onLeave;
+};
 
 // The hover caption: moving over it keeps the bar opaque. Its black
 // ground is drawn only under a text: an empty caption leaves the backdrop
@@ -288,6 +305,9 @@ bool BarWindow::load()
     // The first exposure of the window is its first activation (see eventFilter).
     if (QWindow* window = windowHandle()) {
         window->installEventFilter(this);
+        // A refused drag gets no drop, only its leave, and that reaches the
+        // window alone.
+        window->installEventFilter(new DragLeaveWatch(window, [this] { dragLeftTheBar(); }));
         connect(window, &QWindow::screenChanged, this, &BarWindow::screenRatioChanged);
     }
     if (!grabbed)
@@ -357,9 +377,16 @@ bool BarWindow::load()
     for (LaunchButton* b : m_buttons) {
         connect(b, &LaunchButton::pressedWith, this, &BarWindow::onButtonPressed);
         connect(b, &LaunchButton::hovered, this, &BarWindow::onButtonHovered);
-        b->setDropHandler({[this](int i, const QStringList& files) { return takesDrop(i, files); },
-                           [this](int i, const QStringList& files) { return dropFiles(i, files); },
-                           [this](int i, const QStringList& files) { dragRefusedHere(i, files); }});
+        b->setDropHandler({[this](int i, const QStringList& files) {
+                               const bool takes = takesDrop(i, files);
+                               m_refusedButton = takes ? -1 : i;
+                               m_refusedFiles = takes ? QStringList() : files;
+                               return takes;
+                           },
+                           [this](int i, const QStringList& files) {
+                               m_refusedButton = -1;
+                               return dropFiles(i, files);
+                           }});
         connect(b, &LaunchButton::clicked, this, [this, b] { launch(b->index()); });
     }
 
@@ -854,7 +881,7 @@ void BarWindow::launch(int index)
         return;
     }
     if (!platform().openTarget(QDir::toNativeSeparators(target).toStdString(), std::string()))
-        m_app.reportOpenFailure(target);
+        m_app.reportOpenFailure(target, QString::fromStdString(platform().lastOpenFailure()));
 }
 
 void BarWindow::reportDataError(const QString& what)
@@ -937,12 +964,20 @@ void BarWindow::reportUnkeptPath(const QString& path, const QString& why)
                     QLatin1Char('\n') + why);
 }
 
-void BarWindow::dragRefusedHere(int index, const QStringList& localFiles)
+void BarWindow::dragLeftTheBar()
 {
-    // The refused drag ended over the button. Let go there, it was meant as
-    // a drop: the user learns why a path that cannot be kept was not taken
-    // (other refusals show for themselves). Escape leaves the button held.
-    if (!wouldAssign(index, localFiles) || platform().leftButtonDown())
+    const int index = std::exchange(m_refusedButton, -1);
+    const QStringList localFiles = std::exchange(m_refusedFiles, {});
+    if (index < 0 || index >= kButtonCount)
+        return;
+    // A drag the button refused ended over it. Let go there, it was meant
+    // as a drop: the user learns why a path that cannot be kept was not
+    // taken (other refusals show for themselves). Escape leaves the mouse
+    // button held; a drag that went elsewhere leaves the pointer elsewhere.
+    LaunchButton* b = m_buttons[static_cast<std::size_t>(index)];
+    if (!b->isVisible() || !b->rect().contains(b->mapFromGlobal(QCursor::pos())) || platform().leftButtonDown())
+        return;
+    if (!wouldAssign(index, localFiles))
         return;
     const QString path = QDir::toNativeSeparators(localFiles.last());
     if (const QString why = slotpath::whyNotKept(path); !why.isEmpty())

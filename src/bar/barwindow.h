@@ -79,8 +79,9 @@ public:
 
     // Whether button i of the current group would take these dropped files.
     bool takesDrop(int index, const QStringList& localFiles) const;
-    // A drag that button i refused ended over it.
-    void dragRefusedHere(int index, const QStringList& localFiles);
+    // A drag left the bar's window: ended by letting go or by a key (a
+    // refused drag gets no drop), or taken elsewhere.
+    void dragLeftTheBar();
     // Assigns a dropped file to button i of the current group; false when
     // the drop is not taken or could not be saved.
     bool dropFiles(int index, const QStringList& localFiles);
@@ -230,6 +231,9 @@ private:
     bool m_startPlaceCorrected = false;
     // Maximised or full-screen, however the window manager came to it.
     bool maximised() const;
+    // The button that refused the drag going on, and its files; -1: none.
+    int m_refusedButton = -1;
+    QStringList m_refusedFiles;
     bool m_gridSnapped = false;
     bool m_loaded = false;
     bool m_unloaded = false;

@@ -2,7 +2,6 @@
 
 #include "bar/geometry.h"
 
-#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -13,7 +12,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <utility>
 
 namespace tavik {
 
@@ -158,23 +156,18 @@ void LaunchButton::dragMoveEvent(QDragMoveEvent* event)
 {
     // Asked again at every move: the slot and the setting may change while
     // the drag goes on.
-    m_refused = !answer(event, m_drop.wouldTake && m_drop.wouldTake(m_index, m_draggedFiles));
+    answer(event, m_drop.wouldTake && m_drop.wouldTake(m_index, m_draggedFiles));
 }
 
 void LaunchButton::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    const QStringList files = std::exchange(m_draggedFiles, {});
-    // A refused drag gets no drop: let go over the button, it just ends.
-    if (m_refused && !files.isEmpty() && m_drop.refusedHere && rect().contains(mapFromGlobal(QCursor::pos())))
-        m_drop.refusedHere(m_index, files);
-    m_refused = false;
+    m_draggedFiles.clear();
     QAbstractButton::dragLeaveEvent(event);
 }
 
 void LaunchButton::dropEvent(QDropEvent* event)
 {
     m_draggedFiles.clear();
-    m_refused = false;
     const QStringList files = localFiles(event->mimeData());
     const bool possible = answerFor(event->possibleActions(), event->proposedAction()) != Qt::IgnoreAction;
     const bool taken = possible && m_drop.take && m_drop.take(m_index, files);

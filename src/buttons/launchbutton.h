@@ -31,13 +31,10 @@ public:
     QSize sizeHint() const override;
 
     // What the bar does with files dragged over the button: whether it
-    // would take them, taking them (true when they were assigned), and a
-    // drag it refused that ended over the button (let go there, or ended
-    // by a key), which no drop follows.
+    // would take them, and taking them (true when they were assigned).
     struct DropHandler {
         std::function<bool(int index, const QStringList& localFiles)> wouldTake;
         std::function<bool(int index, const QStringList& localFiles)> take;
-        std::function<void(int index, const QStringList& localFiles)> refusedHere;
     };
     void setDropHandler(DropHandler handler) { m_drop = std::move(handler); }
 
@@ -67,7 +64,6 @@ private:
     // The local files of the drag over the button, read once as it enters:
     // the data of a drag from another program comes from that program.
     QStringList m_draggedFiles;
-    bool m_refused = false;  // the last answer to the drag
 };
 
 }  // namespace tavik

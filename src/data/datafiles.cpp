@@ -101,6 +101,47 @@ std::optional<QByteArray> readBounded(const QString& file, QString* error)
     return bytes;
 }
 
+// Makes the folder and what is missing above it. False with the reason
+// when it cannot be made, naming the part that could not be made when that
+// is not the folder itself.
+bool makeFolder(const QString& folder, QString* reason)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (QFileInfo(clean).isDir())
+        return true;
+    // The parts from the first one that is missing down to the folder.
+    QStringList missing;
+    for (QString part = clean; !part.isEmpty() && !QFileInfo::exists(part);) {
+        missing.prepend(part);
+        const QString up = QFileInfo(part).path();
+        if (up == part)
+            break;
+        part = up;
+    }
+    if (missing.isEmpty())
+        missing << clean;  // something that is no folder stands there
+    for (const QString& part : std::as_const(missing)) {
+#ifdef Q_OS_UNIX
+        const bool made = ::mkdir(QFile::encodeName(part).constData(), 0777) == 0;
+        const int code = made ? 0 : errno;
+#else
+        const bool made = QDir().mkdir(part);
+        const int code = 0;  // Qt's Windows file engine gives no number
+#endif
+        if (made || QFileInfo(part).isDir())
+            continue;
+        QString why = QFileInfo(part).exists() ? QStringLiteral("Там уже есть файл с таким именем.")
+                      : code                   ? fileErrorReason(code, QFileDevice::OpenError, QString())
+                                               : QString();
+        if (part != clean)
+            why = QDir::toNativeSeparators(part) + QStringLiteral(": ") + (why.isEmpty() ? QStringLiteral("не создана.") : why);
+        if (reason)
+            *reason = (QStringLiteral("Папку не удалось создать. ") + why).trimmed();
+        return false;
+    }
+    return true;
+}
+
 bool writeAtomically(const QString& file, const QByteArray& bytes, QString* error)
 {
     QString reason;
@@ -139,9 +180,24 @@ QStringList DataFiles::freshSlotList()
     return list;
 }
 
+bool DataFiles::ensureFolder(QString* error) const
+{
+    // A folder that is not there (it could not be made at the start, or
+    // went since) is made first; when it cannot be, the folder is what the
+    // user hears of, not a file in it that is "not there".
+    QString reason;
+    if (makeFolder(m_folder, &reason))
+        return true;
+    if (error)
+        *error = describe(m_folder, reason);
+    return false;
+}
+
 bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringList& groups, QString* error)
 {
     removeInterruptedSaves(m_folder);
+    QString folderProblem;
+    const bool folderThere = ensureFolder(&folderProblem);
     struct Item {
         DataFile file;
         QStringList* list;
@@ -154,8 +210,8 @@ bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringL
         if (!QFileInfo::exists(file)) {
             const QStringList first =
                 item.file == DataFile::Groups ? QStringList{QStringLiteral("Группа-1")} : freshSlotList();
-            if (!rewriteDataFile(first, file, &why)) {
-                problems << why;
+            if (!folderThere || !rewriteDataFile(first, file, &why)) {
+                problems << (folderThere ? why : folderProblem);
                 // Carry on with the first content in memory so the bar works.
                 *item.list += first;
                 continue;
@@ -169,6 +225,8 @@ bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringL
         }
     }
     if (!problems.isEmpty()) {
+        // A folder that could not be made is said once, not for each file.
+        problems.removeDuplicates();
         if (error)
             *error = problems.join(QLatin1Char('\n'));
         return false;
@@ -208,6 +266,8 @@ bool DataFiles::save(DataFile file, const QStringList& list, QString* error) con
             *error = heldBackMessage(file);
         return false;
     }
+    if (!ensureFolder(error))
+        return false;
     return rewriteDataFile(list, path(file), error, linesOf(file));
 }
 
@@ -223,6 +283,8 @@ bool DataFiles::append(DataFile file, const QString& text, QString* error) const
             *error = heldBackMessage(file);
         return false;
     }
+    if (!ensureFolder(error))
+        return false;
     return appendDataLine(path(file), text, error);
 }
 

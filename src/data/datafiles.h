@@ -95,6 +95,8 @@ public:
 
 private:
     static int index(DataFile file) { return static_cast<int>(file); }
+    // Makes the program folder where it is missing; false with the reason.
+    bool ensureFolder(QString* error) const;
 
     QString m_folder;
     bool m_heldBack[3] = {false, false, false};
