@@ -9,7 +9,6 @@
 #include "data/cp1251.h"
 #include "data/datafiles.h"
 #include "platform/fake/fakeplatform.h"
-#include "unreadablefile.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -205,7 +205,7 @@ void SysInfoTest::whatIsMissingIsSaid_data()
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("said");
     QTest::newRow("nothing installed")
-        << QStringList{} << "Не установлена ни одна программа, которая их показывает, например hardinfo или kinfocenter "
+        << QStringList{} << "Не установлена ни одна программа, которая их показывает,\nнапример hardinfo или kinfocenter "
                             "(или системный монитор).";
     QTest::newRow("a tool that does not start")
         << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nExec=/no/such/dir/monitor"}

@@ -342,7 +342,7 @@ void TargetsX11Test::launchFailureSaysWhy_data()
         << "нет программы, которую оно запускает";
     QTest::newRow("Path names no folder")
         << QByteArray("Type=Application\nName=X\nPath=/nonexistent/folder\nExec={app}\n") << false
-        << "не удалось перейти в его рабочую папку (Path)";
+        << "не удалось перейти в его рабочую папку /nonexistent/folder";
 }
 
 // The user is told the cause in words of ours, not only that it did not
@@ -364,7 +364,7 @@ void TargetsX11Test::launchFailureSaysWhy()
     qputenv("PATH", oldPath);
     QVERIFY(!started);
     const QString why = QString::fromStdString(platform_->lastOpenFailure());
-    QVERIFY2(why.startsWith(reason), qPrintable(why));
+    QCOMPARE(why.left(reason.size()), reason);
 }
 
 void TargetsX11Test::xdgOpenAnswer_data()

@@ -134,7 +134,8 @@ bool makeFolder(const QString& folder, QString* reason)
                       : code                   ? fileErrorReason(code, QFileDevice::OpenError, QString())
                                                : QString();
         if (part != clean)
-            why = QDir::toNativeSeparators(part) + QStringLiteral(": ") + (why.isEmpty() ? QStringLiteral("не создана.") : why);
+            why = QDir::toNativeSeparators(part) + QStringLiteral(": ") +
+                  (why.isEmpty() ? QStringLiteral("не создана.") : why);
         if (reason)
             *reason = (QStringLiteral("Папку не удалось создать. ") + why).trimmed();
         return false;

@@ -114,21 +114,21 @@ QString withEntryLocation(const QString& exec, const QString& path)
 
 // Why GLib could not start an entry, in our own Russian words where the
 // error says what happened; GLib's text (in the user's language when GLib
-// has it) otherwise.
-QString launchFailure(const GError* error, bool wantsTerminal, bool terminalKnown)
+// has it) otherwise. folder: where it was to start.
+QString launchFailure(const GError* error, bool wantsTerminal, bool terminalKnown, const QString& folder)
 {
     if (!error)
         return QStringLiteral("GLib не смог его запустить");
-    const QString glib = fromGlib(error->message);
     if (error->domain == G_SPAWN_ERROR) {
         switch (error->code) {
         case G_SPAWN_ERROR_CHDIR:
-            return QStringLiteral("не удалось перейти в его рабочую папку (Path): %1").arg(glib);
-        case G_SPAWN_ERROR_NOENT: return QStringLiteral("программы, которую оно запускает, нет: %1").arg(glib);
+            return QStringLiteral("не удалось перейти в его рабочую папку %1").arg(QDir::toNativeSeparators(folder));
+        case G_SPAWN_ERROR_NOENT: return QStringLiteral("программы, которую оно запускает, нет");
         case G_SPAWN_ERROR_ACCES:
-        case G_SPAWN_ERROR_PERM: return QStringLiteral("нет права запустить его программу: %1").arg(glib);
+        case G_SPAWN_ERROR_PERM: return QStringLiteral("нет права запустить его программу");
         case G_SPAWN_ERROR_NOEXEC:
-        case G_SPAWN_ERROR_INVAL: return QStringLiteral("его программа не запускается: %1").arg(glib);
+        case G_SPAWN_ERROR_INVAL:
+            return QStringLiteral("его программа не запускается: система не может выполнить этот файл");
         default: break;
         }
     }
@@ -137,7 +137,7 @@ QString launchFailure(const GError* error, bool wantsTerminal, bool terminalKnow
     if (wantsTerminal && !terminalKnown && error->domain == G_IO_ERROR)
         return QStringLiteral("не найден терминал, в котором его нужно запустить (Terminal=true): "
                               "нет ни $TERMINAL, ни x-terminal-emulator, ни другого известного терминала");
-    return glib;
+    return fromGlib(error->message);
 }
 
 // The entry rebuilt to run inside the given terminal: GLib 2.74 knows a
@@ -305,7 +305,8 @@ bool launchDesktopEntry(const QString& path, const QString& workingDir, QString*
         hasPath ? nullptr : enterFolder, hasPath ? nullptr : const_cast<char*>(folder.constData()), nullptr, nullptr,
         &error);
     if (!ok) {
-        const QString reason = launchFailure(error, wantsTerminal, rebuilt != nullptr);
+        const QString reason = launchFailure(error, wantsTerminal, rebuilt != nullptr,
+                                             hasPath ? fromGlib(ownPath.get()) : QFile::decodeName(folder));
         g_clear_error(&error);
         return fail(reason);
     }

@@ -214,7 +214,7 @@ bool X11Platform::startSystemInformation()
     }
     // What the user can do about it: the programs it would start.
     if (candidates.empty())
-        m_sysInfoProblem = QStringLiteral("Не установлена ни одна программа, которая их показывает, "
+        m_sysInfoProblem = QStringLiteral("Не установлена ни одна программа, которая их показывает,\n"
                                           "например %1 или %2 (или системный монитор).")
                                .arg(QLatin1String(kKnownTools[0]), QLatin1String(kKnownTools[2]))
                                .toStdString();
