@@ -106,6 +106,7 @@ private slots:
     void userTextsShownWhole_data();
     void userTextsShownWhole();
     void messageBelongsToWindowInFront();
+    void sameMessageOpensOnce();
     void captionFitsTheTitleBar_data();
     void captionFitsTheTitleBar();
     void qtMenusInRussian_data();
@@ -262,6 +263,21 @@ void MessagesTest::messageBelongsToWindowInFront()
                });
     QVERIFY(promptOwner);
     delete dialog.data();
+}
+
+// A message is left open while the bar goes on; asked for again (a second
+// "Справка"), the open one comes forward instead of another.
+void MessagesTest::sameMessageOpensOnce()
+{
+    Fixture f;
+    QVERIFY(f.start());
+    f.app->bar()->showHelp();
+    f.app->bar()->showHelp();
+    QCOMPARE(f.app->openMessages().size(), 1);
+    f.app->message(QMessageBox::Warning, QStringLiteral("ALT_X _Tavik-Ledge"), QStringLiteral("Другое."));
+    QCOMPARE(f.app->openMessages().size(), 2);
+    for (QMessageBox* box : f.app->openMessages())
+        delete box;
 }
 
 // The menus Qt itself opens on a right click in the program's windows.

@@ -77,6 +77,17 @@ private:
 
 void AppController::showMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
+    // The same message again (a second click on "Справка", say) brings the
+    // open one forward rather than stacking another.
+    if (!m_starting) {
+        for (QMessageBox* open : openMessages()) {
+            if (open->windowTitle() == caption && open->text() == text) {
+                open->raise();
+                open->activateWindow();
+                return;
+            }
+        }
+    }
     // The box belongs to the window in front, so that it shows above it: a
     // box of its own would land beneath the topmost dialogs. That window
     // may go while the box is open, and take the box with it.
