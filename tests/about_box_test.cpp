@@ -257,14 +257,18 @@ void AboutBoxTest::photographClick()
 void AboutBoxTest::systemInformation_data()
 {
     QTest::addColumn<bool>("available");
-    QTest::newRow("tool started") << true;
-    QTest::newRow("no tool") << false;
+    QTest::addColumn<QString>("problem");  // what the platform says is missing
+    QTest::newRow("tool started") << true << "";
+    QTest::newRow("no tool") << false << "";
+    QTest::newRow("no tool, the platform says why") << false << "Не установлена ни одна программа (hardinfo).";
 }
 
 void AboutBoxTest::systemInformation()
 {
     QFETCH(bool, available);
+    QFETCH(QString, problem);
     fake.systemInfoAvailable = available;
+    fake.systemInfoProblem = problem.toStdString();
     showBox();
     fake.calls.clear();
     child<QPushButton>("sysInfoButton")->click();
@@ -275,7 +279,8 @@ void AboutBoxTest::systemInformation()
     }
     QTRY_VERIFY(openMessageBox());
     QMessageBox* m = openMessageBox();
-    QCOMPARE(m->text(), QStringLiteral("Сведения о системе сейчас недоступны."));
+    QCOMPARE(m->text(), QStringLiteral("Сведения о системе сейчас недоступны.") +
+                            (problem.isEmpty() ? QString() : QLatin1Char('\n') + problem));
     QCOMPARE(m->windowTitle(), QString::fromUtf8(tavik::kAppTitle));
     QCOMPARE(m->icon(), QMessageBox::NoIcon);
     QCOMPARE(m->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));

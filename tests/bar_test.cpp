@@ -568,10 +568,13 @@ void BarTest::unstorablePathRefused()
     Fixture f;
     QVERIFY(f.start());
     const QString before = QString::fromLatin1(readAll(f.path("Log.DTQ")));
-    f.bar()->dropFiles(1, {f.makeFile("日本.txt")});
+    // A name that was not in the system's encoding: the file manager's name
+    // came with U+FFFD for its bytes, and names nothing.
+    const QString lost = f.path(QStringLiteral("\uFFFDname.txt"));
+    f.bar()->dropFiles(1, {lost});
     QCOMPARE(QString::fromLatin1(readAll(f.path("Log.DTQ"))), before);
     QCOMPARE(f.messages.size(), 1);
-    QVERIFY(f.messages[0].text.contains("日本.txt"));
+    QVERIFY(f.messages[0].text.contains(stored(lost)));
     QVERIFY(f.bar()->isEmptyFace(1));
 }
 

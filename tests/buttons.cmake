@@ -7,3 +7,4 @@ tavik_add_qtest(NAME names_shown_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/names
 # The menu's and the group buttons' commands, and giving back a clear or a
 # group deletion.
 tavik_add_qtest(NAME bar_commands_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_commands_test.cpp LIBS tavik_widgets tavik_platform_fake)
+tavik_add_qtest(NAME bar_failures_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_failures_test.cpp LIBS tavik_widgets tavik_platform_fake)

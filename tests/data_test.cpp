@@ -62,10 +62,15 @@ private slots:
     void appendStartsNewLineAfterUnterminatedLast();
     void failedRewriteLeavesOldFile();
     void unwritableFolderReportsAndKeepsLists();
+    void readOnlyHomeNamesTheFolder();
     void failureReasonsInRussian_data();
     void failureReasonsInRussian();
     void storableTexts_data();
     void storableTexts();
+    void slotPathsKeepTheirLetters_data();
+    void slotPathsKeepTheirLetters();
+    void handWrittenSlotLinesStay_data();
+    void handWrittenSlotLinesStay();
     void onlyMissingFileIsCreated();
     void sharedFixtures();
     void codePageTableMatchesQtConverter();
@@ -236,9 +241,43 @@ void DataTest::unwritableFolderReportsAndKeepsLists()
     QStringList t, i, g;
     QString error;
     QVERIFY(!files.loadDataFiles(t, i, g, &error));
-    QVERIFY(error.contains("Log.DTQ"));
+    // The folder is what could not be made, and is said once.
+#ifdef Q_OS_WIN
+    const QString why = QStringLiteral("Папку не удалось создать.");  // Qt's Windows file engine gives no number
+#else
+    const QString why = QStringLiteral("Папку не удалось создать. Часть пути — не папка.");
+#endif
+    QCOMPARE(error, QDir::toNativeSeparators(dir.filePath("plain/prog")) + QStringLiteral(": ") + why);
     QCOMPARE(t.size(), 301);  // the bar still has its slots in memory
     QCOMPARE(g, QStringList{QStringLiteral("Группа-1")});
+}
+
+// A home folder the user may not write into (mode 555): the data folder
+// below it cannot be made, and that is what the user is told, not that
+// Log.DTQ is not there. Saving later says the same.
+void DataTest::readOnlyHomeNamesTheFolder()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows writes into a folder marked read-only");
+#else
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    QVERIFY(QDir().mkdir(home));
+    QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::ExeOther));
+    const QString folder = home + QStringLiteral("/.local/share/ALT_X _Tavik-Ledge");
+    unreadable::RunAsReader reader(dir.path());
+    DataFiles files(folder);
+    QStringList t, i, g;
+    QString error;
+    QVERIFY(!files.loadDataFiles(t, i, g, &error));
+    const QString said = folder + QStringLiteral(": Папку не удалось создать. ") + home +
+                         QStringLiteral("/.local: Отказано в доступе.");
+    QCOMPARE(error, said);
+    QCOMPARE(t.size(), 301);
+    QVERIFY(!files.save(DataFile::Targets, t, &error));
+    QCOMPARE(error, said);
+#endif
 }
 
 // Each way a data file can fail to be read or written, made for real, and
@@ -346,6 +385,80 @@ void DataTest::storableTexts()
     QFETCH(QString, text);
     QFETCH(bool, storable);
     QCOMPARE(DataFiles::storable(text), storable);
+}
+
+void DataTest::slotPathsKeepTheirLetters_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("line");  // as the slot file holds it
+    QTest::newRow("Windows-1251 spells it")
+        << "/home/u/Документы/план на год.odt"
+        << QByteArray("/home/u/") + cp1251::encode(QStringLiteral("Документы/план на год.odt")).value();
+    QTest::newRow("an empty slot") << " 5 " << QByteArray(" 5 ");
+    QTest::newRow("French") << "/home/u/Café résumé.txt" << QByteArray("file:///home/u/Caf%C3%A9%20r%C3%A9sum%C3%A9.txt");
+    QTest::newRow("Cyrillic beside German")
+        << "/home/u/Папка/Über.txt" << QByteArray("file:///home/u/%D0%9F%D0%B0%D0%BF%D0%BA%D0%B0/%C3%9Cber.txt");
+    QTest::newRow("CJK") << "/home/u/日本.txt" << QByteArray("file:///home/u/%E6%97%A5%E6%9C%AC.txt");
+    QTest::newRow("emoji") << "/x/\U0001F600.txt" << QByteArray("file:///x/%F0%9F%98%80.txt");
+    QTest::newRow("a line break") << "/home/u/a\nb" << QByteArray("file:///home/u/a%0Ab");
+    QTest::newRow("percent, hash, question mark")
+        << "/t/100% #1 ?é" << QByteArray("file:///t/100%25%20%231%20%3F%C3%A9");
+}
+
+// What a slot file holds for an entry, and that it reads back as the same
+// entry. A line that is not spelled as it is, is plain ASCII.
+void DataTest::slotPathsKeepTheirLetters()
+{
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, line);
+#ifdef Q_OS_WIN
+    // A path with a drive, in Windows spelling: other bytes, the same rules.
+    if (entry.startsWith(QLatin1Char('/')))
+        entry = QDir::toNativeSeparators(QStringLiteral("C:") + entry);
+#endif
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Log.DTQ");
+    QVERIFY(DataFiles::keepable(entry));
+    QVERIFY(DataFiles::rewriteDataFile({entry, DataFiles::emptySlotText(1)}, path, nullptr,
+                                       DataFiles::Lines::SlotEntries));
+#ifdef Q_OS_WIN
+    const QByteArray written = readAll(path).split('\r').first();
+    if (line.startsWith("file:"))
+        QVERIFY(written.startsWith("file:///C:/") && !written.contains(' '));
+#else
+    QCOMPARE(readAll(path), line + "\r\n 1 \r\n");
+#endif
+    QStringList back;
+    QVERIFY(DataFiles::readDataFile(path, back, nullptr, DataFiles::Lines::SlotEntries));
+    QCOMPARE(back, (QStringList{entry, DataFiles::emptySlotText(1)}));
+    // The group names are no paths: their file never holds a URI.
+    QCOMPARE(DataFiles::storable(entry), !line.startsWith("file:"));
+}
+
+void DataTest::handWrittenSlotLinesStay_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("a URI of a path Windows-1251 spells") << QByteArray("file:///tmp/x.txt");
+    QTest::newRow("a broken escape") << QByteArray("file:///tmp/%ZZ.txt");
+    QTest::newRow("lower-case escapes") << QByteArray("file:///tmp/caf%c3%a9.txt");
+    QTest::newRow("a host in capitals") << QByteArray("file://Server/share/caf%C3%A9.txt");
+    QTest::newRow("a web address") << QByteArray("https://example.org/caf%C3%A9");
+    QTest::newRow("only the scheme") << QByteArray("file:");
+}
+
+// A line the bar would not have written is read as the text it is, and
+// written back byte for byte.
+void DataTest::handWrittenSlotLinesStay()
+{
+    QFETCH(QByteArray, line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Log.DTQ");
+    writeAll(path, line + "\r\n");
+    QStringList entries;
+    QVERIFY(DataFiles::readDataFile(path, entries, nullptr, DataFiles::Lines::SlotEntries));
+    QCOMPARE(entries, QStringList{QString::fromLatin1(line)});
+    QVERIFY(DataFiles::rewriteDataFile(entries, path, nullptr, DataFiles::Lines::SlotEntries));
+    QCOMPARE(readAll(path), line + "\r\n");
 }
 
 void DataTest::onlyMissingFileIsCreated()

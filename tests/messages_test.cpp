@@ -39,15 +39,22 @@ struct Fixture {
     }
 };
 
-// Runs open, which shows a modal window and waits for it; look sees that
-// window once it is shown, then it is closed.
+// Runs open, which shows a window (a message box is left open, a prompt
+// waits for its answer); look sees that window once it is shown, then it
+// is closed.
 void whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& look)
 {
     bool seen = false;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
+        // A message box in front of a prompt is the window just opened.
+        QWidget* modal = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+                modal = w;
+        if (!modal)
+            modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
         poll.stop();
@@ -57,7 +64,7 @@ void whileModal(const std::function<void()>& open, const std::function<void(QWid
     });
     poll.start();
     open();
-    QVERIFY2(seen, "no modal window was shown");
+    QVERIFY2(QTest::qWaitFor([&] { return seen; }, 5000), "no modal window was shown");
 }
 
 QStringList buttonTexts(QWidget* window)
@@ -99,6 +106,7 @@ private slots:
     void userTextsShownWhole_data();
     void userTextsShownWhole();
     void messageBelongsToWindowInFront();
+    void sameMessageOpensOnce();
     void captionFitsTheTitleBar_data();
     void captionFitsTheTitleBar();
     void qtMenusInRussian_data();
@@ -255,6 +263,21 @@ void MessagesTest::messageBelongsToWindowInFront()
                });
     QVERIFY(promptOwner);
     delete dialog.data();
+}
+
+// A message is left open while the bar goes on; asked for again (a second
+// "Справка"), the open one comes forward instead of another.
+void MessagesTest::sameMessageOpensOnce()
+{
+    Fixture f;
+    QVERIFY(f.start());
+    f.app->bar()->showHelp();
+    f.app->bar()->showHelp();
+    QCOMPARE(f.app->openMessages().size(), 1);
+    f.app->message(QMessageBox::Warning, QStringLiteral("ALT_X _Tavik-Ledge"), QStringLiteral("Другое."));
+    QCOMPARE(f.app->openMessages().size(), 2);
+    for (QMessageBox* box : f.app->openMessages())
+        delete box;
 }
 
 // The menus Qt itself opens on a right click in the program's windows.

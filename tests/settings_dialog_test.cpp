@@ -119,6 +119,14 @@ T* child(QWidget* w, const char* name)
     return w->findChild<T*>(QString::fromLatin1(name));
 }
 
+// A group command runs once the button's click handler has returned (its
+// name prompt waits in an event loop of its own).
+void pressGroupButton(QWidget* dialog, const char* name)
+{
+    QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(dialog, QEvent::MetaCall);
+}
+
 }  // namespace
 
 class SettingsDialogTest : public QObject {
@@ -137,7 +145,7 @@ private slots:
     void secondOpenBringsTheSameDialogForward();
     void closingSavesAndRebuilds_data();
     void closingSavesAndRebuilds();
-    void closingAfterTheBarWasClosed();
+    void closingTheBarClosesTheDialog();
     void groupCommandsReachTabsAndFiles();
     void deletedGroupLeavesNoTab();
     void unstorableNameIsRefusedWithAMessage();
@@ -400,7 +408,7 @@ void SettingsDialogTest::changesSavedWhileTheDialogIsOpen()
         QTest::mouseClick(d->onTopBox(), Qt::LeftButton);
     } else {
         d->setNamePrompt([](const QString&, const QString&) { return QStringLiteral("Работа"); });
-        QTest::mouseClick(child<QPushButton>(d, "addGroupButton"), Qt::LeftButton);
+        pressGroupButton(d, "addGroupButton");
     }
     const std::string stored = "tester/" + key.toStdString();
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(f.pf.settings[stored]), saved, 3000);
@@ -464,7 +472,7 @@ void SettingsDialogTest::closingSavesAndRebuilds()
     QTRY_VERIFY(!f.dialog);
 }
 
-void SettingsDialogTest::closingAfterTheBarWasClosed()
+void SettingsDialogTest::closingTheBarClosesTheDialog()
 {
     Fixture f;
     f.start();
@@ -473,18 +481,12 @@ void SettingsDialogTest::closingAfterTheBarWasClosed()
     QVERIFY(f.bar()->close());
     QVERIFY(f.bar()->unloaded());
     QCOMPARE(f.stored("KolButonov"), std::string("8"));
-    // Nothing can reach the closed bar; only closing is left.
-    QVERIFY(!d->countBar()->isEnabled());
-    QVERIFY(!d->groupList()->isEnabled());
-    QVERIFY(d->isVisible());
-
-    QVERIFY(d->close());
-    BarWindow* bar = f.bar();
-    QVERIFY(bar);
-    QVERIFY(!bar->unloaded());
-    QVERIFY(bar->isVisible());
-    QCOMPARE(int(f.app->state().buttonCount), 8);
+    // The dialog goes with the bar, and no bar is built anew: the process
+    // ends instead of living on with a dialog and no bar.
+    QVERIFY(!d->isVisible());
     QTRY_VERIFY(!f.dialog);
+    QVERIFY(f.bar()->unloaded());
+    QVERIFY(!f.bar()->isVisible());
 }
 
 void SettingsDialogTest::groupCommandsReachTabsAndFiles()
@@ -503,7 +505,7 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
 
     answer = QStringLiteral("Работа");
     std::size_t before = f.pf.calls.size();
-    QTest::mouseClick(child<QPushButton>(d, "addGroupButton"), Qt::LeftButton);
+    pressGroupButton(d, "addGroupButton");
     QCOMPARE(asked, QStringList{QStringLiteral("Введите название для группы")});
     QCOMPARE(list->count(), 2);
     QCOMPARE(f.bar()->groupNames(), (QStringList{QStringLiteral("Группа-1"), QStringLiteral("Работа")}));
@@ -516,7 +518,7 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
     // Rename group 0; the last entry is selected afterwards.
     list->setCurrentRow(0);
     answer = QStringLiteral("Дом");
-    QTest::mouseClick(child<QPushButton>(d, "renameGroupButton"), Qt::LeftButton);
+    pressGroupButton(d, "renameGroupButton");
     QCOMPARE(tabs->caption(0), QStringLiteral("Дом"));
     QCOMPARE(list->item(0)->text(), QStringLiteral("Дом"));
     QCOMPARE(list->selectedItems().size(), 1);
@@ -524,7 +526,7 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
 
     // Delete with the last entry still selected: group 1 goes.
     f.app->state().currentGroup = 1;
-    QTest::mouseClick(child<QPushButton>(d, "deleteGroupButton"), Qt::LeftButton);
+    pressGroupButton(d, "deleteGroupButton");
     QCOMPARE(list->count(), 1);
     QCOMPARE(f.bar()->groupNames(), QStringList{QStringLiteral("Дом")});
     QCOMPARE(int(f.app->state().lastGroup), 0);

@@ -20,6 +20,9 @@ private slots:
     // NotShowIn against XDG_CURRENT_DESKTOP, as the desktop's menus decide.
     void currentDesktopRules_data();
     void currentDesktopRules();
+    // When nothing starts, what is missing or did not start is said.
+    void whatIsMissingIsSaid_data();
+    void whatIsMissingIsSaid();
 
 private:
     // "home/x.desktop" or "system/sub/x.desktop" with its extra lines; the
@@ -195,6 +198,29 @@ void SysInfoTest::currentDesktopRules()
     for (const QString& e : entries)
         writeEntry(e);
     expectStarted(started);
+}
+
+void SysInfoTest::whatIsMissingIsSaid_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("nothing installed")
+        << QStringList{} << "Не установлена ни одна программа, которая их показывает,\nнапример hardinfo или kinfocenter "
+                            "(или системный монитор).";
+    QTest::newRow("a tool that does not start")
+        << QStringList{"home/monitor.desktop:Categories=System;Monitor;\\nExec=/no/such/dir/monitor"}
+        << "Не удалось запустить: /no/such/dir/monitor.";
+}
+
+void SysInfoTest::whatIsMissingIsSaid()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, said);
+    for (const QString& e : entries)
+        writeEntry(e);
+    tavik::X11Platform platform;
+    QVERIFY(!platform.startSystemInformation());
+    QCOMPARE(QString::fromStdString(platform.systemInformationProblem()), said);
 }
 
 void SysInfoTest::expectStarted(const QString& started)

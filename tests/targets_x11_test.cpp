@@ -115,6 +115,8 @@ private slots:
     void entryIcon();
     void launchEntry_data();
     void launchEntry();
+    void launchFailureSaysWhy_data();
+    void launchFailureSaysWhy();
     void xdgOpenAnswer_data();
     void xdgOpenAnswer();
     void noSessionBusStarted();
@@ -335,6 +337,44 @@ void TargetsX11Test::launchEntry()
     QVERIFY(failures_.isEmpty());
 }
 
+void TargetsX11Test::launchFailureSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("body");   // {app} is the recording program
+    QTest::addColumn<bool>("noTerminal");   // PATH holds no terminal at all
+    QTest::addColumn<QString>("reason");    // how lastOpenFailure begins
+    QTest::newRow("Terminal=true and no terminal")
+        << QByteArray("Type=Application\nName=Vim\nTerminal=true\nExec={app}\n") << true
+        << "не найден терминал, в котором его нужно запустить (Terminal=true)";
+    QTest::newRow("Exec names no program")
+        << QByteArray("Type=Application\nName=X\nExec=/nonexistent/program %f\n") << false
+        << "нет программы, которую оно запускает";
+    QTest::newRow("Path names no folder")
+        << QByteArray("Type=Application\nName=X\nPath=/nonexistent/folder\nExec={app}\n") << false
+        << "не удалось перейти в его рабочую папку /nonexistent/folder";
+}
+
+// The user is told the cause in words of ours, not only that it did not
+// open.
+void TargetsX11Test::launchFailureSaysWhy()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, noTerminal);
+    QFETCH(QString, reason);
+    const QString app = recorder(QStringLiteral("app-why"));
+    body.replace("{app}", QFile::encodeName(app));
+    const QString path = entry(QStringLiteral("why-%1.desktop").arg(QString::fromLatin1(QTest::currentDataTag()).left(4)), body);
+    const QByteArray oldPath = qgetenv("PATH");
+    const QString empty = tmp_.filePath("empty bin");
+    QDir().mkpath(empty);
+    if (noTerminal)
+        qputenv("PATH", QFile::encodeName(empty));
+    const bool started = platform_->openTarget(path.toStdString(), std::string());
+    qputenv("PATH", oldPath);
+    QVERIFY(!started);
+    const QString why = QString::fromStdString(platform_->lastOpenFailure());
+    QCOMPARE(why.left(reason.size()), reason);
+}
+
 void TargetsX11Test::xdgOpenAnswer_data()
 {
     QTest::addColumn<QString>("target");     // {files}: the folder of documents
@@ -377,18 +417,24 @@ void TargetsX11Test::xdgOpenAnswer()
     }
     // Its end is seen, and it is reaped, without waiting on it.
     QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 10000);
-    if (reported)
+    if (reported) {
         QTRY_COMPARE_WITH_TIMEOUT(failures_, QStringList{target}, 10000);
-    else
+        // xdg-open's exit code 3: no handler found.
+        QCOMPARE(QString::fromStdString(platform_->lastOpenFailure()),
+                 QStringLiteral("не найдено приложение, которое его открывает"));
+    } else {
         QVERIFY(failures_.isEmpty());
+    }
 
-    // Without xdg-open nothing starts, and openTarget says so at once.
+    // Without xdg-open nothing starts, and openTarget says so at once, and
+    // why.
     if (starts) {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(tmp_.filePath("empty")));
         const bool started = platform_->openTarget(target.toStdString(), std::string());
         qputenv("PATH", path);
         QVERIFY(!started);
+        QVERIFY(QString::fromStdString(platform_->lastOpenFailure()).startsWith(QStringLiteral("не запускается xdg-open")));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWindow>
 #include <QtGlobal>
 
 namespace tavik {
@@ -19,15 +20,10 @@ AppController::AppController(Platform& platform, AppPaths paths, QObject* parent
     : QObject(parent), m_platform(platform), m_paths(std::move(paths))
 {
     m_message = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
-        // The box belongs to the window in front, so that it shows above
-        // it: a box of its own would land beneath the topmost dialogs. That
-        // window may go while the box is open, and take the box with it.
-        QPointer<QMessageBox> box = createMessageBox(icon, caption, text, frontWindow());
-        box->exec();
-        delete box;
+        showMessageBox(icon, caption, text);
     };
     m_platform.setOpenFailureHandler([this](const std::string& target) {
-        reportOpenFailure(QString::fromStdString(target));
+        reportOpenFailure(QString::fromStdString(target), QString::fromStdString(m_platform.lastOpenFailure()));
     });
 }
 
@@ -50,6 +46,84 @@ void AppController::message(QMessageBox::Icon icon, const QString& caption, cons
         m_message(icon, caption, text);
 }
 
+namespace {
+
+// Puts a box of its own above every window once it is on the screen, those
+// kept above included: a second start's message must not hide behind the
+// running bar's topmost dialogs.
+class RaiseWhenExposed : public QObject {
+public:
+    RaiseWhenExposed(QWidget* box, Platform& platform) : QObject(box), m_box(box), m_platform(platform) {}
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && m_box->windowHandle() && m_box->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            const auto window = static_cast<NativeWindow>(m_box->winId());
+            m_platform.setTopmost(window, true);
+            // Raised over the running bar's windows even where the window
+            // manager put it below the one that has the focus; they leave
+            // it there (see setTopmost).
+            m_platform.bringToFront(window);
+        }
+        return false;
+    }
+private:
+    QWidget* m_box;
+    Platform& m_platform;
+};
+
+}  // namespace
+
+void AppController::showMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
+{
+    // The same message again (a second click on "Справка", say) brings the
+    // open one forward rather than stacking another.
+    if (!m_starting) {
+        for (QMessageBox* open : openMessages()) {
+            if (open->windowTitle() == caption && open->text() == text) {
+                open->raise();
+                open->activateWindow();
+                return;
+            }
+        }
+    }
+    // The box belongs to the window in front, so that it shows above it: a
+    // box of its own would land beneath the topmost dialogs. That window
+    // may go while the box is open, and take the box with it.
+    QWidget* owner = frontWindow();
+    QPointer<QMessageBox> box = createMessageBox(icon, caption, text, owner);
+    if (!owner) {
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+        box->winId();
+        if (QWindow* handle = box->windowHandle())
+            handle->installEventFilter(new RaiseWhenExposed(box, m_platform));
+    }
+    if (m_starting) {
+        // The start goes on once the user has read it; the event loop does
+        // not run yet.
+        box->exec();
+        delete box;
+        return;
+    }
+    // Left open: the handler that raised it (a drop waiting for its answer,
+    // a click, a close) runs to its end.
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    m_boxes << box;
+    connect(box, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &AppController::quitWhenNoWindows); });
+    box->show();
+}
+
+QList<QMessageBox*> AppController::openMessages() const
+{
+    QList<QMessageBox*> open;
+    for (const QPointer<QMessageBox>& box : m_boxes)
+        if (box && box->isVisible())
+            open << box;
+    return open;
+}
+
 void AppController::reportOpenFailure(const QString& target, const QString& reason)
 {
     // Named as the button shows it, with the full path below for a file.
@@ -66,6 +140,10 @@ void AppController::reportOpenFailure(const QString& target, const QString& reas
 
 QWidget* AppController::frontWindow() const
 {
+    // Once the bar is unloaded, the other windows go with it or wait for
+    // the new bar: a message then stands on its own.
+    if (m_bar && m_bar->unloaded())
+        return nullptr;
     // A modal window (a prompt, another message) takes all input.
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
@@ -101,12 +179,30 @@ void AppController::exportPictures(const QString& skinPath, const QImage& skinTi
 BarWindow* AppController::createBar()
 {
     auto* bar = new BarWindow(*this, m_platform);
-    connect(bar, &BarWindow::closed, this, [this] {
-        if (m_bar)
-            m_bar->hide();
-        QTimer::singleShot(0, this, &AppController::quitWhenNoWindows);
-    });
+    connect(bar, &BarWindow::closed, this, &AppController::barClosed);
     return bar;
+}
+
+void AppController::barClosed()
+{
+    m_barClosed = true;
+    if (m_bar)
+        m_bar->hide();
+    // Its windows go with it: an open question is answered as by its
+    // "Отмена", and the settings dialog closes without building the bar
+    // anew. Otherwise the process would live on without a bar, and every
+    // later start would be refused.
+    const QList<QPointer<QWidget>> windows = m_windows;
+    for (const QPointer<QWidget>& window : windows)
+        if (window)
+            window->close();
+    // The messages that belonged to them too; one of its own (said at the
+    // close) is read before the process ends.
+    const QList<QPointer<QMessageBox>> boxes = m_boxes;
+    for (const QPointer<QMessageBox>& box : boxes)
+        if (box && box->parentWidget())
+            box->close();
+    QTimer::singleShot(0, this, &AppController::quitWhenNoWindows);
 }
 
 bool AppController::loadBar()
@@ -127,7 +223,10 @@ bool AppController::loadBar()
 
 bool AppController::start()
 {
-    if (!loadBar())
+    m_starting = true;
+    const bool loaded = loadBar();
+    m_starting = false;
+    if (!loaded)
         return false;
     m_bar->show();
     m_bar->activateWindow();
@@ -137,7 +236,7 @@ bool AppController::start()
 
 void AppController::reloadBar()
 {
-    if (m_shuttingDown)
+    if (m_shuttingDown || m_barClosed)
         return;
     if (m_bar) {
         m_bar->unload();
@@ -171,6 +270,11 @@ void AppController::shutdown()
             dialog->reject();
         return;
     }
+    // Nobody is left to answer the messages that are open.
+    const QList<QPointer<QMessageBox>> boxes = m_boxes;
+    for (const QPointer<QMessageBox>& box : boxes)
+        if (box)
+            box->close();
     if (m_bar)
         m_bar->unload();
     QCoreApplication::quit();
@@ -194,8 +298,10 @@ void AppController::trackWindow(QWidget* window)
 void AppController::quitWhenNoWindows()
 {
     m_windows.removeAll(QPointer<QWidget>());
+    m_boxes.removeAll(QPointer<QMessageBox>());
     const bool barLoaded = m_bar && !m_bar->unloaded();
-    if (!barLoaded && m_windows.isEmpty()) {
+    // A message said at the close is read before the process ends.
+    if (!barLoaded && m_windows.isEmpty() && openMessages().isEmpty()) {
         m_shuttingDown = true;
         QCoreApplication::quit();
     }

@@ -28,7 +28,11 @@ struct AppPaths {
 class AppController : public QObject {
     Q_OBJECT
 public:
-    // Shows a message box; tests replace it with a recorder.
+    // Shows a message box; tests replace it with a recorder. The program's
+    // own box waits for its answer only while the first load runs (the
+    // start waits for it, before the event loop runs); every other box is
+    // shown and left to the user, so that no event handler Qt is still in
+    // (a drop, a click, a close) runs an event loop of its own.
     using MessageFn = std::function<void(QMessageBox::Icon, const QString& caption, const QString& text)>;
 
     AppController(Platform& platform, AppPaths paths, QObject* parent = nullptr);
@@ -41,6 +45,8 @@ public:
 
     void setMessageFunction(MessageFn fn) { m_message = std::move(fn); }
     void message(QMessageBox::Icon icon, const QString& caption, const QString& text);
+    // The program's message boxes that are open, the oldest first.
+    QList<QMessageBox*> openMessages() const;
     // Tells the user that the target (a path or an address) could not be
     // opened. The platform's later reports of failed openings come here too.
     // reason, when known, follows the name after a colon.
@@ -77,7 +83,7 @@ public:
     void noteSettingsChanged();
 
     // Windows other than the bar register here, so the process lives while
-    // any of them is open.
+    // any of them is open. Closing the bar closes them all.
     void trackWindow(QWidget* window);
 
     // Process-wide state that is not stored: the button last pressed and
@@ -98,6 +104,10 @@ signals:
 
 private:
     BarWindow* createBar();
+    void showMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text);
+    // The bar was closed by its close box: its windows go with it, and the
+    // process ends once no message is left to read.
+    void barClosed();
     // Builds and loads a new bar; false (and no bar) when the load failed
     // or the process is ending.
     bool loadBar();
@@ -108,11 +118,14 @@ private:
     SettingsState m_state;
     BarWindow* m_bar = nullptr;
     QList<QPointer<QWidget>> m_windows;
+    QList<QPointer<QMessageBox>> m_boxes;
     MessageFn m_message;
     PictureExporter m_pictureExporter;
     UndoLog m_undo;
     bool m_shuttingDown = false;
     bool m_loading = false;
+    bool m_starting = false;    // the first load, which the start waits for
+    bool m_barClosed = false;   // by its close box: no reload brings it back
 };
 
 }  // namespace tavik

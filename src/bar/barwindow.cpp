@@ -8,10 +8,12 @@
 #include "buttons/faces.h"
 #include "buttons/launchbutton.h"
 #include "buttons/layout.h"
+#include "data/slotpath.h"
 #include "groups/tabstrip.h"
 #include "version.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,6 +23,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
+
+#include <utility>
 
 namespace tavik {
 
@@ -81,6 +85,20 @@ void Backdrop::mouseMoveEvent(QMouseEvent*)
 }
 
 namespace {
+
+class DragLeaveWatch : public QObject {
+public:
+    DragLeaveWatch(QObject* parent, std::function<void()> onLeave) : QObject(parent), m_onLeave(std::move(onLeave)) {}
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragLeave)
+            m_onLeave();
+        return false;
+    }
+private:
+    std::function<void()> m_onLeave;
+};
 
 // The hover caption: moving over it keeps the bar opaque. Its black
 // ground is drawn only under a text: an empty caption leaves the backdrop
@@ -309,6 +327,9 @@ bool BarWindow::load()
     // The first exposure of the window is its first activation (see eventFilter).
     if (QWindow* window = windowHandle()) {
         window->installEventFilter(this);
+        // A refused drag gets no drop, only its leave, and that reaches the
+        // window alone.
+        window->installEventFilter(new DragLeaveWatch(window, [this] { dragLeftTheBar(); }));
         connect(window, &QWindow::screenChanged, this, &BarWindow::screenRatioChanged);
     }
     watchScreens();
@@ -379,8 +400,16 @@ bool BarWindow::load()
     for (LaunchButton* b : m_buttons) {
         connect(b, &LaunchButton::pressedWith, this, &BarWindow::onButtonPressed);
         connect(b, &LaunchButton::hovered, this, &BarWindow::onButtonHovered);
-        b->setDropHandler({[this](int i, const QStringList& files) { return takesDrop(i, files); },
-                           [this](int i, const QStringList& files) { return dropFiles(i, files); }});
+        b->setDropHandler({[this](int i, const QStringList& files) {
+                               const bool takes = takesDrop(i, files);
+                               m_refusedButton = takes ? -1 : i;
+                               m_refusedFiles = takes ? QStringList() : files;
+                               return takes;
+                           },
+                           [this](int i, const QStringList& files) {
+                               m_refusedButton = -1;
+                               return dropFiles(i, files);
+                           }});
         connect(b, &LaunchButton::clicked, this, [this, b] { launch(b->index()); });
     }
 
@@ -910,7 +939,7 @@ void BarWindow::launch(int index)
         return;
     }
     if (!platform().openTarget(QDir::toNativeSeparators(target).toStdString(), std::string()))
-        m_app.reportOpenFailure(target);
+        m_app.reportOpenFailure(target, QString::fromStdString(platform().lastOpenFailure()));
 }
 
 void BarWindow::reportDataError(const QString& what)
@@ -926,6 +955,20 @@ bool BarWindow::saveList(DataFile file)
         return true;
     reportDataError(QStringLiteral("Не удалось сохранить изменения.\n") + why);
     return false;
+}
+
+void BarWindow::restoreTargets(const QStringList& before, QString message)
+{
+    // The target file is put back as it was, so that both files agree.
+    // Should that fail too, the list keeps what the file now holds, and the
+    // user hears of both failures.
+    QString again;
+    if (m_files.save(DataFile::Targets, before, &again))
+        m_targets = before;
+    else
+        message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
+    refreshButtonFaces();
+    reportDataError(message);
 }
 
 bool BarWindow::mayChange(std::initializer_list<DataFile> files)
@@ -955,7 +998,7 @@ bool BarWindow::mayChange(std::initializer_list<DataFile> files)
     return false;
 }
 
-bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
+bool BarWindow::wouldAssign(int index, const QStringList& localFiles) const
 {
     // Only local files and folders assign a button; dragged text or a web
     // address changes nothing.
@@ -965,17 +1008,51 @@ bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
     return m_app.state().replaceOnDrop != 0 || !buttonAssigned(index);
 }
 
+bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
+{
+    // A path that cannot be kept is refused while it is dragged, so that
+    // the pointer shows it will not be taken.
+    return wouldAssign(index, localFiles) &&
+           slotpath::whyNotKept(QDir::toNativeSeparators(localFiles.last())).isEmpty();
+}
+
+void BarWindow::reportUnkeptPath(const QString& path, const QString& why)
+{
+    reportDataError(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") + path +
+                    QLatin1Char('\n') + why);
+}
+
+void BarWindow::dragLeftTheBar()
+{
+    const int index = std::exchange(m_refusedButton, -1);
+    const QStringList localFiles = std::exchange(m_refusedFiles, {});
+    if (index < 0 || index >= kButtonCount)
+        return;
+    // A drag the button refused ended over it. Let go there, it was meant
+    // as a drop: the user learns why a path that cannot be kept was not
+    // taken (other refusals show for themselves). Escape leaves the mouse
+    // button held; a drag that went elsewhere leaves the pointer elsewhere.
+    LaunchButton* b = m_buttons[static_cast<std::size_t>(index)];
+    if (!b->isVisible() || !b->rect().contains(b->mapFromGlobal(QCursor::pos())) || platform().leftButtonDown())
+        return;
+    if (!wouldAssign(index, localFiles))
+        return;
+    const QString path = QDir::toNativeSeparators(localFiles.last());
+    if (const QString why = slotpath::whyNotKept(path); !why.isEmpty())
+        reportUnkeptPath(path, why);
+}
+
 bool BarWindow::dropFiles(int index, const QStringList& localFiles)
 {
     // A list that could not be read is read again first: what is assigned
     // is decided on what the files hold.
     if (!localFiles.isEmpty() && currentGroupExists() && !mayChange({DataFile::Targets, DataFile::Icons}))
         return false;
-    if (!takesDrop(index, localFiles))
+    if (!wouldAssign(index, localFiles))
         return false;
     const QString path = QDir::toNativeSeparators(localFiles.last());
-    if (!DataFiles::storable(path)) {
-        reportDataError(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") + path);
+    if (const QString why = slotpath::whyNotKept(path); !why.isEmpty()) {
+        reportUnkeptPath(path, why);
         return false;
     }
     const int k = slotIndex(index);
@@ -990,19 +1067,16 @@ bool BarWindow::dropFiles(int index, const QStringList& localFiles)
     }
     replaceEntry(m_icons, k, path);
     if (!m_files.save(DataFile::Icons, m_icons, &why)) {
-        // Put the target file back as it was, so both files agree.
-        m_targets = oldTargets;
         m_icons = oldIcons;
-        m_files.save(DataFile::Targets, m_targets, nullptr);
-        reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
+        restoreTargets(oldTargets, QStringLiteral("Не удалось сохранить кнопку.\n") + why);
         return false;
     }
     // The lists hold exactly what the files hold.
     QStringList reread;
-    if (DataFiles::readDataFile(m_files.path(DataFile::Targets), reread))
+    if (m_files.read(DataFile::Targets, reread, nullptr))
         m_targets = reread;
     reread.clear();
-    if (DataFiles::readDataFile(m_files.path(DataFile::Icons), reread))
+    if (m_files.read(DataFile::Icons, reread, nullptr))
         m_icons = reread;
     refreshButtonFaces();
     return true;
@@ -1030,11 +1104,10 @@ void BarWindow::clearButton()
     b->setFace(m_emptyPixmap);
     const QStringList oldIcons = m_icons;
     replaceEntry(m_icons, k, t);
-    if (!saveList(DataFile::Icons)) {
+    QString why;
+    if (!m_files.save(DataFile::Icons, m_icons, &why)) {
         m_icons = oldIcons;
-        m_targets = oldTargets;
-        m_files.save(DataFile::Targets, m_targets, nullptr);
-        refreshButtonFaces();
+        restoreTargets(oldTargets, QStringLiteral("Не удалось сохранить изменения.\n") + why);
         return;
     }
     b->setFace(m_emptyPixmap);
@@ -1049,8 +1122,8 @@ bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picture
         return false;
     const int sel = selectedButton();
     const int k = slotIndex(sel);
-    if (!DataFiles::storable(picturePath)) {
-        reportDataError(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") + picturePath);
+    if (const QString why = slotpath::whyNotKept(picturePath); !why.isEmpty()) {
+        reportUnkeptPath(picturePath, why);
         return false;
     }
     const QStringList old = m_icons;

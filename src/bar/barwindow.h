@@ -84,6 +84,9 @@ public:
 
     // Whether button i of the current group would take these dropped files.
     bool takesDrop(int index, const QStringList& localFiles) const;
+    // A drag left the bar's window: ended by letting go or by a key (a
+    // refused drag gets no drop), or taken elsewhere.
+    void dragLeftTheBar();
     // Assigns a dropped file to button i of the current group; false when
     // the drop is not taken or could not be saved.
     bool dropFiles(int index, const QStringList& localFiles);
@@ -179,6 +182,12 @@ private:
     void onFocusWindowChanged(QWindow* window);
     void setButtonFace(int i, const QPixmap& face, const QString& tooltip);
     void reportDataError(const QString& what);
+    void reportUnkeptPath(const QString& path, const QString& why);
+    // Whether the files would assign button i, whatever their path.
+    bool wouldAssign(int index, const QStringList& localFiles) const;
+    // After the icon file could not be written: the target file back as it
+    // was before, then the message.
+    void restoreTargets(const QStringList& before, QString message);
     // The place and button size as the unload saves them.
     WindowSettings windowSettingsToSave();
     // Writes the settings; false with a reason. A remark of the store (lines
@@ -255,6 +264,9 @@ private:
     bool m_screenCheckPending = false;
     // Maximised or full-screen, however the window manager came to it.
     bool maximised() const;
+    // The button that refused the drag going on, and its files; -1: none.
+    int m_refusedButton = -1;
+    QStringList m_refusedFiles;
     bool m_gridSnapped = false;
     bool m_loaded = false;
     bool m_unloaded = false;

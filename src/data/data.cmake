@@ -4,6 +4,7 @@ target_sources(tavik_core PRIVATE
 )
 target_sources(tavik_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/datafiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/slotpath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/atomicfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/programfolder.cpp

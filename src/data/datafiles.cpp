@@ -3,6 +3,7 @@
 #include "data/atomicfile.h"
 #include "data/cp1251.h"
 #include "data/linecodec.h"
+#include "data/slotpath.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,6 +101,48 @@ std::optional<QByteArray> readBounded(const QString& file, QString* error)
     return bytes;
 }
 
+// Makes the folder and what is missing above it. False with the reason
+// when it cannot be made, naming the part that could not be made when that
+// is not the folder itself.
+bool makeFolder(const QString& folder, QString* reason)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (QFileInfo(clean).isDir())
+        return true;
+    // The parts from the first one that is missing down to the folder.
+    QStringList missing;
+    for (QString part = clean; !part.isEmpty() && !QFileInfo::exists(part);) {
+        missing.prepend(part);
+        const QString up = QFileInfo(part).path();
+        if (up == part)
+            break;
+        part = up;
+    }
+    if (missing.isEmpty())
+        missing << clean;  // something that is no folder stands there
+    for (const QString& part : std::as_const(missing)) {
+#ifdef Q_OS_UNIX
+        const bool made = ::mkdir(QFile::encodeName(part).constData(), 0777) == 0;
+        const int code = made ? 0 : errno;
+#else
+        const bool made = QDir().mkdir(part);
+        const int code = 0;  // Qt's Windows file engine gives no number
+#endif
+        if (made || QFileInfo(part).isDir())
+            continue;
+        QString why = QFileInfo(part).exists() ? QStringLiteral("Там уже есть файл с таким именем.")
+                      : code                   ? fileErrorReason(code, QFileDevice::OpenError, QString())
+                                               : QString();
+        if (part != clean)
+            why = QDir::toNativeSeparators(part) + QStringLiteral(": ") +
+                  (why.isEmpty() ? QStringLiteral("не создана.") : why);
+        if (reason)
+            *reason = (QStringLiteral("Папку не удалось создать. ") + why).trimmed();
+        return false;
+    }
+    return true;
+}
+
 bool writeAtomically(const QString& file, const QByteArray& bytes, QString* error)
 {
     QString reason;
@@ -138,9 +181,24 @@ QStringList DataFiles::freshSlotList()
     return list;
 }
 
+bool DataFiles::ensureFolder(QString* error) const
+{
+    // A folder that is not there (it could not be made at the start, or
+    // went since) is made first; when it cannot be, the folder is what the
+    // user hears of, not a file in it that is "not there".
+    QString reason;
+    if (makeFolder(m_folder, &reason))
+        return true;
+    if (error)
+        *error = describe(m_folder, reason);
+    return false;
+}
+
 bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringList& groups, QString* error)
 {
     removeInterruptedSaves(m_folder);
+    QString folderProblem;
+    const bool folderThere = ensureFolder(&folderProblem);
     struct Item {
         DataFile file;
         QStringList* list;
@@ -153,21 +211,23 @@ bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringL
         if (!QFileInfo::exists(file)) {
             const QStringList first =
                 item.file == DataFile::Groups ? QStringList{QStringLiteral("Группа-1")} : freshSlotList();
-            if (!rewriteDataFile(first, file, &why)) {
-                problems << why;
+            if (!folderThere || !rewriteDataFile(first, file, &why)) {
+                problems << (folderThere ? why : folderProblem);
                 // Carry on with the first content in memory so the bar works.
                 *item.list += first;
                 continue;
             }
         }
         m_heldBack[index(item.file)] = false;
-        if (!readDataFile(file, *item.list, &why)) {
+        if (!readDataFile(file, *item.list, &why, linesOf(item.file))) {
             problems << why;
             m_heldBack[index(item.file)] = true;
             m_heldBackWhy[index(item.file)] = why;
         }
     }
     if (!problems.isEmpty()) {
+        // A folder that could not be made is said once, not for each file.
+        problems.removeDuplicates();
         if (error)
             *error = problems.join(QLatin1Char('\n'));
         return false;
@@ -188,7 +248,7 @@ bool DataFiles::readAgain(DataFile file, QStringList& list, QString* error)
         return true;
     QStringList fresh;
     QString why;
-    if (!readDataFile(path(file), fresh, &why)) {
+    if (!readDataFile(path(file), fresh, &why, linesOf(file))) {
         m_heldBackWhy[index(file)] = why;
         if (error)
             *error = heldBackMessage(file);
@@ -207,7 +267,14 @@ bool DataFiles::save(DataFile file, const QStringList& list, QString* error) con
             *error = heldBackMessage(file);
         return false;
     }
-    return rewriteDataFile(list, path(file), error);
+    if (!ensureFolder(error))
+        return false;
+    return rewriteDataFile(list, path(file), error, linesOf(file));
+}
+
+bool DataFiles::read(DataFile file, QStringList& list, QString* error) const
+{
+    return readDataFile(path(file), list, error, linesOf(file));
 }
 
 bool DataFiles::append(DataFile file, const QString& text, QString* error) const
@@ -217,6 +284,8 @@ bool DataFiles::append(DataFile file, const QString& text, QString* error) const
             *error = heldBackMessage(file);
         return false;
     }
+    if (!ensureFolder(error))
+        return false;
     return appendDataLine(path(file), text, error);
 }
 
@@ -235,24 +304,28 @@ bool DataFiles::restore(DataFile file, const QByteArray& bytes, QString* error) 
     return writeAtomically(path(file), bytes, error);
 }
 
-bool DataFiles::readDataFile(const QString& file, QStringList& list, QString* error)
+bool DataFiles::readDataFile(const QString& file, QStringList& list, QString* error, Lines kind)
 {
     const std::optional<QByteArray> bytes = readBounded(file, error);
     if (!bytes)
         return false;
     const auto lines = linecodec::splitLines(bytes->toStdString());
     list.reserve(list.size() + static_cast<qsizetype>(lines.size()));
-    for (const auto& line : lines)
-        list << cp1251::decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+    for (const auto& line : lines) {
+        const QString text = cp1251::decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+        list << (kind == Lines::SlotEntries ? slotpath::entryOf(text) : text);
+    }
     return true;
 }
 
-bool DataFiles::rewriteDataFile(const QStringList& list, const QString& file, QString* error)
+bool DataFiles::rewriteDataFile(const QStringList& list, const QString& file, QString* error, Lines kind)
 {
     QByteArray bytes;
     bytes.reserve(list.size() * 8);
     for (const QString& entry : list) {
-        bytes += cp1251::encodeLossy(entry);
+        const std::optional<QString> stored =
+            kind == Lines::SlotEntries ? slotpath::storedText(entry) : std::optional<QString>();
+        bytes += cp1251::encodeLossy(stored.value_or(entry));
         bytes += "\r\n";
     }
     return writeAtomically(file, bytes, error);
@@ -289,6 +362,11 @@ bool DataFiles::storable(const QString& text)
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
         return false;
     return encode(text).has_value();
+}
+
+bool DataFiles::keepable(const QString& path)
+{
+    return slotpath::keepable(path);
 }
 
 bool DataFiles::isInterruptedSaveName(const QString& fileName)

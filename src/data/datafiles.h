@@ -3,6 +3,8 @@
 //   Log2.DTQ  IconList    (the picture each slot shows)
 //   Log3.DTQ  GroupNames
 // Windows-1251 text, one entry per line, CR LF after every line, no BOM.
+// A slot's path that Windows-1251 cannot spell is written as a file URI
+// (slotpath.h).
 // Every whole-file write replaces the file atomically: a write that fails
 // leaves the old file whole and reports what could not be saved.
 // A file that exists but could not be read is held back: its list in memory
@@ -38,6 +40,9 @@ public:
     // and a file that exists but could not be read is held back.
     bool loadDataFiles(QStringList& targets, QStringList& icons, QStringList& groups, QString* error);
 
+    // Reads one of the three files into the list (which is not cleared).
+    bool read(DataFile file, QStringList& list, QString* error) const;
+
     bool isHeldBack(DataFile file) const { return m_heldBack[index(file)]; }
     // Why a held-back file may not be written, for the user.
     QString heldBackMessage(DataFile file) const;
@@ -54,11 +59,19 @@ public:
     std::optional<QByteArray> bytes(DataFile file, QString* error = nullptr) const;
     bool restore(DataFile file, const QByteArray& bytes, QString* error) const;
 
+    // What the lines of a file are: texts as they are (the group names), or
+    // the entries of a slot file, whose paths Windows-1251 cannot spell are
+    // written as file URIs.
+    enum class Lines { Texts, SlotEntries };
+    static Lines linesOf(DataFile file) { return file == DataFile::Groups ? Lines::Texts : Lines::SlotEntries; }
+
     // Appends every line of the file to the list. False when unreadable:
     // not a regular file, larger than kMaxDataFileBytes, or a read error.
-    static bool readDataFile(const QString& file, QStringList& list, QString* error = nullptr);
+    static bool readDataFile(const QString& file, QStringList& list, QString* error = nullptr,
+                             Lines lines = Lines::Texts);
     // Replaces the file with the list, one line per entry.
-    static bool rewriteDataFile(const QStringList& list, const QString& file, QString* error = nullptr);
+    static bool rewriteDataFile(const QStringList& list, const QString& file, QString* error = nullptr,
+                                Lines lines = Lines::Texts);
     // Adds one line at the end of the file (starting a new line first if
     // the file's last line has no terminator).
     static bool appendDataLine(const QString& file, const QString& text, QString* error = nullptr);
@@ -70,6 +83,9 @@ public:
     // True when the text can be stored as one entry (representable and
     // free of line breaks).
     static bool storable(const QString& text);
+    // True when the path can be kept as a slot's entry, whatever its
+    // letters (see slotpath.h).
+    static bool keepable(const QString& path);
 
     static QString emptySlotText(int slot);
     static QStringList freshSlotList();
@@ -84,6 +100,8 @@ public:
 
 private:
     static int index(DataFile file) { return static_cast<int>(file); }
+    // Makes the program folder where it is missing; false with the reason.
+    bool ensureFolder(QString* error) const;
 
     QString m_folder;
     bool m_heldBack[3] = {false, false, false};

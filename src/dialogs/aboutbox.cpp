@@ -522,9 +522,13 @@ void AboutBox::StartSysInfo()
 {
     // No tool that may run in this desktop was found, or none of them
     // started.
-    if (!m_platform.startSystemInformation())
-        showMessage(QMessageBox::NoIcon, QString::fromUtf8(kAppTitle),
-                    QStringLiteral("Сведения о системе сейчас недоступны."));
+    if (m_platform.startSystemInformation())
+        return;
+    // What is missing follows, when the back end can tell.
+    QString text = QStringLiteral("Сведения о системе сейчас недоступны.");
+    if (const std::string problem = m_platform.systemInformationProblem(); !problem.empty())
+        text += QLatin1Char('\n') + QString::fromStdString(problem);
+    showMessage(QMessageBox::NoIcon, QString::fromUtf8(kAppTitle), text);
 }
 
 void AboutBox::showMessage(QMessageBox::Icon icon, const QString& title, const QString& text)

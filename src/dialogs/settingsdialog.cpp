@@ -62,10 +62,8 @@ SettingsDialog::SettingsDialog(AppController& controller)
     m_fit.setRefitFunction([this] { fitOuterSize(); });
     buildControls();
     fitControls();
-    if (m_bar) {
-        connect(m_bar, &BarWindow::closed, this, &SettingsDialog::onBarClosed);
+    if (m_bar)
         connect(m_bar, &BarWindow::groupListChanged, this, &SettingsDialog::showGroupFile);
-    }
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -168,9 +166,11 @@ void SettingsDialog::buildControls()
             [this](bool on) { m_controller.state().autoStart = on ? 1 : 0; });
     connect(m_replaceBox, &QCheckBox::toggled, this,
             [this](bool on) { m_controller.state().replaceOnDrop = on ? 1 : 0; });
-    connect(m_renameButton, &QPushButton::clicked, this, &SettingsDialog::renameGroup);
-    connect(m_addButton, &QPushButton::clicked, this, &SettingsDialog::addGroup);
-    connect(m_deleteButton, &QPushButton::clicked, this, &SettingsDialog::deleteGroup);
+    // Queued: the name prompt waits for the user in an event loop of its
+    // own, which must not run inside the button's mouse handler.
+    connect(m_renameButton, &QPushButton::clicked, this, &SettingsDialog::renameGroup, Qt::QueuedConnection);
+    connect(m_addButton, &QPushButton::clicked, this, &SettingsDialog::addGroup, Qt::QueuedConnection);
+    connect(m_deleteButton, &QPushButton::clicked, this, &SettingsDialog::deleteGroup, Qt::QueuedConnection);
     connect(m_groupList, &QListWidget::itemSelectionChanged, this, &SettingsDialog::updateGroupButtons);
     // What changes here is saved a second later, as the bar's own changes
     // are; the closing of the dialog saves it all again.
@@ -314,18 +314,6 @@ void SettingsDialog::onOpacityChanged(int value)
     m_controller.state().opacity = static_cast<std::uint8_t>(value);
 }
 
-void SettingsDialog::onBarClosed()
-{
-    // The bar has saved the settings and is gone until this dialog closes;
-    // what would be changed now could not reach it, so only closing is left.
-    for (QWidget* w : {static_cast<QWidget*>(m_sizeBar), static_cast<QWidget*>(m_countBar),
-                       static_cast<QWidget*>(m_opacityBar), static_cast<QWidget*>(m_groupList),
-                       static_cast<QWidget*>(m_renameButton), static_cast<QWidget*>(m_addButton),
-                       static_cast<QWidget*>(m_deleteButton), static_cast<QWidget*>(m_onTopBox),
-                       static_cast<QWidget*>(m_autoStartBox), static_cast<QWidget*>(m_replaceBox)})
-        w->setEnabled(false);
-}
-
 // --- Groups ------------------------------------------------------------------
 
 QString SettingsDialog::askName(QWidget* parent, const QString& promptText, const QString& defaultText)
@@ -379,7 +367,7 @@ void SettingsDialog::setListEntries(const QStringList& entries, int selected)
 
 void SettingsDialog::updateGroupButtons()
 {
-    // Once the bar has closed, every control stays off (see onBarClosed).
+    // Without a bar (closing it closes this dialog too) nothing is to be changed.
     if (!liveBar())
         return;
     const bool selected = selectedRow() >= 0;
@@ -505,8 +493,11 @@ void SettingsDialog::closeEvent(QCloseEvent* event)
     if (!m_autoStartBox->isChecked())
         removeStartupLink(m_controller.platform(), m_controller.paths().programFolder,
                           m_controller.paths().executablePath);
+    // Out of the way first: what the new bar has to say must not belong to
+    // a window that is going.
+    hide();
     // Every setting takes effect by unloading the bar (which saves them) and
-    // loading it again; also when the bar was closed meanwhile.
+    // loading it again.
     m_controller.reloadBar();
 }
 

@@ -1,7 +1,7 @@
 // The settings dialog: button size, button count, opacity, the
 // three flags and the group commands. It is modeless, stays on top and
 // belongs to no window: closing it unloads the bar (which saves every
-// setting) and builds the bar anew.
+// setting) and builds the bar anew. Closing the bar closes it without.
 #pragma once
 
 #include "dialogs/controlfit.h"
@@ -76,7 +76,6 @@ private:
     // need more room, and the window around them.
     void fitControls();
     BarWindow* liveBar() const;
-    void onBarClosed();
     void onSizeChanged(int value);
     void onCountChanged(int value);
     void onOpacityChanged(int value);

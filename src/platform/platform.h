@@ -81,6 +81,10 @@ public:
     // to open, onFailed gets it, as openTarget was given it, on the UI
     // thread. An empty function stops the reports.
     virtual void setOpenFailureHandler(std::function<void(const std::string& target)> onFailed) = 0;
+    // Why the target of the last openTarget that gave false, or of the last
+    // report to onFailed, did not open: a Russian phrase for the user
+    // ("не найден терминал…"), empty when the back end cannot tell.
+    virtual std::string lastOpenFailure() { return {}; }
     // The name the desktop shows for the path where that is not the file's
     // own name (a desktop entry's Name in the user's language); empty
     // otherwise.
@@ -184,6 +188,9 @@ public:
     // Starts the system's information tool; false when there is none or it
     // could not be started.
     virtual bool startSystemInformation() = 0;
+    // After startSystemInformation gave false: what is missing or did not
+    // start, as Russian sentences for the user; empty when unknown.
+    virtual std::string systemInformationProblem() { return {}; }
 
     // --- Files ---------------------------------------------------------
     // True when a file or folder exists at the path.

@@ -162,6 +162,17 @@ def drag_result(source):
     return None
 
 
+def drop_finished(source):
+    """What the drag source was told once the target had handled the drop
+    (XdndFinished): "copy", "move", "link" or "ignore"; None until then.
+    drag_result is the answer given while the pointer moved, which Qt's
+    drag returns before the target has looked at the drop."""
+    for line in source.stdout().splitlines():
+        if line.startswith("drop-finished "):
+            return line.split(" ", 1)[1].strip()
+    return None
+
+
 def read_ppm(path):
     """(width, height, rows) of a binary PPM (P6), rows as lists of (r, g, b)."""
     with open(path, "rb") as f:

@@ -4,6 +4,7 @@ hover opacity and the snap after a resize by the window manager."""
 
 import os
 import unittest
+import urllib.parse
 
 import harness
 from harness import alpha_value
@@ -78,6 +79,51 @@ class Buttons(harness.BarTestCase):
         self.wait_until(lambda: os.path.exists(record), message="the handler to run")
         self.assertEqual(self.recorded(record), [path.encode("utf-8")])
         self.assertFalse(os.path.exists(os.path.join(folder, "x")), "a name was run through a shell")
+
+    def test_names_outside_windows_1251(self):
+        """Names Windows-1251 cannot spell are assigned: the data files hold
+        them as file URIs (plain ASCII, so the files stay Windows-1251 text
+        an earlier version reads as empty slots), and a click opens the
+        right file, after a restart too. A name that is not in the
+        system's encoding cannot be kept: it is refused while it is dragged,
+        and the bar says why once it is let go."""
+        names = ["Café résumé.txt", "Über Größe.txt", "日本語の資料.txt", "отчёт 😀.txt"]
+        paths = [os.path.join(self.files, n) for n in names]
+        for p in paths:
+            with open(p, "w") as f:
+                f.write("text\n")
+        record = self.register_handler("text/plain", "text")
+        bar = self.start_placed_bar()
+        for button, path in enumerate(paths):
+            uri = "file://" + urllib.parse.quote(path, safe="/!$&'()*+,;=:@")
+            self.drop(bar, button, path, expect=uri)
+        raw = bar.data_file()
+        self.assertTrue(all(b < 0x80 for b in raw), "Log.DTQ is plain ASCII")
+
+        for restart in (False, True):
+            if restart:
+                self.assertEqual(bar.stop(), 0)
+                bar = self.start_bar(program_folder=bar.folder)
+                bar.wait_rest()
+            for button, path in enumerate(paths):
+                with self.subTest(name=names[button], restart=restart):
+                    if os.path.exists(record):
+                        os.remove(record)
+                    bar.click_button(button)
+                    self.wait_until(lambda: os.path.exists(record), message="the handler to run")
+                    self.assertEqual(self.recorded(record), [path.encode("utf-8")])
+
+        # Bytes that are no UTF-8: the name reaches the bar with U+FFFD in
+        # their place, and names nothing.
+        lost = os.path.join(self.files, "\udcffname.txt")
+        with open(os.fsencode(lost), "w") as f:
+            f.write("text\n")
+        source = self.drop(bar, 5, lost)
+        self.assertEqual(harness.drag_result(source), "ignore")
+        box = bar.message_box(harness.APP_TITLE)
+        bar.close_message_box(box)
+        source.stop()
+        self.assertEqual(bar.slot(5), " 5 ")
 
     def test_dropped_folder_and_desktop_entry_show_faces_and_open(self):
         folder = os.path.join(self.files, "Папка проекта")

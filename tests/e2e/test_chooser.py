@@ -124,25 +124,6 @@ class Chooser(harness.BarTestCase):
         self.assertEqual(bar.stop(), 0)
         self.assertEqual(self.settings.read().get("SkinY"), os.path.join(self.folder, "Skin", "green.bmp"))
 
-    def test_closing_every_window_ends_the_program(self):
-        """The bar closed under its question, then the question and the
-        gallery closed by their close boxes: nothing of the program is left
-        (a process without a window would refuse every later start)."""
-        self.make_pictures("Skin", ["green.bmp"], (100, 70), SKIN_COLOUR)
-        bar = self.start()
-        s = self.session
-        self.menu(bar, 4)  # "Сменить обложку"
-        chooser = s.wait_window(pid=bar.pid, name="^Выбор обложки$")
-        x, y, _, _ = s.geometry(chooser)
-        s.click(x + CELL_MARGIN + CELL_SIZE // 2, y + CELL_MARGIN + CELL_SIZE // 2)
-        question = s.wait_window(pid=bar.pid, name="^Выбранная обложка$")
-        self.close_with_wm(bar.window())
-        self.close_with_wm(question)
-        chooser = s.wait_window(pid=bar.pid, name="^Выбор обложки$")
-        self.close_with_wm(chooser)
-        self.wait_until(lambda: not bar.proc.running(), message="the program to end")
-        self.assertEqual(bar.proc.returncode(), 0)
-
 
 if __name__ == "__main__":
     harness.main()

@@ -122,21 +122,24 @@ class Targets(harness.BarTestCase):
         entry = self.write("missing.desktop", ("[Desktop Entry]\nType=Application\nName=Missing\n"
                                                "Name[ru]=Пропавшая\nExec=/nonexistent/program\n").encode())
         cases = [
-            # (what, button, target, name in the message)
-            ("xdg-open finds no handler", 1, no_handler, "данные; 'x'.bin"),
-            ("the program cannot start", 2, broken, "сломанная программа"),
-            ("the entry's program is not installed", 3, entry, "Пропавшая"),
+            # (what, button, target, name in the message, why)
+            ("xdg-open finds no handler", 1, no_handler, "данные; 'x'.bin",
+             "не найдено приложение, которое его открывает"),
+            ("the program cannot start", 2, broken, "сломанная программа",
+             "система не может запустить этот файл как программу"),
+            ("the entry's program is not installed", 3, entry, "Пропавшая",
+             "нет программы, которую оно запускает (TryExec или Exec называет программу, которой нет)"),
         ]
         env = {"LANGUAGE": "ru", "BROWSER": browser, "QT_LOGGING_RULES": "tavik.bar.info=true"}
         bar = self.start_bar(env=env)
         bar.wait_rest()
-        for _, button, target, _ in cases:
+        for _, button, target, _, _ in cases:
             self.drop(bar, button, target, expect=target)
-        for what, button, target, name in cases:
+        for what, button, target, name, why in cases:
             with self.subTest(what):
                 bar.click_button(button)
                 box = bar.message_box(APP_TITLE)
-                text = "Не удалось открыть «%s».\n%s" % (name, target)
+                text = "Не удалось открыть «%s»: %s.\n%s" % (name, why, target)
                 self.wait_until(lambda: text in bar.proc.stderr(), message="the message naming %r" % name)
                 bar.close_message_box(box)
         # The openers it started have ended and been reaped.

@@ -1,6 +1,7 @@
 // The data-file reader and writer on real files. Any bytes read as a data
 // file give entries that the writer stores and the reader gives back the
-// same; the written file is the entries, each in the code page with CR LF.
+// same; the written file is the entries, each in the code page with CR LF,
+// also when they are read and written as the entries of a slot file.
 #include "check.h"
 #include "data/cp1251.h"
 #include "data/datafiles.h"
@@ -61,6 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList back;
     FUZZ_CHECK(DataFiles::readDataFile(out, back));
     FUZZ_CHECK(back == entries);
+
+    // Read as a slot file (paths that were written as URIs come back as
+    // paths), every line is written back byte for byte as it was read.
+    QStringList slotEntries;
+    FUZZ_CHECK(DataFiles::readDataFile(in, slotEntries, nullptr, DataFiles::Lines::SlotEntries));
+    FUZZ_CHECK(slotEntries.size() == entries.size());
+    FUZZ_CHECK(DataFiles::rewriteDataFile(slotEntries, out, nullptr, DataFiles::Lines::SlotEntries));
+    FUZZ_CHECK(get(out) == expected);
 
     // One entry replaced keeps the count and every other entry.
     if (!entries.isEmpty()) {

@@ -29,7 +29,9 @@ public:
     bool otherInstance = false;
     std::string instanceProblem;  // instanceCheckProblem
     bool openSucceeds = true;
+    std::string openFailure;        // lastOpenFailure
     bool systemInfoAvailable = false;
+    std::string systemInfoProblem;  // systemInformationProblem
     std::string user = "tester";
     std::string startup = "/fake/autostart";
     Point cursor;
@@ -56,6 +58,8 @@ public:
     {
         openFailureHandler = std::move(onFailed);
     }
+    std::string lastOpenFailure() override { return openFailure; }
+    std::string systemInformationProblem() override { return systemInfoProblem; }
     std::string displayName(const std::string& path) override;
     Pixels shellIcon(const std::string& path) override;
     Pixels shellIconAt(const std::string& path, int size) override;

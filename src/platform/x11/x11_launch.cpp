@@ -112,6 +112,34 @@ QString withEntryLocation(const QString& exec, const QString& path)
     return out;
 }
 
+// Why GLib could not start an entry, in our own Russian words where the
+// error says what happened; GLib's text (in the user's language when GLib
+// has it) otherwise. folder: where it was to start.
+QString launchFailure(const GError* error, bool wantsTerminal, bool terminalKnown, const QString& folder)
+{
+    if (!error)
+        return QStringLiteral("GLib не смог его запустить");
+    if (error->domain == G_SPAWN_ERROR) {
+        switch (error->code) {
+        case G_SPAWN_ERROR_CHDIR:
+            return QStringLiteral("не удалось перейти в его рабочую папку %1").arg(QDir::toNativeSeparators(folder));
+        case G_SPAWN_ERROR_NOENT: return QStringLiteral("программы, которую оно запускает, нет");
+        case G_SPAWN_ERROR_ACCES:
+        case G_SPAWN_ERROR_PERM: return QStringLiteral("нет права запустить его программу");
+        case G_SPAWN_ERROR_NOEXEC:
+        case G_SPAWN_ERROR_INVAL:
+            return QStringLiteral("его программа не запускается: система не может выполнить этот файл");
+        default: break;
+        }
+    }
+    // GLib looks for one of the terminals it knows, and fails this way
+    // when there is none.
+    if (wantsTerminal && !terminalKnown && error->domain == G_IO_ERROR)
+        return QStringLiteral("не найден терминал, в котором его нужно запустить (Terminal=true): "
+                              "нет ни $TERMINAL, ни x-terminal-emulator, ни другого известного терминала");
+    return fromGlib(error->message);
+}
+
 // The entry rebuilt to run inside the given terminal: GLib 2.74 knows a
 // fixed list of terminals and neither the user's choice nor Debian's
 // x-terminal-emulator.
@@ -247,7 +275,8 @@ bool launchDesktopEntry(const QString& path, const QString& workingDir, QString*
     // there, or the entry is hidden from this desktop's rules.
     GObj<GDesktopAppInfo> entry(g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()));
     if (!entry)
-        return fail(QStringLiteral("no program to start (TryExec or Exec names none that is installed)"));
+        return fail(QStringLiteral("нет программы, которую оно запускает (TryExec или Exec называет программу, "
+                                   "которой нет)"));
 
     GObj<GAppLaunchContext> context(g_app_launch_context_new());
     for (const QString& variable : variablesNotForChildren())
@@ -256,12 +285,13 @@ bool launchDesktopEntry(const QString& path, const QString& workingDir, QString*
         g_app_launch_context_setenv(context.get(), name.toLocal8Bit().constData(), value.toLocal8Bit().constData());
 
     GObj<GDesktopAppInfo> rebuilt;
-    if (g_desktop_app_info_get_boolean(entry.get(), "Terminal")) {
+    const bool wantsTerminal = g_desktop_app_info_get_boolean(entry.get(), "Terminal");
+    if (wantsTerminal) {
         const QStringList terminal = preferredTerminal();
         if (!terminal.isEmpty()) {
             rebuilt.reset(inTerminal(path, terminal));
             if (!rebuilt)
-                return fail(QStringLiteral("the entry cannot be run in the terminal %1").arg(terminal.first()));
+                return fail(QStringLiteral("его не удалось запустить в терминале %1").arg(terminal.first()));
             g_app_launch_context_setenv(context.get(), "GIO_LAUNCHED_DESKTOP_FILE",
                                         QFile::encodeName(path).constData());
         }
@@ -277,11 +307,24 @@ bool launchDesktopEntry(const QString& path, const QString& workingDir, QString*
         hasPath ? nullptr : enterFolder, hasPath ? nullptr : const_cast<char*>(folder.constData()), nullptr, nullptr,
         &error);
     if (!ok) {
-        const QString reason = error ? fromGlib(error->message) : QStringLiteral("GLib could not start it");
+        const QString reason = launchFailure(error, wantsTerminal, rebuilt != nullptr,
+                                             hasPath ? fromGlib(ownPath.get()) : QFile::decodeName(folder));
         g_clear_error(&error);
         return fail(reason);
     }
     return true;
+}
+
+QString xdgOpenFailure(int exitCode)
+{
+    // xdg-open's exit codes (its manual page).
+    switch (exitCode) {
+    case 2: return QStringLiteral("его нет на месте");
+    case 3: return QStringLiteral("не найдено приложение, которое его открывает");
+    case 4: return QStringLiteral("приложение, которое его открывает, сообщило об ошибке");
+    case -1: return QStringLiteral("xdg-open, которым оно открывается, был прерван");
+    default: return QStringLiteral("xdg-open, которым оно открывается, завершился с кодом %1").arg(exitCode);
+    }
 }
 
 bool startWatched(const QString& program, const QStringList& args, const QString& dir, QObject* owner,

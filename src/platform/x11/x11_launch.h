@@ -31,8 +31,10 @@ QStringList preferredTerminal();
 // Terminal and DBusActivatable as GLib reads them. workingDir is used when
 // the entry names no Path (the home folder when it is empty too). The
 // programs get the bar's own environment (childEnvironment). False with a
-// reason when nothing could be started.
+// reason when nothing could be started, in Russian for the user.
 bool launchDesktopEntry(const QString& path, const QString& workingDir, QString* why);
+// What xdg-open's exit code says went wrong, in Russian for the user.
+QString xdgOpenFailure(int exitCode);
 
 // Starts program with its arguments as they are (no shell) in dir, with
 // the bar's own environment. The child is reaped when it ends, and onExit

@@ -199,15 +199,27 @@ std::vector<Candidate> findCandidates()
 
 bool X11Platform::startSystemInformation()
 {
+    m_sysInfoProblem.clear();
     // The best match first; one that cannot be started gives way to the
     // next.
-    for (const Candidate& c : findCandidates()) {
+    const std::vector<Candidate> candidates = findCandidates();
+    QStringList failed;
+    for (const Candidate& c : candidates) {
         QStringList args;
         for (std::size_t i = 1; i < c.argv.size(); ++i)
             args << QString::fromStdString(c.argv[i]);
         if (x11::startDetached(QString::fromStdString(c.argv.front()), args, c.workingDir))
             return true;
+        failed << QString::fromStdString(c.argv.front());
     }
+    // What the user can do about it: the programs it would start.
+    if (candidates.empty())
+        m_sysInfoProblem = QStringLiteral("Не установлена ни одна программа, которая их показывает,\n"
+                                          "например %1 или %2 (или системный монитор).")
+                               .arg(QLatin1String(kKnownTools[0]), QLatin1String(kKnownTools[2]))
+                               .toStdString();
+    else
+        m_sysInfoProblem = QStringLiteral("Не удалось запустить: %1.").arg(failed.join(QStringLiteral(", "))).toStdString();
     return false;
 }
 

@@ -98,6 +98,45 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// The value of a window's property, as bytes; empty when it has none.
+QByteArray property(xcb_connection_t* c, xcb_window_t win, xcb_atom_t name, xcb_atom_t type, std::uint32_t longs)
+{
+    QByteArray value;
+    if (auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, win, name, type, 0, longs), nullptr)) {
+        value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        std::free(r);
+    }
+    return value;
+}
+
+// Whether the client windows the window manager stacks above this one all
+// belong to another start of this program (the same WM_CLASS, another
+// _NET_WM_PID): a second start's message, which must stay in front of the
+// running bar's windows while it is read. False when nothing says so.
+bool onlyAnotherStartAbove(xcb_connection_t* c, xcb_window_t win)
+{
+    const QByteArray list =
+        property(c, rootOf(c), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 4096);
+    const auto* windows = reinterpret_cast<const xcb_window_t*>(list.constData());
+    const qsizetype count = list.size() / qsizetype(sizeof(xcb_window_t));
+    const auto own = std::find(windows, windows + count, win);
+    if (own == windows + count || own + 1 == windows + count)
+        return false;
+    const QByteArray ownClass = property(c, win, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64);
+    const xcb_atom_t pid = atom(c, "_NET_WM_PID");
+    const QByteArray ownPid = property(c, win, pid, XCB_ATOM_CARDINAL, 1);
+    if (ownClass.isEmpty() || ownPid.isEmpty())
+        return false;
+    for (auto above = own + 1; above != windows + count; ++above) {
+        if (property(c, *above, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64) != ownClass)
+            return false;
+        const QByteArray otherPid = property(c, *above, pid, XCB_ATOM_CARDINAL, 1);
+        if (otherPid.isEmpty() || otherPid == ownPid)
+            return false;
+    }
+    return true;
+}
+
 bool isExecutableProgram(const QFileInfo& info)
 {
     if (!info.isFile() || !info.isExecutable())
@@ -239,6 +278,7 @@ X11Platform::~X11Platform()
 
 bool X11Platform::openTarget(const std::string& pathOrAddress, const std::string& workingDir)
 {
+    m_openFailure.clear();
     const bool opened = openTargetAsDesktopDoes(pathOrAddress, workingDir);
     if (opened)
         qCInfo(lcPlatform).noquote() << "opened" << q(pathOrAddress);
@@ -269,6 +309,7 @@ bool X11Platform::openWithXdgOpen(const QString& what, const QString& dir, const
         if (exitCode == 0)
             return;
         qCWarning(lcPlatform).noquote() << "xdg-open could not open" << q(target) << "- exit code" << exitCode;
+        m_openFailure = x11::xdgOpenFailure(exitCode).toStdString();
         if (d->onOpenFailed)
             d->onOpenFailed(target);
     };
@@ -276,6 +317,7 @@ bool X11Platform::openWithXdgOpen(const QString& what, const QString& dir, const
     if (x11::startWatched(QStringLiteral("xdg-open"), {what}, dir, &d->openers, onExit, &why))
         return true;
     qCWarning(lcPlatform).noquote() << "xdg-open did not start:" << why;
+    m_openFailure = QStringLiteral("не запускается xdg-open, которым открываются файлы и адреса (%1)").arg(why).toStdString();
     return false;
 }
 
@@ -302,14 +344,19 @@ bool X11Platform::openTargetAsDesktopDoes(const std::string& pathOrAddress, cons
             if (x11::launchDesktopEntry(info.absoluteFilePath(), q(workingDir), &why))
                 return true;
             qCWarning(lcPlatform).noquote() << "the desktop entry" << target << "did not start:" << why;
+            m_openFailure = why.toStdString();
             return false;
         }
         if (entry.valid && entry.type == QLatin1String("Link") && !entry.url.isEmpty())
             return openWithXdgOpen(entry.url, dir, pathOrAddress);
         // An entry that describes nothing we can start is opened as a file.
     }
-    if (isExecutableProgram(info))
-        return x11::startDetached(info.absoluteFilePath(), {}, dir);
+    if (isExecutableProgram(info)) {
+        if (x11::startDetached(info.absoluteFilePath(), {}, dir))
+            return true;
+        m_openFailure = "система не может запустить этот файл как программу";
+        return false;
+    }
     // xdg-open takes the path as one argument; no shell is involved here.
     return openWithXdgOpen(info.absoluteFilePath(), dir, pathOrAddress);
 }
@@ -450,13 +497,13 @@ void X11Platform::setTopmost(NativeWindow window, bool on)
         xcb_send_event(c, 0, rootOf(c),
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&ev));
-        if (on) {
-            // Adding a state the window already has changes nothing, so a
-            // window of another program that was kept above later would
-            // stay over this one. Being topmost means being the top of
-            // the windows kept above: ask to be raised among them (a
-            // stacking request without a sibling, which the window manager
-            // applies within the window's layer).
+        // Adding a state the window already has changes nothing, so a
+        // window of another program that was kept above later would stay
+        // over this one. Being topmost means being the top of the windows
+        // kept above: ask to be raised among them (a stacking request
+        // without a sibling, which the window manager applies within the
+        // window's layer). A second start's message is left in front.
+        if (on && !onlyAnotherStartAbove(c, win)) {
             const uint32_t stackMode = XCB_STACK_MODE_ABOVE;
             xcb_configure_window(c, win, XCB_CONFIG_WINDOW_STACK_MODE, &stackMode);
         }

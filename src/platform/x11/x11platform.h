@@ -18,6 +18,7 @@ public:
 
     bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) override;
     void setOpenFailureHandler(std::function<void(const std::string&)> onFailed) override;
+    std::string lastOpenFailure() override { return m_openFailure; }
     std::string displayName(const std::string& path) override;
     Pixels shellIcon(const std::string& path) override;
     Pixels shellIconAt(const std::string& path, int size) override;
@@ -49,6 +50,7 @@ public:
     bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
                          std::string& value) override;
     bool startSystemInformation() override;                     // x11_sysinfo.cpp
+    std::string systemInformationProblem() override { return m_sysInfoProblem; }
 
     bool pathExists(const std::string& path) override;
     bool deleteFile(const std::string& path) override;
@@ -77,6 +79,8 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> d;
+    std::string m_openFailure;
+    std::string m_sysInfoProblem;
 };
 
 }  // namespace tavik

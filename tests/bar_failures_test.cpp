@@ -1,0 +1,382 @@
+// The bar when things go wrong or are not what they seem: a drop that
+// cannot be saved is answered before its message is shown, a failed
+// rollback is said in full, names outside Windows-1251 are kept, a path
+// that truly cannot be kept is refused while it is dragged, and a target
+// that does not open is said with its cause.
+#include "bar/appcontroller.h"
+#include "bar/barwindow.h"
+#include "buttons/launchbutton.h"
+#include "data/cp1251.h"
+#include "data/datafiles.h"
+#include "platform/fake/fakeplatform.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
+#endif
+
+using namespace tavik;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> lines(const QString& path)
+{
+    QList<QByteArray> l = readAll(path).split('\n');
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    for (QByteArray& line : l)
+        line.chop(line.endsWith('\r') ? 1 : 0);
+    return l;
+}
+
+QString stored(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Replaces a data file by a folder holding something, which no save can
+// replace.
+bool blockWithFolder(const QString& path)
+{
+    return QFile::remove(path) && QDir().mkpath(path + QStringLiteral("/inside"));
+}
+
+// A bar on the double in a temporary program folder. Its messages are
+// recorded, or, with realBoxes, shown by the program's own boxes.
+struct Fixture {
+    QTemporaryDir dir;
+    FakePlatform pf;
+    QStringList messages;
+    std::unique_ptr<AppController> app;
+    QString programFolder;
+
+    Fixture() : programFolder(dir.path()) { pf.user = "tester"; }
+    ~Fixture()
+    {
+        if (app)
+            for (QMessageBox* box : app->openMessages())
+                delete box;
+        app.reset();
+    }
+
+    QString path(const QString& name) const { return QDir(programFolder).filePath(name); }
+    QString makeFile(const QString& name)
+    {
+        const QString p = dir.filePath(name);
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+        return p;
+    }
+
+    bool start(bool realBoxes = false)
+    {
+        app = std::make_unique<AppController>(pf, AppPaths{programFolder, dir.filePath("tavik-ledge")});
+        if (!realBoxes) {
+            app->setMessageFunction(
+                [this](QMessageBox::Icon, const QString&, const QString& text) { messages << text; });
+            return app->start();
+        }
+        // The start waits for what it says; it is answered here.
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        answer.start();
+        return app->start();
+    }
+    BarWindow* bar() const { return app->bar(); }
+};
+
+// What a drag is answered, and whether an event loop ran inside the
+// handler: a message box waiting there would run one.
+struct Answer {
+    bool accepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+    bool loopRanInside = false;
+};
+
+Answer deliver(QWidget* button, QDropEvent& event)
+{
+    Answer answer;
+    bool inside = true;
+    QTimer::singleShot(0, button, [&] {
+        answer.loopRanInside = inside;
+        // A box that waits would keep the test waiting too.
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    event.setDropAction(event.proposedAction());
+    event.accept();
+    static_cast<QObject*>(button)->event(&event);
+    inside = false;
+    answer.accepted = event.isAccepted();
+    answer.action = event.dropAction();
+    QCoreApplication::processEvents();
+    return answer;
+}
+
+QStringList openTexts(AppController& app)
+{
+    QStringList texts;
+    for (QMessageBox* box : app.openMessages())
+        texts << box->text();
+    return texts;
+}
+
+}  // namespace
+
+class BarFailuresTest : public QObject {
+    Q_OBJECT
+private slots:
+    void failedDropIsAnsweredFirst_data();
+    void failedDropIsAnsweredFirst();
+    void failedRollbackIsSaid_data();
+    void failedRollbackIsSaid();
+    void namesOutsideTheCodePage_data();
+    void namesOutsideTheCodePage();
+    void unkeptPathRefusedWhileDragged_data();
+    void unkeptPathRefusedWhileDragged();
+    void openFailureSaysWhy_data();
+    void openFailureSaysWhy();
+};
+
+void BarFailuresTest::failedDropIsAnsweredFirst_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("said");  // a part of the message
+    QTest::newRow("target file cannot be written") << "Log.DTQ" << "Не удалось сохранить кнопку.";
+    QTest::newRow("icon file cannot be written") << "Log2.DTQ" << "Не удалось сохранить кнопку.";
+    QTest::newRow("program folder cannot be made") << "folder" << "Папку не удалось создать.";
+    QTest::newRow("a name not in the system's encoding") << "name" << "нельзя сохранить";
+}
+
+// The drag source hears at once that nothing was kept ("ignored"), and
+// the message opens without an event loop of its own inside the drop.
+void BarFailuresTest::failedDropIsAnsweredFirst()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, said);
+    Fixture f;
+    if (failure == "folder") {
+        // A program folder below a plain file: it cannot be made.
+        QFile plain(f.dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        f.programFolder = f.dir.filePath("plain/program");
+    }
+    QVERIFY(f.start(true));
+    for (QMessageBox* box : f.app->openMessages())  // what the start said
+        delete box;
+    if (failure.startsWith("Log"))
+        QVERIFY(blockWithFolder(f.path(failure)));
+    const QString dropped = failure == "name" ? f.dir.filePath(QStringLiteral("\uFFFDname.txt"))
+                                              : f.makeFile(QStringLiteral("документ.txt"));
+    const QByteArray targetsBefore = readAll(f.path("Log.DTQ"));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(dropped)});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    const Answer answer = deliver(f.bar()->button(0), drop);
+    QVERIFY2(!answer.loopRanInside, "a message waited inside the drop");
+    QVERIFY(!answer.accepted);
+    QCOMPARE(answer.action, Qt::IgnoreAction);
+    // (Beside it, a program folder that cannot be made has the first run's
+    // picture export say so too.)
+    const QStringList texts = openTexts(*f.app).filter(QStringLiteral("кнопк")) +
+                              openTexts(*f.app).filter(QStringLiteral("Путь к файлу"));
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].contains(said), qPrintable(texts[0]));
+    // Nothing was kept, in memory or in the files.
+    QVERIFY(!f.bar()->buttonAssigned(0));
+    QCOMPARE(readAll(f.path("Log.DTQ")), targetsBefore);
+}
+
+void BarFailuresTest::failedRollbackIsSaid_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("drop") << "drop";
+    QTest::newRow("clear") << "clear";
+}
+
+// The icon file cannot be written, and putting the target file back fails
+// too: the lists hold what the files hold, and the message says both.
+void BarFailuresTest::failedRollbackIsSaid()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
+#else
+    QFETCH(QString, change);
+    Fixture f;
+    // Slot 2 holds a long path: the file after the change is shorter than
+    // before, so a size limit between the two lets the change be written
+    // and keeps the old content from being written back.
+    const QString longPath = QStringLiteral("/") + QString(3000, QLatin1Char('l'));
+    QStringList list = DataFiles::freshSlotList();
+    list[2] = longPath;
+    QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log.DTQ")));
+    QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log2.DTQ")));
+    f.pf.settings["tester/Chk3"] = "1";  // a drop may replace
+    QVERIFY(f.start());
+    BarWindow* bar = f.bar();
+    const QString dropped = f.makeFile(QStringLiteral("a.txt"));
+    QVERIFY(blockWithFolder(f.path("Log2.DTQ")));
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = static_cast<rlim_t>(readAll(f.path("Log.DTQ")).size() - 1000);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    if (change == "drop") {
+        QVERIFY(!bar->dropFiles(2, {dropped}));
+    } else {
+        bar->setSelectedButton(2);
+        bar->clearButton();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    QStringList inFile;
+    QVERIFY(DataFiles::readDataFile(f.path("Log.DTQ"), inFile, nullptr, DataFiles::Lines::SlotEntries));
+    QCOMPARE(inFile.at(2), change == "drop" ? stored(dropped) : DataFiles::emptySlotText(2));
+    QCOMPARE(bar->targets(), inFile);
+    QCOMPARE(bar->icons(), list);  // the icon file was never changed
+    QCOMPARE(f.messages.size(), 1);
+    const QString& text = f.messages[0];
+    QVERIFY2(text.contains(QStringLiteral("Log2.DTQ: Это папка, а не файл.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Не удалось вернуть прежнее содержимое.\n") +
+                           stored(f.path("Log.DTQ")) + QStringLiteral(": Файл больше, чем разрешено.")),
+             qPrintable(text));
+#endif
+}
+
+void BarFailuresTest::namesOutsideTheCodePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("French") << QStringLiteral("Café résumé.txt");
+    QTest::newRow("German") << QStringLiteral("Über Größe.txt");
+    QTest::newRow("Japanese") << QStringLiteral("日本語の資料.txt");
+    QTest::newRow("emoji") << QStringLiteral("отчёт 😀.txt");
+    QTest::newRow("percent and hash") << QStringLiteral("100% #1 ñ.txt");
+}
+
+// Such a name is assigned: the data files stay Windows-1251 text (the line
+// is plain ASCII, no full path for an earlier version to act on), the
+// button shows the real name and opens the right file, after a restart too.
+void BarFailuresTest::namesOutsideTheCodePage()
+{
+    QFETCH(QString, name);
+    Fixture f;
+    QVERIFY(f.start());
+    const QString file = f.makeFile(name);
+    QVERIFY(f.bar()->takesDrop(3, {file}));
+    QVERIFY(f.bar()->dropFiles(3, {file}));
+    QVERIFY(f.messages.isEmpty());
+
+    for (const char* data : {"Log.DTQ", "Log2.DTQ"}) {
+        const QByteArray line = lines(f.path(QString::fromLatin1(data))).at(3);
+        QCOMPARE(line, QUrl::fromLocalFile(file).toEncoded());
+        for (char c : line)
+            QVERIFY(c > 0x20 && c < 0x7f);
+        QVERIFY(!slotAssigned(cp1251::decode(line)));
+    }
+    QCOMPARE(f.bar()->targets().at(3), stored(file));
+    QCOMPARE(f.bar()->button(3)->toolTip(), name);
+    f.bar()->launch(3);
+    QVERIFY(f.pf.has("openTarget " + stored(file).toStdString() + " in "));
+
+    // The next start reads the same.
+    f.bar()->close();
+    f.app.reset();
+    QVERIFY(f.start());
+    QCOMPARE(f.bar()->targets().at(3), stored(file));
+    QCOMPARE(f.bar()->icons().at(3), stored(file));
+    QCOMPARE(f.bar()->button(3)->toolTip(), name);
+}
+
+void BarFailuresTest::unkeptPathRefusedWhileDragged_data()
+{
+    QTest::addColumn<bool>("letGo");  // the button let go over the bar, or Escape
+    QTest::newRow("let go over the button") << true;
+    QTest::newRow("ended by Escape") << false;
+}
+
+// A name that is not in the system's encoding cannot be kept: the drag is
+// refused as it moves (no-drop cursor, the source told "ignored"); let go
+// there, the user is told why.
+void BarFailuresTest::unkeptPathRefusedWhileDragged()
+{
+    QFETCH(bool, letGo);
+    Fixture f;
+    QVERIFY(f.start());
+    LaunchButton* button = f.bar()->button(1);
+    const QString lost = f.dir.filePath(QStringLiteral("\uFFFDname.txt"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(lost)});
+    const QPoint at(5, 5);
+    QCursor::setPos(button->mapToGlobal(at));
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.acceptProposedAction();
+    static_cast<QObject*>(button)->event(&enter);
+    QVERIFY(!enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::IgnoreAction);
+
+    // What the window is given when such a drag ends (its widget is not).
+    f.pf.leftDown = !letGo;
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(f.bar()->windowHandle(), &leave);
+    if (!letGo) {
+        QVERIFY(f.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(f.messages[0].startsWith(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") +
+                                     stored(lost)));
+    QVERIFY(f.messages[0].contains(QStringLiteral("кодировке системы")));
+    QVERIFY(!f.bar()->buttonAssigned(1));
+}
+
+void BarFailuresTest::openFailureSaysWhy_data()
+{
+    QTest::addColumn<bool>("later");  // the opener answers only after it was started
+    QTest::newRow("at once") << false;
+    QTest::newRow("later") << true;
+}
+
+void BarFailuresTest::openFailureSaysWhy()
+{
+    QFETCH(bool, later);
+    Fixture f;
+    QVERIFY(f.start());
+    const QString entry = f.makeFile(QStringLiteral("vim.desktop"));
+    f.pf.displayNames[stored(entry).toStdString()] = "Vim";
+    QVERIFY(f.bar()->dropFiles(4, {entry}));
+    f.pf.openSucceeds = later;
+    f.pf.openFailure = "не найден терминал, в котором его нужно запустить";
+    f.bar()->launch(4);
+    if (later)
+        f.pf.failLater(stored(entry).toStdString());
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Не удалось открыть «Vim»: не найден терминал, в котором его "
+                                                    "нужно запустить.\n") + stored(entry)});
+}
+
+QTEST_MAIN(BarFailuresTest)
+#include "bar_failures_test.moc"
