@@ -284,6 +284,8 @@ void BarCommandsTest::groupButtonsOnlyWhereTheyAct()
     // The tenth group leaves no room for another; the button says why.
     d->setNamePrompt([](const QString&, const QString&) { return QStringLiteral("Десятая"); });
     QTest::mouseClick(add, Qt::LeftButton);
+    // The button's command runs from a queued call, after the click.
+    QCoreApplication::sendPostedEvents(d, QEvent::MetaCall);
     QCOMPARE(int(f.app->state().lastGroup), 9);
     QVERIFY(!add->isEnabled());
     QCOMPARE(add->toolTip(), QStringLiteral("Можно создать не больше 10 групп"));
