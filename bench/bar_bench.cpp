@@ -1,10 +1,10 @@
 // The bar's hot paths on the real Linux back end (offscreen): a warm
 // refresh of thirty assigned faces, a drop from event to files written and
 // face shown, and the grid layout.
-#include "bar/appcontroller.h"
-#include "bar/barwindow.h"
-#include "buttons/launchbutton.h"
-#include "buttons/layout.h"
+#include "app/appcontroller.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
+#include "core/buttongrid.h"
 #include "platform/x11/x11platform.h"
 
 #include <QApplication>

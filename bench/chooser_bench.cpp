@@ -11,10 +11,10 @@
 // peak under 40 MB above the resting process.
 // Also: the face of a button whose chosen picture is such a photograph, at
 // its first reading and at the refreshes after it.
-#include "bar/appcontroller.h"
-#include "bar/builtin_pictures.h"
-#include "buttons/faces.h"
-#include "dialogs/chooser.h"
+#include "app/appcontroller.h"
+#include "image/builtin_pictures.h"
+#include "image/faces.h"
+#include "ui/dialogs/chooser.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QApplication>

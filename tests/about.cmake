@@ -5,7 +5,7 @@ tavik_add_qtest(NAME about_logic_test
   LIBS tavik_core)
 tavik_add_qtest(NAME about_box_test GUI
   SOURCES ${TAVIK_TEST_SOURCE_DIR}/about_box_test.cpp
-  LIBS tavik_widgets tavik_platform_fake)
+  LIBS tavik_app tavik_platform_fake)
 if(TARGET tavik_platform_x11)
   tavik_add_qtest(NAME sysinfo_test GUI
     SOURCES ${TAVIK_TEST_SOURCE_DIR}/sysinfo_test.cpp

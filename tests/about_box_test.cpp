@@ -1,6 +1,6 @@
 // The About box window on the recording platform double.
-#include "dialogs/aboutbox.h"
-#include "dialogs/aboutlogic.h"
+#include "ui/dialogs/aboutbox.h"
+#include "core/aboutlogic.h"
 #include "platform/fake/fakeplatform.h"
 #include "version.h"
 

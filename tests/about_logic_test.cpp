@@ -1,6 +1,6 @@
 // The About box's display-free logic: the ship's frame sequence, the
 // version line and the cover's uncovering sequence.
-#include "dialogs/aboutlogic.h"
+#include "core/aboutlogic.h"
 
 #include <QStringList>
 #include <QTest>

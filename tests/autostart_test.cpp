@@ -1,4 +1,4 @@
-#include "bar/autostart.h"
+#include "core/startupentry.h"
 #include "platform/fake/fakeplatform.h"
 #include "version.h"
 

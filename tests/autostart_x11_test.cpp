@@ -6,7 +6,7 @@
 #include <gio/gdesktopappinfo.h>
 #endif
 
-#include "bar/autostart.h"
+#include "core/startupentry.h"
 #include "platform/x11/desktopentry.h"
 #include "platform/x11/x11platform.h"
 #include "version.h"

@@ -1,12 +1,12 @@
 // The commands of the bar's menu and of the settings dialog's group
 // buttons on the platform double: what is offered only where it can act,
 // and giving back a clear or a group deletion from the menu or with Ctrl+Z.
-#include "bar/appcontroller.h"
-#include "bar/barwindow.h"
-#include "buttons/launchbutton.h"
-#include "data/datafiles.h"
-#include "dialogs/settingsdialog.h"
-#include "groups/tabstrip.h"
+#include "app/appcontroller.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
+#include "core/datafiles.h"
+#include "ui/dialogs/settingsdialog.h"
+#include "ui/bar/tabstrip.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 // rollback is said in full, names outside Windows-1251 are kept, a path
 // that truly cannot be kept is refused while it is dragged, and a target
 // that does not open is said with its cause.
-#include "bar/appcontroller.h"
-#include "bar/barwindow.h"
-#include "buttons/launchbutton.h"
-#include "data/cp1251.h"
-#include "data/datafiles.h"
+#include "app/appcontroller.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
+#include "core/cp1251.h"
+#include "core/datafiles.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The bar window on the platform double: the start-up sequence, the
 // shut-down, drops, clears, clicks and the timers.
-#include "bar/appcontroller.h"
-#include "bar/barwindow.h"
-#include "buttons/launchbutton.h"
-#include "data/datafiles.h"
-#include "data/settings.h"
+#include "app/appcontroller.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
+#include "core/datafiles.h"
+#include "core/settings.h"
 #include "platform/fake/fakeplatform.h"
 #include "unreadablefile.h"
 

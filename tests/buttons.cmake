@@ -1,10 +1,10 @@
 # Button faces, and the bar window with its buttons on the platform double.
 tavik_add_qtest(NAME faces_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/faces_test.cpp LIBS tavik_image tavik_platform_fake)
-tavik_add_qtest(NAME bar_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_test.cpp LIBS tavik_widgets tavik_platform_fake)
+tavik_add_qtest(NAME bar_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_test.cpp LIBS tavik_app tavik_platform_fake)
 # Names shown as the text they are: tooltips, the hover caption, the
 # chooser's cells.
-tavik_add_qtest(NAME names_shown_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/names_shown_test.cpp LIBS tavik_widgets tavik_platform_fake)
+tavik_add_qtest(NAME names_shown_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/names_shown_test.cpp LIBS tavik_app tavik_platform_fake)
 # The menu's and the group buttons' commands, and giving back a clear or a
 # group deletion.
-tavik_add_qtest(NAME bar_commands_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_commands_test.cpp LIBS tavik_widgets tavik_platform_fake)
-tavik_add_qtest(NAME bar_failures_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_failures_test.cpp LIBS tavik_widgets tavik_platform_fake)
+tavik_add_qtest(NAME bar_commands_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_commands_test.cpp LIBS tavik_app tavik_platform_fake)
+tavik_add_qtest(NAME bar_failures_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_failures_test.cpp LIBS tavik_app tavik_platform_fake)

@@ -4,4 +4,4 @@ tavik_add_qtest(NAME chooser_logic_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/chooser
 tavik_add_qtest(NAME chooser_thumbnails_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/chooser_thumbnails_test.cpp
   LIBS tavik_image)
 tavik_add_qtest(NAME chooser_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/chooser_test.cpp
-  LIBS tavik_widgets tavik_platform_fake)
+  LIBS tavik_app tavik_platform_fake)

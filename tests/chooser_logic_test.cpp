@@ -1,7 +1,7 @@
 // The picture chooser without widgets: which files it offers and in which
 // order, the sheet and scroll bar for a number of pictures, the cells'
 // places and where a picture lands in its cell.
-#include "dialogs/chooserlogic.h"
+#include "core/chooserlogic.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // real bar in a temporary program folder: the listing and its geometry, the
 // menu entries, applying an icon or a skin, cancelling, and closing the
 // chooser while it lists.
-#include "bar/appcontroller.h"
-#include "bar/barwindow.h"
-#include "bar/windows.h"
-#include "buttons/launchbutton.h"
-#include "data/datafiles.h"
-#include "dialogs/chooser.h"
+#include "app/appcontroller.h"
+#include "ui/bar/barwindow.h"
+#include "app/dialoghooks.h"
+#include "ui/bar/launchbutton.h"
+#include "core/datafiles.h"
+#include "ui/dialogs/chooser.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // Thumbnails: pictures of each kind the chooser offers, loaded from real
 // files and drawn into their white cell.
-#include "dialogs/thumbnails.h"
+#include "image/thumbnails.h"
 
 #include <QFile>
 #include <QImageWriter>

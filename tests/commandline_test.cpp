@@ -1,7 +1,7 @@
 // The command line: --help and --version answer, the export helper's
 // option passes, --show asks the running bar forward, Qt's own options are
 // let through, anything else is refused.
-#include "bar/commandline.h"
+#include "core/commandline.h"
 
 #include <QtTest>
 

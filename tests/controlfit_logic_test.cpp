@@ -1,6 +1,6 @@
 // Making room among controls that have grown: what moves, which way and
 // how far, and how large the window has to be.
-#include "dialogs/controlfitlogic.h"
+#include "core/controlfitlogic.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The data files byte for byte: creation, reading, rewriting, one slot
 // changed, and rewrites that fail.
-#include "data/cp1251.h"
-#include "data/datafiles.h"
-#include "data/linecodec.h"
+#include "core/cp1251.h"
+#include "core/datafiles.h"
+#include "core/linecodec.h"
 #include "refusingfolders.h"
 #include "unreadablefile.h"
 

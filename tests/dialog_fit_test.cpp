@@ -3,12 +3,12 @@
 // font and with every font larger, as a larger font DPI makes them. The
 // dialogs run on the offscreen platform with the bar on the platform
 // double in a temporary program folder.
-#include "bar/appcontroller.h"
-#include "bar/barwindow.h"
-#include "bar/windows.h"
-#include "dialogs/aboutbox.h"
-#include "dialogs/chooser.h"
-#include "dialogs/settingsdialog.h"
+#include "app/appcontroller.h"
+#include "ui/bar/barwindow.h"
+#include "app/dialoghooks.h"
+#include "ui/dialogs/aboutbox.h"
+#include "ui/dialogs/chooser.h"
+#include "ui/dialogs/settingsdialog.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
 // Button faces pixel by pixel, and the tooltip names.
-#include "buttons/faces.h"
+#include "image/faces.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "bar/builtin_pictures.h"
-#include "bar/firstrun.h"
+#include "image/builtin_pictures.h"
+#include "image/firstrun.h"
 #include "platform/fake/fakeplatform.h"
 #include "refusingfolders.h"
 

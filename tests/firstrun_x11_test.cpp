@@ -1,5 +1,5 @@
 // The icon export with the Linux back end's stock icons from the theme.
-#include "bar/firstrun.h"
+#include "image/firstrun.h"
 #include "platform/x11/icontheme.h"
 #include "platform/x11/x11platform.h"
 

@@ -2,13 +2,13 @@
 // with three files, runs one command with a scripted answer to the name
 // prompt, and checks the lists, the state and the three files byte for
 // byte.
-#include "data/datafiles.h"
-#include "groups/groupops.h"
+#include "core/datafiles.h"
+#include "core/groupcommands.h"
 #include "unreadablefile.h"
 
 #include <QDir>
 #include <QFile>
-#include "data/cp1251.h"
+#include "core/cp1251.h"
 #include <QTemporaryDir>
 #include <QtTest>
 

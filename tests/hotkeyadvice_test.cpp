@@ -2,9 +2,9 @@
 // keyboard: the user is told how to get it, once in the settings dialog;
 // on GNOME asked once whether to add GNOME's own shortcut, which the
 // settings dialog removes again.
-#include "bar/appcontroller.h"
-#include "bar/hotkeyadvice.h"
-#include "dialogs/settingsdialog.h"
+#include "app/appcontroller.h"
+#include "app/hotkeyadvice.h"
+#include "ui/dialogs/settingsdialog.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QPushButton>

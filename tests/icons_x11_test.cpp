@@ -3,9 +3,9 @@
 // export writes a full set. ctest runs this twice: with the installed theme,
 // and with TAVIK_TEST_NO_ICON_THEME=1, for which XDG_DATA_DIRS names an empty
 // folder, as on a desktop with no icon theme installed.
-#include "bar/builtin_pictures.h"
-#include "bar/firstrun.h"
-#include "platform/pixelimage.h"
+#include "image/builtin_pictures.h"
+#include "image/firstrun.h"
+#include "image/pixelimage.h"
 #include "platform/x11/x11platform.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The button grid, the snap and the hover rectangle.
-#include "bar/geometry.h"
-#include "buttons/layout.h"
+#include "core/geometry.h"
+#include "core/buttongrid.h"
 
 #include <QtTest>
 

@@ -2,4 +2,4 @@
 # their lines, and the window they belong to.
 tavik_add_qtest(NAME messages_test GUI
   SOURCES ${TAVIK_TEST_SOURCE_DIR}/messages_test.cpp
-  LIBS tavik_widgets tavik_platform_fake)
+  LIBS tavik_app tavik_platform_fake)

@@ -2,10 +2,10 @@
 // Russian button texts, the help message in its four lines at the usual
 // and at a larger font, each box belonging to the window in front, and
 // Qt's own right-click menus in Russian.
-#include "bar/appcontroller.h"
-#include "bar/barwindow.h"
-#include "dialogs/qttexts.h"
-#include "dialogs/settingsdialog.h"
+#include "app/appcontroller.h"
+#include "ui/bar/barwindow.h"
+#include "ui/dialogs/qttexts.h"
+#include "ui/dialogs/settingsdialog.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QAbstractButton>

@@ -3,11 +3,11 @@
 // button's tooltip, the hover caption, the chooser's tooltips and an
 // elided label's tooltip show exactly its characters. A name longer than
 // the bar is wide keeps its start and its end in the caption.
-#include "bar/appcontroller.h"
-#include "bar/barwindow.h"
-#include "buttons/launchbutton.h"
-#include "dialogs/chooser.h"
-#include "dialogs/controlfit.h"
+#include "app/appcontroller.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
+#include "ui/dialogs/chooser.h"
+#include "ui/dialogs/controlfit.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QApplication>

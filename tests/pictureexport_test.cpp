@@ -1,7 +1,7 @@
 // The first-run picture export handed to a helper process: the real
 // program started with --export-pictures in a temporary program folder.
-#include "bar/builtin_pictures.h"
-#include "bar/pictureexport.h"
+#include "image/builtin_pictures.h"
+#include "app/pictureexport.h"
 #include "platform/fake/fakeplatform.h"
 #include "refusingfolders.h"
 

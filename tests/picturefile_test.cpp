@@ -1,7 +1,7 @@
 // Pictures read from real files at the size and extent they are shown:
 // camera-sized JPEG and PNG files beyond Qt's default allocation limit, a
 // picture turned by its EXIF orientation, and files that are no picture.
-#include "platform/picturefile.h"
+#include "image/picturefile.h"
 
 #include <QFile>
 #include <QImageWriter>

@@ -2,7 +2,7 @@
 // user's data folder for an installed copy, an unwritable folder, or one
 // that another user can change (tried with a real second user, "nobody",
 // where the test runs as root).
-#include "data/programfolder.h"
+#include "core/programfolder.h"
 #include "platform/fake/fakeplatform.h"
 #ifdef TAVIK_TEST_WITH_X11
 #include "platform/x11/x11platform.h"

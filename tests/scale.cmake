@@ -1,7 +1,7 @@
 # The program on a screen scaled by QT_SCALE_FACTOR: the same test once per
 # scale, each with its own environment.
 add_executable(scale_test ${TAVIK_TEST_SOURCE_DIR}/scale_test.cpp)
-target_link_libraries(scale_test PRIVATE Qt6::Test tavik_widgets tavik_platform_fake)
+target_link_libraries(scale_test PRIVATE Qt6::Test tavik_app tavik_platform_fake)
 target_include_directories(scale_test PRIVATE ${TAVIK_TEST_SOURCE_DIR})
 foreach(scale 1 1.5 2)
   string(REPLACE "." "_" name "scale_test_${scale}")

@@ -1,15 +1,15 @@
 // The program on a scaled screen; run once per QT_SCALE_FACTOR (1, 1.5, 2).
 // Everything the program reads and saves is in logical pixels, whatever the
 // scale; everything it draws has the screen's own pixels.
-#include "bar/appcontroller.h"
-#include "bar/barwindow.h"
-#include "bar/builtin_pictures.h"
-#include "buttons/launchbutton.h"
-#include "dialogs/aboutbox.h"
-#include "groups/tabpicture.h"
-#include "groups/tabstrip.h"
+#include "app/appcontroller.h"
+#include "ui/bar/barwindow.h"
+#include "image/builtin_pictures.h"
+#include "ui/bar/launchbutton.h"
+#include "ui/dialogs/aboutbox.h"
+#include "image/tabpicture.h"
+#include "ui/bar/tabstrip.h"
 #include "platform/fake/fakeplatform.h"
-#include "platform/screenscale.h"
+#include "image/screenscale.h"
 
 #include <QApplication>
 #include <QDir>

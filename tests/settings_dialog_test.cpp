@@ -3,12 +3,12 @@
 // opening steps and the rule that a value set by the program acts only
 // when it differs, what the bars and boxes do, the group commands, and
 // closing, which rebuilds the bar.
-#include "bar/appcontroller.h"
-#include "bar/barwindow.h"
-#include "buttons/launchbutton.h"
-#include "data/datafiles.h"
-#include "dialogs/settingsdialog.h"
-#include "groups/tabstrip.h"
+#include "app/appcontroller.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
+#include "core/datafiles.h"
+#include "ui/dialogs/settingsdialog.h"
+#include "ui/bar/tabstrip.h"
 #include "platform/fake/fakeplatform.h"
 
 #include <QCheckBox>

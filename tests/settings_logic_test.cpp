@@ -1,5 +1,5 @@
 // The settings dialog's value labels and the ranges of its bars.
-#include "dialogs/settingslogic.h"
+#include "core/settingslogic.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The settings store: stored texts against what the bar applies, and the
 // twelve keys a close writes.
-#include "data/settings.h"
+#include "core/settings.h"
 #include "platform/fake/fakeplatform.h"
 
 #include "refusingfolders.h"

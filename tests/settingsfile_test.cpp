@@ -2,7 +2,7 @@
 // cannot parse are dropped when the file is written, but the save itself
 // succeeds and says so; what was dropped is kept aside and named once.
 // What saves cut short left beside it is gone at the next start.
-#include "data/settings.h"
+#include "core/settings.h"
 #include "platform/x11/x11_settingsfiles.h"
 #include "platform/x11/x11platform.h"
 

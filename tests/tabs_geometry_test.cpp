@@ -1,7 +1,7 @@
 // The tab strip's geometry in twips: tab sizes from caption sizes, the
 // row of tabs with gaps of 20, the container's width, and the strip scroll
 // bar's visibility, minimum and small step.
-#include "groups/tabgeometry.h"
+#include "core/tabgeometry.h"
 
 #include <QtTest>
 

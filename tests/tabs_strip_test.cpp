@@ -1,9 +1,9 @@
 // The tab strip's widgets on the offscreen platform: tabs sized from the
 // measured captions, highlighting, the order of the tab events, and the
 // strip scroll bar as the tabs grow and shrink.
-#include "bar/geometry.h"
-#include "groups/tabpicture.h"
-#include "groups/tabstrip.h"
+#include "core/geometry.h"
+#include "image/tabpicture.h"
+#include "ui/bar/tabstrip.h"
 
 #include <QFontMetrics>
 #include <QLabel>

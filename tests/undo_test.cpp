@@ -3,10 +3,10 @@
 // make them (a clear, a drop, a deletion, an add) and gives back; the
 // three files and the lists then hold exactly what they held after an
 // earlier step, byte for byte, or that with what the later changes did.
-#include "data/cp1251.h"
-#include "data/datafiles.h"
-#include "data/undo.h"
-#include "groups/groupops.h"
+#include "core/cp1251.h"
+#include "core/datafiles.h"
+#include "core/undo.h"
+#include "core/groupcommands.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 # The resources of the Windows executable: its icon, made at build time from
 # the pictures of the Linux icon (data/icons), its version information from
-# the project's version, and its manifest. Included by src/CMakeLists.txt
+# the project's version, and its manifest. Included by src/app/CMakeLists.txt
 # for WIN32 builds.
 set(TAVIK_WIN_RES ${CMAKE_BINARY_DIR}/data/windows)
 set(TAVIK_WIN_ICO ${TAVIK_WIN_RES}/tavik-ledge.ico)

@@ -3,7 +3,7 @@
 // decodes back to the same text, the lossy form agrees with it, and the
 // lossy form has one byte per character.
 #include "check.h"
-#include "data/cp1251.h"
+#include "core/cp1251.h"
 
 #include <QList>
 #include <QString>

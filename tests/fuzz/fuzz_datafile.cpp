@@ -3,8 +3,8 @@
 // same; the written file is the entries, each in the code page with CR LF,
 // also when they are read and written as the entries of a slot file.
 #include "check.h"
-#include "data/cp1251.h"
-#include "data/datafiles.h"
+#include "core/cp1251.h"
+#include "core/datafiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 // whole twips the program stores); rounding goes to the nearest integer,
 // halves to even.
 #include "check.h"
-#include "data/settings.h"
+#include "core/settings.h"
 
 #include <QString>
 

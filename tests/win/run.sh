@@ -79,7 +79,7 @@ mkdir -p "$build"
 flags=(-std=c++20 -O1 -Wall -Wextra -municode
        -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0601
        -I"$root/src" -I"$here")
-sources=("$root"/src/platform/win/*.cpp "$root/src/data/linecodec.cpp" "$here"/*.cpp)
+sources=("$root"/src/platform/win/*.cpp "$root/src/core/linecodec.cpp" "$here"/*.cpp)
 pids=()
 objects=()
 for src in "${sources[@]}"; do

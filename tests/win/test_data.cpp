@@ -2,7 +2,7 @@
 #include "harness.h"
 #include "testutil.h"
 
-#include "data/linecodec.h"
+#include "core/linecodec.h"
 #include "platform/win/winplatform.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
-#include "fakeplatform.h"
+#include "platform/fake/fakeplatform.h"
 
-#include "data/cp1251.h"
+#include "core/cp1251.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // line of text, and the answers are fields that a test sets.
 #pragma once
 
-#include "platform/platform.h"
+#include "core/platform.h"
 
 #include <map>
 #include <set>

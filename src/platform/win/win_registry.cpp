@@ -1,8 +1,8 @@
 // WinPlatform: the settings store (text values under the per-user key
 // Software\<app>\<section> of HKEY_CURRENT_USER) and system value reads.
-#include "winplatform.h"
+#include "platform/win/winplatform.h"
 
-#include "wintext.h"
+#include "platform/win/wintext.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // WinPlatform: the shell. Icons of paths and of the system library,
 // opening targets, and the start-up shortcut.
-#include "winplatform.h"
+#include "platform/win/winplatform.h"
 
-#include "wintext.h"
+#include "platform/win/wintext.h"
 
 #include <windows.h>
 #include <knownfolders.h>

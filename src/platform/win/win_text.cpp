@@ -1,8 +1,8 @@
 // WinPlatform: the data files' code page, Windows-1251, whatever the
 // system's ANSI code page is.
-#include "winplatform.h"
+#include "platform/win/winplatform.h"
 
-#include "wintext.h"
+#include "platform/win/wintext.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "winconsole.h"
+#include "platform/win/winconsole.h"
 
-#include "wintext.h"
+#include "platform/win/wintext.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // WinPlatform: construction, the window manager, the hot key, files and
 // processes.
-#include "winplatform.h"
+#include "platform/win/winplatform.h"
 
-#include "wintext.h"
+#include "platform/win/wintext.h"
 
 #include <windows.h>
 #include <objbase.h>

@@ -11,8 +11,7 @@
 // user-interface thread); the object initialises COM for that thread.
 #pragma once
 
-#include "platform/devicescale.h"
-#include "platform/platform.h"
+#include "core/platform.h"
 
 #include <functional>
 #include <string>

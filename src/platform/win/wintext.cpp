@@ -1,4 +1,4 @@
-#include "wintext.h"
+#include "platform/win/wintext.h"
 
 #include <windows.h>
 

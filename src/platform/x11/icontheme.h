@@ -1,7 +1,7 @@
 // The icon theme of the Linux back end.
 #pragma once
 
-#include "platform/pixelimage.h"
+#include "image/pixelimage.h"
 
 #include <QIcon>
 #include <QImage>

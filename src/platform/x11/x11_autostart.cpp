@@ -2,7 +2,7 @@
 // (a .desktop file) in the user's autostart folder.
 #include "platform/x11/desktopentry.h"
 #include "platform/x11/x11platform.h"
-#include "data/atomicfile.h"
+#include "core/atomicfile.h"
 #include "version.h"
 
 #include <QDir>

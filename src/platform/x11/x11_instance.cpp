@@ -1,6 +1,6 @@
 #include "platform/x11/x11_instance.h"
 
-#include "data/logging.h"
+#include "core/logging.h"
 #include "version.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "x11platform.h"
+#include "platform/x11/x11platform.h"
 
-#include "data/cp1251.h"
-#include "data/logging.h"
+#include "core/cp1251.h"
+#include "core/logging.h"
 
 #include "platform/x11/icontheme.h"
 #include "platform/x11/x11_launch.h"
@@ -12,8 +12,8 @@
 #include "platform/x11/x11_instance.h"
 #include "platform/x11/x11_process.h"
 #include "platform/x11/x11_settingsfiles.h"
-#include "platform/picturefile.h"
-#include "platform/screenscale.h"
+#include "image/picturefile.h"
+#include "image/screenscale.h"
 #include "version.h"
 
 #include <QAbstractNativeEventFilter>

@@ -3,7 +3,7 @@
 // database and autostart folder for the shell, QSettings for the store.
 #pragma once
 
-#include "platform/platform.h"
+#include "core/platform.h"
 
 #include <QString>
 

@@ -1,0 +1,310 @@
+#include "app/appcontroller.h"
+
+#include "ui/bar/barwindow.h"
+#include "image/firstrun.h"
+#include "core/logging.h"
+#include "ui/dialogs/messagebox.h"
+#include "version.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWindow>
+#include <QtGlobal>
+
+namespace tavik {
+
+AppController::AppController(Platform& platform, AppPaths paths, QObject* parent)
+    : QObject(parent), m_platform(platform), m_paths(std::move(paths))
+{
+    m_message = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+        showMessageBox(icon, caption, text);
+    };
+    m_platform.setOpenFailureHandler([this](const std::string& target) {
+        reportOpenFailure(QString::fromStdString(target), QString::fromStdString(m_platform.lastOpenFailure()));
+    });
+}
+
+AppController::~AppController()
+{
+    m_platform.setOpenFailureHandler(nullptr);
+    delete m_bar;
+}
+
+void AppController::message(QMessageBox::Icon icon, const QString& caption, const QString& text)
+{
+    // Once the process is ending (a signal, the end of the session), nobody
+    // is left to close a message: it goes to the standard error instead.
+    if (m_shuttingDown) {
+        qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
+        return;
+    }
+    qCInfo(lcBar).noquote() << "message:" << caption << "-" << text;
+    if (m_message)
+        m_message(icon, caption, text);
+}
+
+namespace {
+
+// Puts a box of its own above every window once it is on the screen, those
+// kept above included: a second start's message must not hide behind the
+// running bar's topmost dialogs.
+class RaiseWhenExposed : public QObject {
+public:
+    RaiseWhenExposed(QWidget* box, Platform& platform) : QObject(box), m_box(box), m_platform(platform) {}
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && m_box->windowHandle() && m_box->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            const auto window = static_cast<NativeWindow>(m_box->winId());
+            m_platform.setTopmost(window, true);
+            // Raised over the running bar's windows even where the window
+            // manager put it below the one that has the focus; they leave
+            // it there (see setTopmost).
+            m_platform.bringToFront(window);
+        }
+        return false;
+    }
+private:
+    QWidget* m_box;
+    Platform& m_platform;
+};
+
+}  // namespace
+
+void AppController::showMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
+{
+    // The same message again (a second click on "Справка", say) brings the
+    // open one forward rather than stacking another.
+    if (!m_starting) {
+        for (QMessageBox* open : openMessages()) {
+            if (open->windowTitle() == caption && open->text() == text) {
+                open->raise();
+                open->activateWindow();
+                return;
+            }
+        }
+    }
+    // The box belongs to the window in front, so that it shows above it: a
+    // box of its own would land beneath the topmost dialogs. That window
+    // may go while the box is open, and take the box with it.
+    QWidget* owner = frontWindow();
+    QPointer<QMessageBox> box = createMessageBox(icon, caption, text, owner);
+    if (!owner) {
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+        box->winId();
+        if (QWindow* handle = box->windowHandle())
+            handle->installEventFilter(new RaiseWhenExposed(box, m_platform));
+    }
+    if (m_starting) {
+        // The start goes on once the user has read it; the event loop does
+        // not run yet.
+        box->exec();
+        delete box;
+        return;
+    }
+    // Left open: the handler that raised it (a drop waiting for its answer,
+    // a click, a close) runs to its end.
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    m_boxes << box;
+    connect(box, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &AppController::quitWhenNoWindows); });
+    box->show();
+}
+
+QList<QMessageBox*> AppController::openMessages() const
+{
+    QList<QMessageBox*> open;
+    for (const QPointer<QMessageBox>& box : m_boxes)
+        if (box && box->isVisible())
+            open << box;
+    return open;
+}
+
+void AppController::reportOpenFailure(const QString& target, const QString& reason)
+{
+    // Named as the button shows it, with the full path below for a file.
+    QString name = QString::fromStdString(m_platform.displayName(target.toStdString()));
+    const bool path = QDir::isAbsolutePath(target);
+    if (name.isEmpty())
+        name = path ? QFileInfo(target).fileName() : target;
+    QString text = reason.isEmpty() ? QStringLiteral("Не удалось открыть «%1».").arg(name)
+                                    : QStringLiteral("Не удалось открыть «%1»: %2.").arg(name, reason);
+    if (path)
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(target);
+    message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text);
+}
+
+QWidget* AppController::frontWindow() const
+{
+    // Once the bar is unloaded, the other windows go with it or wait for
+    // the new bar: a message then stands on its own.
+    if (m_bar && m_bar->unloaded())
+        return nullptr;
+    // A modal window (a prompt, another message) takes all input.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    // The program's other windows keep themselves above all others, the
+    // bar included: the one the user works in, else the one opened last.
+    QWidget* active = QApplication::activeWindow();
+    QWidget* front = nullptr;
+    for (const QPointer<QWidget>& window : m_windows) {
+        if (!window || !window->isVisible())
+            continue;
+        if (window == active)
+            return window;
+        front = window;
+    }
+    if (front)
+        return front;
+    if (m_bar && m_bar->isVisible())
+        return m_bar;
+    return nullptr;
+}
+
+void AppController::exportPictures(const QString& skinPath, const QImage& skinTile, PictureExportDone done)
+{
+    if (m_pictureExporter) {
+        m_pictureExporter(skinPath, skinTile, std::move(done));
+        return;
+    }
+    const QStringList problems = exportPictureFolders(m_platform, m_paths.programFolder, skinTile);
+    if (done)
+        done(problems);
+}
+
+BarWindow* AppController::createBar()
+{
+    auto* bar = new BarWindow(*this, m_platform);
+    connect(bar, &BarWindow::closed, this, &AppController::barClosed);
+    return bar;
+}
+
+void AppController::barClosed()
+{
+    m_barClosed = true;
+    if (m_bar)
+        m_bar->hide();
+    // Its windows go with it: an open question is answered as by its
+    // "Отмена", and the settings dialog closes without building the bar
+    // anew. Otherwise the process would live on without a bar, and every
+    // later start would be refused.
+    const QList<QPointer<QWidget>> windows = m_windows;
+    for (const QPointer<QWidget>& window : windows)
+        if (window)
+            window->close();
+    // The messages that belonged to them too; one of its own (said at the
+    // close) is read before the process ends.
+    const QList<QPointer<QMessageBox>> boxes = m_boxes;
+    for (const QPointer<QMessageBox>& box : boxes)
+        if (box && box->parentWidget())
+            box->close();
+    QTimer::singleShot(0, this, &AppController::quitWhenNoWindows);
+}
+
+bool AppController::loadBar()
+{
+    m_bar = createBar();
+    m_loading = true;
+    const bool loaded = m_bar->load();
+    m_loading = false;
+    if (loaded && m_shuttingDown)
+        m_bar->unload();  // the settings just read are saved back
+    if (!loaded || m_shuttingDown) {
+        delete m_bar;
+        m_bar = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool AppController::start()
+{
+    m_starting = true;
+    const bool loaded = loadBar();
+    m_starting = false;
+    if (!loaded)
+        return false;
+    m_bar->show();
+    m_bar->activateWindow();
+    emit barLoaded(m_bar);
+    return true;
+}
+
+void AppController::reloadBar()
+{
+    if (m_shuttingDown || m_barClosed)
+        return;
+    if (m_bar) {
+        m_bar->unload();
+        m_bar->hide();
+        delete m_bar;
+        m_bar = nullptr;
+    }
+    if (!loadBar()) {
+        if (m_shuttingDown)
+            QCoreApplication::quit();
+        else
+            quitWhenNoWindows();
+        return;
+    }
+    m_bar->show();
+    m_bar->activateWindow();
+    emit barLoaded(m_bar);
+}
+
+void AppController::shutdown()
+{
+    if (m_shuttingDown)
+        return;
+    m_shuttingDown = true;
+    if (m_loading) {
+        // A message of the load is waiting for OK, in an event loop of its
+        // own; before the main loop runs, quit() would not end it. The
+        // message is closed, and the load ends the process as soon as it
+        // returns (see loadBar).
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+        return;
+    }
+    // Nobody is left to answer the messages that are open.
+    const QList<QPointer<QMessageBox>> boxes = m_boxes;
+    for (const QPointer<QMessageBox>& box : boxes)
+        if (box)
+            box->close();
+    if (m_bar)
+        m_bar->unload();
+    QCoreApplication::quit();
+}
+
+void AppController::noteSettingsChanged()
+{
+    if (m_bar && !m_bar->unloaded())
+        m_bar->noteSettingsChanged();
+}
+
+void AppController::trackWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    m_windows << QPointer<QWidget>(window);
+    connect(window, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, &AppController::quitWhenNoWindows); });
+}
+
+void AppController::quitWhenNoWindows()
+{
+    m_windows.removeAll(QPointer<QWidget>());
+    m_boxes.removeAll(QPointer<QMessageBox>());
+    const bool barLoaded = m_bar && !m_bar->unloaded();
+    // A message said at the close is read before the process ends.
+    if (!barLoaded && m_windows.isEmpty() && openMessages().isEmpty()) {
+        m_shuttingDown = true;
+        QCoreApplication::quit();
+    }
+}
+
+}  // namespace tavik

@@ -1,3 +1,0 @@
-target_sources(tavik_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/autostart.cpp
-)

@@ -1,0 +1,220 @@
+#include "core/groupcommands.h"
+
+#include "core/linecodec.h"
+
+namespace tavik::groups {
+
+namespace {
+
+QString refusedMessage(const QString& name)
+{
+    return QStringLiteral("Название группы содержит символы, которые нельзя сохранить в файле групп:\n") + name;
+}
+
+QString failedMessage(const QString& why)
+{
+    return QStringLiteral("Не удалось сохранить изменения групп.\n") + why;
+}
+
+bool validSelection(const GroupState& s)
+{
+    return s.selected >= 0 && s.selected < s.dialogList.size();
+}
+
+void selectLast(GroupState& s)
+{
+    s.selected = static_cast<int>(s.dialogList.size()) - 1;
+}
+
+// A list too short for the group's block gets empty-slot texts first, so
+// that the deletion removes whole blocks and both lists stay in step.
+void padTo(QStringList& list, int count)
+{
+    while (list.size() < count)
+        list << DataFiles::emptySlotText(static_cast<int>(list.size()));
+}
+
+}  // namespace
+
+QString renamePromptText() { return QStringLiteral("Введите новое название для группы"); }
+QString addPromptText() { return QStringLiteral("Введите название для группы"); }
+QString promptTitle() { return QStringLiteral("ВНИМАНИЕ"); }
+QString promptDefaultText() { return QStringLiteral("Группа"); }
+
+QString cleanName(const QString& typed)
+{
+    QString name = typed;
+    name.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    name.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (name.size() > kMaxNameLength)
+        name.truncate(kMaxNameLength);
+    return name;
+}
+
+int copyListItems(const QStringList& source, QStringList& destination)
+{
+    for (const QString& entry : source)
+        destination << entry.left(kMaxNameLength);
+    return static_cast<int>(destination.size());
+}
+
+QString placeholderText(int i)
+{
+    return QString::fromStdString(linecodec::placeholderText(i));
+}
+
+Result renameGroup(GroupState& state, const DataFiles& files, const NamePrompt& prompt)
+{
+    if (!validSelection(state))
+        return {};
+    const QString name = cleanName(prompt ? prompt(renamePromptText(), state.dialogList.at(state.selected)) : QString());
+    if (!name.isEmpty() && !DataFiles::storable(name))
+        return {Outcome::Refused, refusedMessage(name)};
+
+    QStringList list = state.dialogList;
+    if (!name.isEmpty())
+        list[state.selected] = name;
+    // Rewritten also when the answer was empty: the same names again.
+    QString why;
+    if (!files.save(DataFile::Groups, list, &why))
+        return {Outcome::Failed, failedMessage(why)};
+    state.dialogList = list;
+    state.groupNames.clear();
+    copyListItems(state.dialogList, state.groupNames);
+    selectLast(state);
+    return {Outcome::Done, {}};
+}
+
+Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& prompt)
+{
+    if (state.lastGroup >= kMaxGroups - 1)
+        return {};
+    const QString name = cleanName(prompt ? prompt(addPromptText(), promptDefaultText()) : QString());
+    if (name.isEmpty())
+        return {};
+    if (!DataFiles::storable(name))
+        return {Outcome::Refused, refusedMessage(name)};
+
+    QString why;
+    // The new group starts empty. No command writes beyond the last group,
+    // but slot files edited by hand, or written by a build that let a stale
+    // tab make a deleted group current, may hold paths there. Its block is
+    // cleared before the group exists; should that fail part-way, the lists
+    // keep what the files hold and no group is added.
+    const int first = (state.lastGroup + 1) * kSlotsPerGroup;
+    QStringList targets = state.targets;
+    QStringList icons = state.icons;
+    bool cleared = false;
+    for (int k = first; k < first + kSlotsPerGroup; ++k) {
+        if (slotAssigned(entryAt(targets, k)) || slotAssigned(entryAt(icons, k))) {
+            replaceEntry(targets, k, DataFiles::emptySlotText(k));
+            replaceEntry(icons, k, DataFiles::emptySlotText(k));
+            cleared = true;
+        }
+    }
+    if (cleared) {
+        if (!files.save(DataFile::Targets, targets, &why))
+            return {Outcome::Failed, failedMessage(why)};
+        state.targets = targets;
+        if (!files.save(DataFile::Icons, icons, &why))
+            return {Outcome::Failed, failedMessage(why)};
+        state.icons = icons;
+    }
+    if (!files.append(DataFile::Groups, name, &why))
+        return {Outcome::Failed, failedMessage(why)};
+    state.dialogList << name;
+    state.lastGroup = static_cast<std::uint8_t>(state.lastGroup + 1);
+    state.groupNames << name;
+    return {Outcome::Done, {}};
+}
+
+Result deleteGroup(GroupState& state, const DataFiles& files)
+{
+    if (!validSelection(state))
+        return {};
+    const GroupState before = state;
+    GroupState s = state;
+    const int g = s.selected;
+
+    s.currentGroup = g;
+    s.dialogList.removeAt(g);
+    if (s.lastGroup == 0)
+        s.dialogList << QStringLiteral("1");  // one group always remains
+    s.groupNames.clear();
+    copyListItems(s.dialogList, s.groupNames);
+
+    // A file that could not be read is not written at all, so that none of
+    // the three is changed without the others.
+    for (DataFile file : {DataFile::Groups, DataFile::Targets, DataFile::Icons})
+        if (files.isHeldBack(file))
+            return {Outcome::Failed, files.heldBackMessage(file)};
+    QString why;
+    if (!files.save(DataFile::Groups, s.dialogList, &why))
+        return {Outcome::Failed, failedMessage(why)};
+
+    s.selectedButton = 0;
+    const int first = g * kSlotsPerGroup;
+    padTo(s.targets, first + kSlotsPerGroup);
+    padTo(s.icons, first + kSlotsPerGroup);
+    for (int n = 0; n < kSlotsPerGroup; ++n) {
+        s.targets.removeAt(first);
+        s.icons.removeAt(first);
+    }
+    for (int i = 0; i < kSlotsPerGroup; ++i) {
+        s.icons << placeholderText(i);
+        s.targets << placeholderText(i);
+    }
+
+    // A later file that cannot be written puts the earlier ones back, so
+    // that names and buttons stay together. Should that fail too, the list
+    // of that file keeps what the file now holds.
+    auto restoreGroups = [&](QString& message) {
+        QString again;
+        if (files.save(DataFile::Groups, before.dialogList, &again)) {
+            s.dialogList = before.dialogList;
+            s.groupNames = before.groupNames;
+        } else {
+            message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
+            s.selected = static_cast<int>(s.dialogList.size()) - 1;
+        }
+    };
+    if (!files.save(DataFile::Targets, s.targets, &why)) {
+        QString message = failedMessage(why);
+        s.targets = before.targets;
+        s.icons = before.icons;
+        restoreGroups(message);
+        s.currentGroup = before.currentGroup;
+        s.selectedButton = before.selectedButton;
+        if (s.dialogList == before.dialogList)
+            s.selected = before.selected;
+        state = s;
+        return {Outcome::Failed, message};
+    }
+    if (!files.save(DataFile::Icons, s.icons, &why)) {
+        QString message = failedMessage(why);
+        s.icons = before.icons;
+        QString again;
+        if (files.save(DataFile::Targets, before.targets, &again))
+            s.targets = before.targets;
+        else
+            message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
+        restoreGroups(message);
+        s.currentGroup = before.currentGroup;
+        s.selectedButton = before.selectedButton;
+        if (s.dialogList == before.dialogList)
+            s.selected = before.selected;
+        state = s;
+        return {Outcome::Failed, message};
+    }
+
+    if (s.lastGroup >= 1)
+        s.lastGroup = static_cast<std::uint8_t>(s.lastGroup - 1);
+    if (s.currentGroup >= 1)
+        s.currentGroup -= 1;
+    selectLast(s);
+    state = s;
+    return {Outcome::Done, {}};
+}
+
+}  // namespace tavik::groups

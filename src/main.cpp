@@ -1,7 +1,0 @@
-// ALT_X _Tavik-Ledge: a quick-launch bar.
-#include "bar/application.h"
-
-int main(int argc, char** argv)
-{
-    return tavik::runApplication(argc, argv);
-}

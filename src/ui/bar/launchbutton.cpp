@@ -1,0 +1,197 @@
+#include "ui/bar/launchbutton.h"
+
+#include "core/geometry.h"
+#include "ui/plaintext.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace tavik {
+
+LaunchButton::LaunchButton(int index, QWidget* parent) : QAbstractButton(parent), m_index(index)
+{
+    setObjectName(QStringLiteral("launchButton_%1").arg(index));
+    setAcceptDrops(true);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setSizeTwips(m_sizeTw);
+}
+
+void LaunchButton::setFace(const QPixmap& face)
+{
+    m_face = face;
+    update();
+}
+
+void LaunchButton::setName(const QString& name)
+{
+    m_name = name;
+    setToolTip(plainToolTip(name));
+}
+
+void LaunchButton::setSizeTwips(double twips)
+{
+    m_sizeTw = twips;
+    const int px = std::max(1, twipsToPixels(twips));
+    resize(px, px);
+}
+
+void LaunchButton::setPosTwips(double left, double top)
+{
+    m_leftTw = left;
+    m_topTw = top;
+    move(twipsToPixels(left), twipsToPixels(top));
+}
+
+QSize LaunchButton::sizeHint() const
+{
+    return size();
+}
+
+void LaunchButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, Qt::white);
+    if (!m_face.isNull()) {
+        // Centred; what does not fit is clipped.
+        const QSize fs = m_face.deviceIndependentSize().toSize();
+        const int sunk = isDown() ? 1 : 0;
+        // A face made for another screen's ratio is drawn scaled, smoothly.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setClipRect(r.adjusted(2, 2, -2, -2));
+        p.drawPixmap((r.width() - fs.width()) / 2 + sunk, (r.height() - fs.height()) / 2 + sunk, m_face);
+        p.setClipping(false);
+    }
+    // A thin raised (or, while pressed, sunken) bevel.
+    const QColor light(255, 255, 255), mid(160, 160, 160), dark(64, 64, 64);
+    const bool down = isDown();
+    p.setPen(down ? dark : light);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(down ? light : dark);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    p.setPen(mid);
+    const QRect in = r.adjusted(1, 1, -1, -1);
+    if (!down) {
+        p.drawLine(in.bottomLeft(), in.bottomRight());
+        p.drawLine(in.topRight(), in.bottomRight());
+    }
+}
+
+void LaunchButton::mousePressEvent(QMouseEvent* event)
+{
+    emit pressedWith(m_index, event->buttons() | event->button());
+    if (event->button() == Qt::LeftButton)
+        QAbstractButton::mousePressEvent(event);
+    else
+        event->accept();
+}
+
+void LaunchButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click: Qt would press the button again,
+    // and its release would open the target a second time. Users
+    // double-click what they mean to open once.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    emit pressedWith(m_index, event->buttons() | event->button());
+    event->accept();
+}
+
+void LaunchButton::mouseMoveEvent(QMouseEvent* event)
+{
+    emit hovered(m_index);
+    QAbstractButton::mouseMoveEvent(event);
+    // The move ends here: passed on, it reaches the bar's own surface,
+    // which clears the caption this button has just set.
+    event->accept();
+}
+
+namespace {
+
+QStringList localFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (data && data->hasUrls()) {
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+    }
+    return files;
+}
+
+// The action a drag offering these actions is answered with: a copy or a
+// link, never a move (the bar keeps the path; the file must stay where it
+// is); IgnoreAction when the drag offers neither.
+Qt::DropAction answerFor(Qt::DropActions possible, Qt::DropAction proposed)
+{
+    if (proposed == Qt::LinkAction && (possible & Qt::LinkAction))
+        return Qt::LinkAction;
+    if (possible & Qt::CopyAction)
+        return Qt::CopyAction;
+    if (possible & Qt::LinkAction)
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+}  // namespace
+
+bool LaunchButton::answer(QDropEvent* event, bool taken)
+{
+    // The source learns from the answer what became of its data; with a
+    // move it would delete the file, so only a copy or a link is ever
+    // accepted, and only what the bar takes. QDropEvent::setDropAction
+    // would turn an action the source does not offer into the proposed
+    // one (a move, say), hence the check before it.
+    const Qt::DropAction action = answerFor(event->possibleActions(), event->proposedAction());
+    if (!taken || action == Qt::IgnoreAction) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(action);
+    event->accept();
+    return true;
+}
+
+void LaunchButton::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_draggedFiles = localFiles(event->mimeData());
+    dragMoveEvent(event);
+}
+
+void LaunchButton::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Asked again at every move: the slot and the setting may change while
+    // the drag goes on.
+    answer(event, m_drop.wouldTake && m_drop.wouldTake(m_index, m_draggedFiles));
+}
+
+void LaunchButton::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_draggedFiles.clear();
+    QAbstractButton::dragLeaveEvent(event);
+}
+
+void LaunchButton::dropEvent(QDropEvent* event)
+{
+    m_draggedFiles.clear();
+    const QStringList files = localFiles(event->mimeData());
+    const bool possible = answerFor(event->possibleActions(), event->proposedAction()) != Qt::IgnoreAction;
+    const bool taken = possible && m_drop.take && m_drop.take(m_index, files);
+    answer(event, taken);
+}
+
+}  // namespace tavik

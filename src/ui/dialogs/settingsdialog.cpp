@@ -1,0 +1,524 @@
+#include "ui/dialogs/settingsdialog.h"
+
+#include "app/appcontroller.h"
+#include "core/startupentry.h"
+#include "ui/bar/barwindow.h"
+#include "core/geometry.h"
+#include "ui/bar/launchbutton.h"
+#include "core/buttongrid.h"
+#include "ui/dialogs/messagebox.h"
+#include "core/settingslogic.h"
+#include "ui/bar/tabstrip.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace tavik {
+
+namespace {
+
+using settingsdialog::Range;
+
+const QColor kDialogColour(128, 128, 128);
+const QColor kLabelText(255, 255, 0);
+
+int px(double twips)
+{
+    return twipsToPixels(twips);
+}
+
+QFont sansSerif(double points, bool bold)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(AppController& controller)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      m_controller(controller),
+      m_bar(controller.bar())
+{
+    setObjectName(QStringLiteral("settingsDialog"));
+    setWindowTitle(QStringLiteral("Настройки программы"));
+    setModal(false);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kDialogColour);
+    setPalette(pal);
+    setFont(sansSerif(8.25, false));
+    if (m_bar)
+        setWindowIcon(m_bar->windowIcon());
+    m_prompt = [this](const QString& text, const QString& defaultText) { return askName(this, text, defaultText); };
+    m_fit.setRefitFunction([this] { fitOuterSize(); });
+    buildControls();
+    fitControls();
+    if (m_bar)
+        connect(m_bar, &BarWindow::groupListChanged, this, &SettingsDialog::showGroupFile);
+}
+
+SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::buildControls()
+{
+    auto label = [this](const char* name, const QString& text, double x, double y, const QFont& font) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(font);
+        QPalette lp = l->palette();
+        lp.setColor(QPalette::WindowText, kLabelText);
+        l->setPalette(lp);
+        l->move(px(x), px(y));
+        l->adjustSize();
+        m_fit.add(l, QRect(l->pos(), QSize()));  // sizes itself
+        return l;
+    };
+    auto scrollBar = [this](const char* name, const Range& r, double x, double y) {
+        auto* s = new QScrollBar(Qt::Horizontal, this);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(r.minimum, r.maximum);
+        s->setSingleStep(r.smallStep);
+        s->setPageStep(r.largeStep);
+        s->setValue(r.initial);
+        s->setGeometry(px(x), px(y), px(1245), px(285));
+        m_fit.add(s);
+        return s;
+    };
+    auto checkBox = [this](const char* name, double x, double y) {
+        auto* c = new QCheckBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setGeometry(px(x), px(y), px(225), px(255));
+        m_fit.add(c);
+        return c;
+    };
+    auto button = [this](const char* name, const QString& text, double x, double y, double h) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setGeometry(px(x), px(y), px(1905), px(h));
+        m_fit.add(b);
+        return b;
+    };
+
+    const QFont small = sansSerif(8.25, true);
+    const QFont big = sansSerif(18, true);
+    const QFont plain = sansSerif(8.25, false);
+
+    label("buttonSizeCaption", QStringLiteral("Размер кнопок"), 60, 120, small);
+    m_sizeBar = scrollBar("buttonSizeScroll", settingsdialog::kButtonSize, 150, 420);
+    m_sizeLabel = label("buttonSizeValue", QStringLiteral("2"), 1410, 450, sansSerif(9.75, true));
+    m_sizeLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_sizeLabel->setGeometry(px(1410), px(450), px(795), px(255));
+    m_fit.setDesign(m_sizeLabel, m_sizeLabel->geometry());
+
+    label("buttonCountCaption", QStringLiteral("Количество кнопок"), 60, 930, small);
+    m_countBar = scrollBar("buttonCountScroll", settingsdialog::kButtonCount, 150, 1230);
+    m_countLabel = label("buttonCountValue", QStringLiteral("5"), 1680, 1140, big);
+    m_countLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    label("opacityCaption", QStringLiteral("Видимость  формы"), 60, 1680, small);
+    m_opacityBar = scrollBar("opacityScroll", settingsdialog::kOpacity, 150, 1980);
+    m_opacityLabel = label("opacityValue", QStringLiteral("5"), 1680, 1890, big);
+
+    label("groupsCaption", QStringLiteral("Группы"), 3360, 60, sansSerif(12, true));
+    m_groupList = new QListWidget(this);
+    m_groupList->setObjectName(QStringLiteral("groupList"));
+    m_groupList->setSortingEnabled(false);
+    m_groupList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_groupList->setGeometry(px(2910), px(390), px(1905), px(1425));
+    m_fit.add(m_groupList);
+
+    m_renameButton = button("renameGroupButton", QStringLiteral("Переименовать группу"), 4920, 390, 375);
+    m_addButton = button("addGroupButton", QStringLiteral("Добавить группу"), 4920, 960, 345);
+    m_deleteButton = button("deleteGroupButton", QStringLiteral("Удалить группу"), 4920, 1500, 345);
+
+    label("autoStartCaption", QStringLiteral("Поместить в автозагрузку"), 540, 2760, plain);
+    m_autoStartBox = checkBox("autoStartCheck", 2760, 2760);
+    label("onTopCaption", QStringLiteral("Назначить поверх окон"), 3510, 2760, plain);
+    m_onTopBox = checkBox("onTopCheck", 5730, 2760);
+    QLabel* replaceCaption = label("replaceOnDropCaption",
+                                   QStringLiteral("Разрешить автоматическую замену, при перетаскивании на кнопку, "
+                                                  "пути и иконки  на новые, даже если там уже место было занято."),
+                                   600, 3150, plain);
+    replaceCaption->setWordWrap(true);
+    replaceCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    replaceCaption->setGeometry(px(600), px(3150), px(4620), px(675));
+    m_fit.setDesign(replaceCaption, replaceCaption->geometry());
+    m_replaceBox = checkBox("replaceOnDropCheck", 5730, 3270);
+
+    connect(m_sizeBar, &QScrollBar::valueChanged, this, &SettingsDialog::onSizeChanged);
+    connect(m_countBar, &QScrollBar::valueChanged, this, &SettingsDialog::onCountChanged);
+    connect(m_opacityBar, &QScrollBar::valueChanged, this, &SettingsDialog::onOpacityChanged);
+    connect(m_onTopBox, &QCheckBox::toggled, this,
+            [this](bool on) { m_controller.state().onTop = on ? 1 : 0; });
+    connect(m_autoStartBox, &QCheckBox::toggled, this,
+            [this](bool on) { m_controller.state().autoStart = on ? 1 : 0; });
+    connect(m_replaceBox, &QCheckBox::toggled, this,
+            [this](bool on) { m_controller.state().replaceOnDrop = on ? 1 : 0; });
+    // Queued: the name prompt waits for the user in an event loop of its
+    // own, which must not run inside the button's mouse handler.
+    connect(m_renameButton, &QPushButton::clicked, this, &SettingsDialog::renameGroup, Qt::QueuedConnection);
+    connect(m_addButton, &QPushButton::clicked, this, &SettingsDialog::addGroup, Qt::QueuedConnection);
+    connect(m_deleteButton, &QPushButton::clicked, this, &SettingsDialog::deleteGroup, Qt::QueuedConnection);
+    connect(m_groupList, &QListWidget::itemSelectionChanged, this, &SettingsDialog::updateGroupButtons);
+    // What changes here is saved a second later, as the bar's own changes
+    // are; the closing of the dialog saves it all again.
+    for (QScrollBar* bar : {m_sizeBar, m_countBar, m_opacityBar})
+        connect(bar, &QScrollBar::valueChanged, &m_controller, &AppController::noteSettingsChanged);
+    for (QCheckBox* box : {m_onTopBox, m_autoStartBox, m_replaceBox})
+        connect(box, &QCheckBox::toggled, &m_controller, &AppController::noteSettingsChanged);
+}
+
+void SettingsDialog::addExtraControl(QWidget* control, double x, double y, double width, double height)
+{
+    control->setParent(this);
+    control->setGeometry(px(x), px(y), px(width), px(height));
+    m_fit.add(control);
+    fitControls();
+    control->show();
+}
+
+// --- Size --------------------------------------------------------------------
+
+void SettingsDialog::fitOuterSize()
+{
+    // The window is designed by its outer size; the inner size follows from
+    // the frame the window manager puts around it (none until it is shown),
+    // and grows where the controls need more.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    if (frame.width() < 0 || frame.height() < 0)
+        return;
+    const QSize inner =
+        m_fit.innerSize(QSize(px(kOuterWidthTw) - frame.width(), px(kOuterHeightTw) - frame.height()));
+    if (minimumSize() != inner || maximumSize() != inner || size() != inner)
+        setFixedSize(inner);
+}
+
+void SettingsDialog::fitControls()
+{
+    m_fit.fit();
+    fitOuterSize();
+}
+
+void SettingsDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fitOuterSize();
+}
+
+void SettingsDialog::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    fitOuterSize();
+}
+
+// --- Opening -----------------------------------------------------------------
+
+BarWindow* SettingsDialog::liveBar() const
+{
+    BarWindow* bar = m_bar.data();
+    return bar && !bar->unloaded() ? bar : nullptr;
+}
+
+void SettingsDialog::load()
+{
+    // 1. Topmost, as soon as there is a native window.
+    if (!m_topmostSet) {
+        m_topmostSet = true;
+        m_controller.platform().setTopmost(static_cast<NativeWindow>(winId()), true);
+    }
+    const SettingsState& st = m_controller.state();
+    BarWindow* bar = liveBar();
+    // Each setting goes through its bar's range; a bar moved here runs the
+    // bar's change handling, one left where it is runs nothing.
+    // 2.
+    m_countBar->setValue(settingsdialog::clampToRange(settingsdialog::kButtonCount, st.buttonCount));
+    // 3.
+    if (bar)
+        m_sizeBar->setValue(settingsdialog::clampToRange(settingsdialog::kButtonSize, bar->buttonWidthTw()));
+    // The group list.
+    showGroupFile();
+    // 5.
+    m_onTopBox->setChecked(st.onTop == 1);
+    m_autoStartBox->setChecked(st.autoStart == 1);
+    m_replaceBox->setChecked(st.replaceOnDrop == 1);
+    // 6.
+    m_opacityBar->setValue(settingsdialog::clampToRange(settingsdialog::kOpacity, st.opacity));
+    // 7. The labels, also where a bar did not move.
+    m_sizeLabel->setText(settingsdialog::sizeText(bar ? bar->buttonWidthTw() : m_sizeBar->value()));
+    m_countLabel->setText(settingsdialog::countText(m_countBar->value()));
+    m_countLabel->adjustSize();
+    m_opacityLabel->setText(settingsdialog::percentText(m_opacityBar->value()));
+    m_opacityLabel->adjustSize();
+    fitControls();
+}
+
+void SettingsDialog::showGroupFile()
+{
+    // The group list from the group file; should the file have gone, the
+    // bar's names stand in (the next group command writes the file again).
+    BarWindow* bar = liveBar();
+    QStringList names;
+    if (bar && !DataFiles::readDataFile(bar->dataFiles().path(DataFile::Groups), names))
+        names = bar->groupNames();
+    setListEntries(names, -1);
+}
+
+// --- The bars ----------------------------------------------------------------
+
+void SettingsDialog::onSizeChanged(int value)
+{
+    BarWindow* bar = liveBar();
+    if (!bar)
+        return;
+    // The faces are painted again, at the new size, when the bar is rebuilt.
+    for (int i = 0; i < kButtonCount; ++i)
+        if (LaunchButton* b = bar->button(i))
+            b->setFace(bar->emptyPixmap());
+    bar->button(0)->setSizeTwips(value);
+    bar->layoutButtons();
+    m_sizeLabel->setText(settingsdialog::sizeText(bar->buttonWidthTw()));
+    fitControls();
+}
+
+void SettingsDialog::onCountChanged(int value)
+{
+    m_countLabel->setText(settingsdialog::countText(value));
+    fitControls();
+    m_controller.state().buttonCount = static_cast<std::uint8_t>(value);
+    BarWindow* bar = liveBar();
+    if (!bar)
+        return;
+    bar->layoutButtons();
+    bar->startSnap();
+}
+
+void SettingsDialog::onOpacityChanged(int value)
+{
+    BarWindow* bar = liveBar();
+    if (bar)
+        bar->applyOpacity(static_cast<std::uint8_t>(value));
+    m_opacityLabel->setText(settingsdialog::percentText(value));
+    fitControls();
+    m_controller.state().opacity = static_cast<std::uint8_t>(value);
+}
+
+// --- Groups ------------------------------------------------------------------
+
+QString SettingsDialog::askName(QWidget* parent, const QString& promptText, const QString& defaultText)
+{
+    QInputDialog box(parent);
+    box.setObjectName(QStringLiteral("NamePrompt"));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(groups::promptTitle());
+    box.setLabelText(promptText);
+    box.setTextValue(defaultText);
+    box.setOkButtonText(okButtonText());
+    box.setCancelButtonText(cancelButtonText());
+    // The box's outer top left corner goes there. The window manager places
+    // the inside of a new window where it is asked to; the box's frame will
+    // be like that of the window it belongs to, so the inside goes that much
+    // further in.
+    const QPoint corner(px(groups::kPromptLeftTw), px(groups::kPromptTopTw));
+    QPoint frameOffset;
+    if (parent && parent->window()->isVisible())
+        frameOffset = parent->window()->geometry().topLeft() - parent->window()->frameGeometry().topLeft();
+    box.move(corner + frameOffset);
+    if (box.exec() != QDialog::Accepted)
+        return {};
+    return box.textValue();
+}
+
+int SettingsDialog::selectedRow() const
+{
+    const QList<QListWidgetItem*> items = m_groupList->selectedItems();
+    return items.isEmpty() ? -1 : m_groupList->row(items.first());
+}
+
+QStringList SettingsDialog::listEntries() const
+{
+    QStringList entries;
+    for (int i = 0; i < m_groupList->count(); ++i)
+        entries << m_groupList->item(i)->text();
+    return entries;
+}
+
+void SettingsDialog::setListEntries(const QStringList& entries, int selected)
+{
+    m_groupList->clear();
+    m_groupList->addItems(entries);
+    if (selected >= 0 && selected < m_groupList->count())
+        m_groupList->setCurrentRow(selected);
+    else
+        m_groupList->clearSelection();
+    updateGroupButtons();
+}
+
+void SettingsDialog::updateGroupButtons()
+{
+    // Without a bar (closing it closes this dialog too) nothing is to be changed.
+    if (!liveBar())
+        return;
+    const bool selected = selectedRow() >= 0;
+    m_renameButton->setEnabled(selected);
+    m_deleteButton->setEnabled(selected);
+    const bool room = m_controller.state().lastGroup < groups::kMaxGroups - 1;
+    m_addButton->setEnabled(room);
+    m_addButton->setToolTip(room ? QString() : QStringLiteral("Можно создать не больше 10 групп"));
+}
+
+void SettingsDialog::renameGroup()
+{
+    runGroupCommand(Command::Rename);
+}
+
+void SettingsDialog::addGroup()
+{
+    runGroupCommand(Command::Add);
+}
+
+void SettingsDialog::deleteGroup()
+{
+    runGroupCommand(Command::Delete);
+}
+
+void SettingsDialog::runGroupCommand(Command command)
+{
+    BarWindow* bar = liveBar();
+    if (!bar)
+        return;
+    const bool groupsHeldBack = bar->dataFiles().isHeldBack(DataFile::Groups);
+    if (command == Command::Delete ? !bar->mayChange({DataFile::Groups, DataFile::Targets, DataFile::Icons})
+                                   : !bar->mayChange({DataFile::Groups}))
+        return;
+    // The group file has just been read again: the list shows its names.
+    if (groupsHeldBack)
+        setListEntries(bar->groupNames(), selectedRow());
+    SettingsState& st = m_controller.state();
+    groups::GroupState gs;
+    gs.dialogList = listEntries();
+    gs.selected = selectedRow();
+    gs.groupNames = bar->groupNames();
+    gs.targets = bar->targets();
+    gs.icons = bar->icons();
+    gs.lastGroup = st.lastGroup;
+    gs.currentGroup = st.currentGroup;
+    gs.selectedButton = bar->selectedButton();
+    const DataFiles files = bar->dataFiles();
+
+    // What a deletion takes, so that it can be given back.
+    const int deleted = gs.selected;
+    QStringList deletedTargets, deletedIcons;
+    UndoLog::Snapshot before;
+    if (command == Command::Delete && deleted >= 0 && deleted < gs.dialogList.size()) {
+        for (int k = deleted * kSlotsPerGroup; k < (deleted + 1) * kSlotsPerGroup; ++k) {
+            deletedTargets << (k < gs.targets.size() ? gs.targets.at(k) : DataFiles::emptySlotText(k));
+            deletedIcons << (k < gs.icons.size() ? gs.icons.at(k) : DataFiles::emptySlotText(k));
+        }
+        before = UndoLog::snapshot(files);
+    }
+    const QString deletedName = deletedTargets.isEmpty() ? QString() : gs.dialogList.at(deleted);
+    const bool onlyGroup = gs.lastGroup == 0;
+
+    groups::Result result;
+    switch (command) {
+    case Command::Rename: result = groups::renameGroup(gs, files, m_prompt); break;
+    case Command::Add: result = groups::addGroup(gs, files, m_prompt); break;
+    case Command::Delete: result = groups::deleteGroup(gs, files); break;
+    }
+    if (result.outcome == groups::Outcome::Nothing)
+        return;
+    if (result.outcome == groups::Outcome::Done) {
+        if (command == Command::Delete)
+            m_controller.undoLog().groupDeleted(deleted, deletedName, deletedTargets, deletedIcons, onlyGroup,
+                                                before, UndoLog::snapshot(files));
+        else if (command == Command::Add)
+            m_controller.undoLog().groupAdded();
+    }
+
+    // The prompt waited for the user; take the bar as it is now.
+    bar = liveBar();
+    const int previousSelection = selectedRow();
+    setListEntries(gs.dialogList, command == Command::Add ? previousSelection : gs.selected);
+    st.lastGroup = gs.lastGroup;
+    st.currentGroup = gs.currentGroup;
+    m_controller.noteSettingsChanged();
+    updateGroupButtons();
+    if (bar) {
+        bar->groupNames() = gs.groupNames;
+        bar->targets() = gs.targets;
+        bar->icons() = gs.icons;
+        bar->setSelectedButton(gs.selectedButton);
+    }
+    if (result.outcome != groups::Outcome::Done) {
+        m_controller.message(QMessageBox::Warning, QStringLiteral("Настройки программы"), result.message);
+        return;
+    }
+    if (!bar)
+        return;
+    if (command == Command::Add) {
+        bar->groupsChanged();
+        bar->showBar();
+    } else {
+        bar->showBar();
+        bar->groupsChanged();
+    }
+}
+
+// --- Closing -----------------------------------------------------------------
+
+void SettingsDialog::reject()
+{
+    close();
+}
+
+void SettingsDialog::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (m_closing)
+        return;
+    m_closing = true;
+    // A cleared "Поместить в автозагрузку" takes the start-up entry away.
+    if (!m_autoStartBox->isChecked())
+        removeStartupLink(m_controller.platform(), m_controller.paths().programFolder,
+                          m_controller.paths().executablePath);
+    // Out of the way first: what the new bar has to say must not belong to
+    // a window that is going.
+    hide();
+    // Every setting takes effect by unloading the bar (which saves them) and
+    // loading it again.
+    m_controller.reloadBar();
+}
+
+// --- Opening from the menu ---------------------------------------------------
+
+SettingsDialog* openSettingsDialog(AppController& controller)
+{
+    static QPointer<SettingsDialog> open;
+    if (open) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* dialog = new SettingsDialog(controller);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    controller.trackWindow(dialog);
+    open = dialog;
+    dialog->load();
+    dialog->show();
+    return dialog;
+}
+
+}  // namespace tavik
