@@ -139,6 +139,10 @@ QString DataFiles::journalPath() const
 
 QString DataFiles::journalHeldMessage(DataFile file) const
 {
+    if (m_journal->why.isEmpty())
+        return QStringLiteral("Изменение не сохранено: файл %1 изменился с тех пор, как был прочитан. Он будет "
+                              "прочитан заново; повторите изменение.")
+            .arg(QDir::toNativeSeparators(path(file)));
     return QStringLiteral("Изменение не сохранено: прошлое изменение файла %1 вместе с другими файлами данных "
                           "не удалось довести до конца, и новое смешалось бы с ним. Изменения снова станут "
                           "возможны, когда прошлое будет завершено.\n%2")
@@ -207,20 +211,21 @@ bool DataFiles::settleJournal(bool atLoad, QString* error) const
             if (isNew[i])
                 continue;
             const QString p = path(e.file);
-            QString why;
+            QString failure;  // the file and why
             const QFileInfo info(p);
             if (info.exists() && !info.isFile()) {
-                bytes(e.file, &why);  // says what it is
-            } else if (writeFileAtomically(p, e.now, &why)) {
+                bytes(e.file, &failure);  // says what stands there
+            } else if (QString why; writeFileAtomically(p, e.now, &why)) {
                 completed.push_back(e.file);
                 continue;
+            } else {
+                failure = describe(p, why);
             }
             // Its files wait for it (readAgain tries again, as does the
             // next load).
             for (const journal::Entry& n : *entries)
                 m_journal->held[index(n.file)] = true;
-            m_journal->why =
-                QStringLiteral("Прошлое изменение файлов данных не удалось довести до конца.\n") + describe(p, why);
+            m_journal->why = QStringLiteral("Прошлое изменение файлов данных не удалось довести до конца.\n") + failure;
             if (error)
                 *error = m_journal->why;
             return false;
@@ -237,12 +242,12 @@ bool DataFiles::settleJournal(bool atLoad, QString* error) const
                           .arg(QDir::toNativeSeparators(jpath), describe(jpath, why)),
                       {});
     }
-    if (!atLoad) {
-        // The lists in memory are older than the completed files.
-        for (DataFile file : completed) {
+    if (!atLoad && !completed.empty()) {
+        // The lists in memory are older than the completed files: they are
+        // read again before anything is written from them.
+        for (DataFile file : completed)
             m_journal->held[index(file)] = true;
-            m_journal->why = QStringLiteral("Файл изменился и будет прочитан заново.");
-        }
+        m_journal->why.clear();
     }
     return true;
 }

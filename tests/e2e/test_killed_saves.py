@@ -32,7 +32,7 @@ ROWS = [("linkat", 1, JOURNAL), ("rename", 1, "Log3.DTQ"), ("rename", 2, "Log.DT
 def killed_at(trace):
     """The file named last by the call the kill stopped (its result "?")."""
     for line in reversed(trace.splitlines()):
-        m = re.match(r'^\d+ \w+\((.*)\) += \?$', line)
+        m = re.match(r'^(?:\[pid +\d+\] |\d+ )?\w+\((.*)\) += \?$', line)
         if m:
             paths = re.findall(r'"([^"]*)"', m.group(1))
             return os.path.basename(paths[-1]) if paths else None
@@ -86,23 +86,28 @@ class KilledSave(harness.BarTestCase):
                 out[name] = harness.data_lines(f.read())
         return out
 
-    def delete_first_group_under(self, bar, syscall, when, log):
+    def delete_first_group_under(self, bar, syscall, when):
         """Opens the settings dialog, selects the first group, attaches
-        strace to the bar and clicks "Удалить группу"."""
+        strace to the bar and clicks "Удалить группу"; what strace saw (it
+        writes to its standard error unbuffered, so a trace is whole
+        however strace ends), or None when it cannot attach."""
         dialog = self.open_settings(bar)
         self.click_in(dialog, FIRST_GROUP_ROW)
         traced = ["rename", "renameat", "renameat2", "linkat", "unlink", "unlinkat"]
         tracer = self.session.spawn(
-            ["strace", "-f", "-p", str(bar.pid), "-o", log, "-e", "trace=" + ",".join(traced),
+            ["strace", "-f", "-p", str(bar.pid), "-e", "trace=" + ",".join(traced),
              "-e", "inject=%s:signal=KILL:when=%d" % (syscall, when)], name="strace")
+        # Attached to every thread of the bar.
         self.wait_until(lambda: "attached" in tracer.stderr() or not tracer.running(), message="strace to attach")
         if not tracer.running():
-            return "strace could not attach: " + tracer.stderr().strip()
+            self.skip_reason = "strace could not attach: " + tracer.stderr().strip()
+            return None
         self.click_in(dialog, DELETE_BUTTON)
         self.wait_until(lambda: not bar.proc.running(), message="the bar to be killed")
-        self.assertEqual(bar.proc.returncode(), -signal.SIGKILL)
         self.wait_until(lambda: not tracer.running(), message="strace to end")
-        return None
+        trace = tracer.stderr()
+        self.assertEqual(bar.proc.returncode(), -signal.SIGKILL, trace)
+        return trace
 
     def test_group_deletion_killed_at_each_step(self):
         why = self.strace_usable()
@@ -126,12 +131,9 @@ class KilledSave(harness.BarTestCase):
         again = None
         try:
             bar.wait_rest()
-            log = os.path.join(self.session.root, "strace-%s-%d.log" % (syscall, when))
-            problem = self.delete_first_group_under(bar, syscall, when, log)
-            if problem:
-                return problem
-            with open(log, encoding="utf-8", errors="replace") as f:
-                trace = f.read()
+            trace = self.delete_first_group_under(bar, syscall, when)
+            if trace is None:
+                return self.skip_reason
             self.assertEqual(killed_at(trace), name, "killed at %s #%d:\n%s" % (syscall, when, trace))
             # Started again: one state or the other, and only the files.
             again = self.start_bar(program_folder=folder)
