@@ -262,6 +262,14 @@ void TogetherTest::failingStep()
         QVERIFY2(same.readAgain(t.changes.front().file, list, &error), qPrintable(error));
         QCOMPARE(agreementName(agreement(filesIn(files), t.before, after)), agreementName(Agreement::After));
         QVERIFY(!same.isHeldBack(t.changes.front().file));
+        // The others are read again before anything is written to them.
+        for (const DataChange& c : t.changes) {
+            if (c.file == t.changes.front().file || after[std::size_t(c.file)] == t.before[std::size_t(c.file)])
+                continue;
+            QVERIFY(files.isHeldBack(c.file));
+            QVERIFY2(files.heldBackMessage(c.file).contains(QStringLiteral("будет прочитан заново")),
+                     qPrintable(files.heldBackMessage(c.file)));
+        }
     }
     // The next load finds the state the change was said to leave, and
     // nothing beside the files.
