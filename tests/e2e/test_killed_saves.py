@@ -1,15 +1,16 @@
 """The real bar killed while it saves a group deletion ("Удалить группу" in
-the settings dialog): strace, attached to the running bar, kills it with
-SIGKILL as it enters the N-th rename (or the link that puts the journal in
-place, or the removal of the journal). Started again, the bar finds the
-three data files all as they were or all as the deletion leaves them, and
-nothing else beside them."""
+the settings dialog) or a drop: strace, attached to the running bar, kills
+it with SIGKILL as it enters the N-th rename (or the link that puts the
+journal in place, or the removal of the journal). Started again, the bar
+finds the data files all as they were or all as the change leaves them,
+and nothing else beside them."""
 
 import os
 import re
 import shutil
 import signal
 import subprocess
+import unittest
 
 import harness
 
@@ -93,21 +94,7 @@ class KilledSave(harness.BarTestCase):
         however strace ends), or None when it cannot attach."""
         dialog = self.open_settings(bar)
         self.click_in(dialog, FIRST_GROUP_ROW)
-        traced = ["rename", "renameat", "renameat2", "linkat", "unlink", "unlinkat"]
-        tracer = self.session.spawn(
-            ["strace", "-f", "-p", str(bar.pid), "-e", "trace=" + ",".join(traced),
-             "-e", "inject=%s:signal=KILL:when=%d" % (syscall, when)], name="strace")
-        # Attached to every thread of the bar.
-        self.wait_until(lambda: "attached" in tracer.stderr() or not tracer.running(), message="strace to attach")
-        if not tracer.running():
-            self.skip_reason = "strace could not attach: " + tracer.stderr().strip()
-            return None
-        self.click_in(dialog, DELETE_BUTTON)
-        self.wait_until(lambda: not bar.proc.running(), message="the bar to be killed")
-        self.wait_until(lambda: not tracer.running(), message="strace to end")
-        trace = tracer.stderr()
-        self.assertEqual(bar.proc.returncode(), -signal.SIGKILL, trace)
-        return trace
+        return self.traced(bar, syscall, when, lambda: self.click_in(dialog, DELETE_BUTTON))
 
     def test_group_deletion_killed_at_each_step(self):
         why = self.strace_usable()
@@ -125,13 +112,60 @@ class KilledSave(harness.BarTestCase):
                     print("SKIPPED: e2e_killed_saves: " + problem)
                     return
 
-    def kill_and_start_again(self, syscall, when, name, before, after):
+    @unittest.expectedFailure
+    def test_drop_killed_at_each_rename(self):
+        """The drop still saves Log.DTQ and Log2.DTQ one after the other
+        (BarWindow::dropFiles); killed at the second rename it leaves the
+        button's target without its picture. Once the drop writes them
+        together this passes, and the decorator goes."""
+        why = self.strace_usable()
+        if why:
+            print("SKIPPED: e2e_killed_saves: " + why)
+            self.skipTest(why)
+        fresh = [" %d " % k for k in range(SLOTS)]
+        before = {"Log.DTQ": fresh, "Log2.DTQ": fresh, "Log3.DTQ": ["Группа-1"]}
+        doc = os.path.join(self.session.root, "отчёт.txt")
+        with open(doc, "w") as f:
+            f.write("text\n")
+        dropped = [doc if k == 2 else line for k, line in enumerate(fresh)]
+        after = {"Log.DTQ": dropped, "Log2.DTQ": dropped, "Log3.DTQ": ["Группа-1"]}
+        self.settings.write({"Left": "6000", "Top": "4500"})
+
+        def drop(bar, syscall, when):
+            return self.traced(bar, syscall, when, lambda: self.drop(bar, 2, doc))
+        for syscall, when, name in [("rename", 1, "Log.DTQ"), ("rename", 2, "Log2.DTQ")]:
+            with self.subTest(syscall=syscall, when=when):
+                problem = self.kill_and_start_again(syscall, when, name, before, after, change=drop)
+                if problem:
+                    raise AssertionError(problem)
+
+    def traced(self, bar, syscall, when, act):
+        """Attaches strace to the bar, does act() and waits for the kill;
+        what strace saw (see delete_first_group_under)."""
+        traced = ["rename", "renameat", "renameat2", "linkat", "unlink", "unlinkat"]
+        tracer = self.session.spawn(
+            ["strace", "-f", "-p", str(bar.pid), "-e", "trace=" + ",".join(traced),
+             "-e", "inject=%s:signal=KILL:when=%d" % (syscall, when)], name="strace")
+        self.wait_until(lambda: "attached" in tracer.stderr() or not tracer.running(), message="strace to attach")
+        if not tracer.running():
+            self.skip_reason = "strace could not attach: " + tracer.stderr().strip()
+            return None
+        source = act()
+        self.wait_until(lambda: not bar.proc.running(), message="the bar to be killed")
+        if source:
+            source.stop()
+        self.wait_until(lambda: not tracer.running(), message="strace to end")
+        trace = tracer.stderr()
+        self.assertEqual(bar.proc.returncode(), -signal.SIGKILL, trace)
+        return trace
+
+    def kill_and_start_again(self, syscall, when, name, before, after, change=None):
         folder = self.start_with_files(before)
         bar = self.start_bar(program_folder=folder)
         again = None
         try:
             bar.wait_rest()
-            trace = self.delete_first_group_under(bar, syscall, when)
+            trace = (change or self.delete_first_group_under)(bar, syscall, when)
             if trace is None:
                 return self.skip_reason
             self.assertEqual(killed_at(trace), name, "killed at %s #%d:\n%s" % (syscall, when, trace))
@@ -139,9 +173,11 @@ class KilledSave(harness.BarTestCase):
             again = self.start_bar(program_folder=folder)
             again.wait_rest()
             now = self.data(folder)
+            # Each file the change touches.
             state = {name: "as before" if now[name] == before[name] else
-                     "deleted" if now[name] == after[name] else "neither" for name in now}
-            self.assertIn(set(state.values()), ({"as before"}, {"deleted"}),
+                     "changed" if now[name] == after[name] else "neither"
+                     for name in now if before[name] != after[name]}
+            self.assertIn(set(state.values()), ({"as before"}, {"changed"}),
                           "killed at %s #%d: %s (groups %r)\n%s" % (syscall, when, state, now["Log3.DTQ"], trace))
             stray = sorted(set(os.listdir(folder)) - {"tavik-ledge", "Log.DTQ", "Log2.DTQ", "Log3.DTQ",
                                                         "Skin", "Icon"})
