@@ -10,3 +10,12 @@ endif()
 tavik_add_qtest(NAME layout_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/layout_test.cpp LIBS tavik_core)
 # Giving back the last clear and the last group deletion, on real files.
 tavik_add_qtest(NAME undo_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/undo_test.cpp LIBS tavik_core)
+# Changes of several data files written together: failures and kills at
+# every step, a journal left by a killed process, hostile journals, and the
+# commands that change more than one file.
+tavik_add_qtest(NAME datafiles_together_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/datafiles_together_test.cpp
+                LIBS tavik_core)
+tavik_add_qtest(NAME datafiles_journal_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/datafiles_journal_test.cpp
+                LIBS tavik_core)
+tavik_add_qtest(NAME killed_commands_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/killed_commands_test.cpp
+                LIBS tavik_core)

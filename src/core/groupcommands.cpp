@@ -113,16 +113,16 @@ Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& pro
             cleared = true;
         }
     }
-    if (cleared) {
-        if (!files.save(DataFile::Targets, targets, &why))
-            return {Outcome::Failed, failedMessage(why)};
-        state.targets = targets;
-        if (!files.save(DataFile::Icons, icons, &why))
-            return {Outcome::Failed, failedMessage(why)};
-        state.icons = icons;
-    }
-    if (!files.append(DataFile::Groups, name, &why))
+    // The cleared block and the new name are written together.
+    const bool saved = cleared ? files.writeTogether({DataChange::entriesOf(DataFile::Targets, targets),
+                                                      DataChange::entriesOf(DataFile::Icons, icons),
+                                                      DataChange::appending(DataFile::Groups, name)},
+                                                     &why)
+                               : files.append(DataFile::Groups, name, &why);
+    if (!saved)
         return {Outcome::Failed, failedMessage(why)};
+    state.targets = targets;
+    state.icons = icons;
     state.dialogList << name;
     state.lastGroup = static_cast<std::uint8_t>(state.lastGroup + 1);
     state.groupNames << name;
@@ -133,7 +133,6 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
 {
     if (!validSelection(state))
         return {};
-    const GroupState before = state;
     GroupState s = state;
     const int g = s.selected;
 
@@ -149,10 +148,6 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
     for (DataFile file : {DataFile::Groups, DataFile::Targets, DataFile::Icons})
         if (files.isHeldBack(file))
             return {Outcome::Failed, files.heldBackMessage(file)};
-    QString why;
-    if (!files.save(DataFile::Groups, s.dialogList, &why))
-        return {Outcome::Failed, failedMessage(why)};
-
     s.selectedButton = 0;
     const int first = g * kSlotsPerGroup;
     padTo(s.targets, first + kSlotsPerGroup);
@@ -166,47 +161,14 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
         s.targets << placeholderText(i);
     }
 
-    // A later file that cannot be written puts the earlier ones back, so
-    // that names and buttons stay together. Should that fail too, the list
-    // of that file keeps what the file now holds.
-    auto restoreGroups = [&](QString& message) {
-        QString again;
-        if (files.save(DataFile::Groups, before.dialogList, &again)) {
-            s.dialogList = before.dialogList;
-            s.groupNames = before.groupNames;
-        } else {
-            message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
-            s.selected = static_cast<int>(s.dialogList.size()) - 1;
-        }
-    };
-    if (!files.save(DataFile::Targets, s.targets, &why)) {
-        QString message = failedMessage(why);
-        s.targets = before.targets;
-        s.icons = before.icons;
-        restoreGroups(message);
-        s.currentGroup = before.currentGroup;
-        s.selectedButton = before.selectedButton;
-        if (s.dialogList == before.dialogList)
-            s.selected = before.selected;
-        state = s;
-        return {Outcome::Failed, message};
-    }
-    if (!files.save(DataFile::Icons, s.icons, &why)) {
-        QString message = failedMessage(why);
-        s.icons = before.icons;
-        QString again;
-        if (files.save(DataFile::Targets, before.targets, &again))
-            s.targets = before.targets;
-        else
-            message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
-        restoreGroups(message);
-        s.currentGroup = before.currentGroup;
-        s.selectedButton = before.selectedButton;
-        if (s.dialogList == before.dialogList)
-            s.selected = before.selected;
-        state = s;
-        return {Outcome::Failed, message};
-    }
+    // Names and buttons are written together: a failure or a kill leaves
+    // all three files as they were or all three changed.
+    QString why;
+    if (!files.writeTogether({DataChange::entriesOf(DataFile::Groups, s.dialogList),
+                              DataChange::entriesOf(DataFile::Targets, s.targets),
+                              DataChange::entriesOf(DataFile::Icons, s.icons)},
+                             &why))
+        return {Outcome::Failed, failedMessage(why)};
 
     if (s.lastGroup >= 1)
         s.lastGroup = static_cast<std::uint8_t>(s.lastGroup - 1);
