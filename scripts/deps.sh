@@ -16,6 +16,9 @@ test_packages=(
   xdotool desktop-file-utils python3 libbenchmark-dev time libglib2.0-dev
   dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11 dbus-daemon
   wmctrl x11-xserver-utils
+  # The whole-process benchmark's Alt+X timer (XTEST) and the file system
+  # that does not answer (FUSE).
+  libxcb-xtest0-dev libfuse3-dev fuse3
   clang libclang-rt-14-dev
   # Alt+X on the Wayland desktops as they are: Plasma's KWin with XWayland and
   # its portals, weston (a compositor that places windows itself, and a
