@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 using namespace tavik;
@@ -55,10 +57,15 @@ struct World {
     }
 };
 
+// Made at the first benchmark and ended by main while the QApplication is
+// still there: its windows and timers cannot outlive the application.
+std::unique_ptr<World> g_world;
+
 World& world()
 {
-    static World w;
-    return w;
+    if (!g_world)
+        g_world = std::make_unique<World>();
+    return *g_world;
 }
 
 void BM_RefreshThirtyFaces(benchmark::State& state)
@@ -109,6 +116,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    g_world.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,5 @@
 // The picture chooser opening a folder:
-//  - 300 stock-sized icons (34 x 34 bitmaps);
+//  - 300 and 3,000 stock-sized icons (34 x 34 bitmaps);
 //  - 30 camera photographs (6000 x 4000 JPEGs of noisy content, quality 85).
 // For each: how long until the window is shown, the longest stretch in
 // which the user-interface thread handles no events (a 1 ms timer's
@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace tavik;
@@ -151,10 +152,16 @@ void listFolder(benchmark::State& state, const PictureFolder& folder, int n)
 
 void BM_ListIconFolder(benchmark::State& state)
 {
-    static const std::unique_ptr<PictureFolder> folder = iconFolder(static_cast<int>(state.range(0)));
-    listFolder(state, *folder, static_cast<int>(state.range(0)));
+    const int n = static_cast<int>(state.range(0));
+    static std::map<int, std::unique_ptr<PictureFolder>> folders;
+    std::unique_ptr<PictureFolder>& folder = folders[n];
+    if (!folder)
+        folder = iconFolder(n);
+    listFolder(state, *folder, n);
 }
 BENCHMARK(BM_ListIconFolder)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(20);
+// A folder a user has filled over the years: the longest stall is the figure.
+BENCHMARK(BM_ListIconFolder)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ListPhotoFolder(benchmark::State& state)
 {

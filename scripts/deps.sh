@@ -18,6 +18,9 @@ test_packages=(
   wmctrl x11-xserver-utils
   # Kills the real bar at a chosen rename of a save (e2e_killed_saves).
   strace
+  # The whole-process benchmark's Alt+X timer (XTEST) and the file system
+  # that does not answer (FUSE).
+  libxcb-xtest0-dev libfuse3-dev fuse3
   clang libclang-rt-14-dev
   # Alt+X on the Wayland desktops as they are: Plasma's KWin with XWayland and
   # its portals, weston (a compositor that places windows itself, and a

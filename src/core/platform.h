@@ -110,6 +110,15 @@ public:
     virtual void setTopmost(NativeWindow window, bool on) = 0;
     // A constant alpha for the whole window, 0 transparent .. 255 opaque.
     virtual void setWindowAlpha(NativeWindow window, std::uint8_t alpha) = 0;
+    // onGone runs (once, on the UI thread) when another program destroys
+    // the window, which any client of an X server may do; not when this
+    // program destroys it. An empty function ends the watch. Where no other
+    // program can destroy a window (Windows) nothing is watched.
+    virtual void watchWindowGone(NativeWindow window, std::function<void()> onGone)
+    {
+        (void)window;
+        (void)onGone;
+    }
     // The system-wide hot key Alt+X. onPressed runs on the UI thread each
     // time the key is pressed, whichever application has the focus.
     // False when the key is held by another client.

@@ -5,6 +5,7 @@ close while a message of the bar is open, or one that the close itself
 says, goes on once the message is read."""
 
 import os
+import time
 
 import harness
 
@@ -148,6 +149,51 @@ class Closing(harness.BarTestCase):
         self.assertTrue(os.path.exists(self.settings.path + ".bak"))
         os.remove(self.settings.path + ".bak")
         self.assertEqual(sorted(self.settings.read()), sorted(harness.SETTING_KEYS))
+
+    def test_about_box_destroyed_by_another_client(self):
+        """Another client destroys the About box's window (any X client may):
+        the box goes with it and its animation stops, a later "О программе"
+        shows a new box, and closing the bar still ends the program."""
+        self.settings.write(PLACED)
+        self.run_case(self.destroying_the_about_box)
+
+    def destroying_the_about_box(self, started):
+        s = self.session
+        bar = self.start_placed(started)
+        box = self.open_about(bar)
+        self.wait_until(lambda: s.wininfo(box)["map_state"] == "IsViewable", message="the About box to show")
+        s.run([s.tool("tavik-destroywindow"), str(box)])
+        s.pointer_to(*harness.FAR_POINT)
+        self.wait_until(lambda: bar.proc.running() and idle_for(bar.pid, 2.0), timeout=20,
+                        message="the bar to rest, no timer of the box left running")
+        again = self.open_about(bar)
+        self.assertNotEqual(again, box)
+        self.close_with_wm(again)
+        self.close_bar(bar)
+        self.wait_until(lambda: not bar.proc.running(), timeout=10,
+                        message="the program to end with its bar (left: %r)" % self.names(bar))
+        self.assertEqual(bar.proc.returncode(), 0)
+
+
+def context_switches(pid):
+    """Voluntary and involuntary switches of all the process's threads."""
+    total = 0
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                total += sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+        except OSError:
+            continue
+    return total
+
+
+def idle_for(pid, seconds):
+    """Whether the process woke at most once over that time: a timer that
+    runs on, however slow, wakes it every interval."""
+    before = context_switches(pid)
+    time.sleep(seconds)
+    return context_switches(pid) - before <= 1
+
 
 if __name__ == "__main__":
     harness.main()

@@ -11,6 +11,10 @@
 
 namespace tavik {
 
+namespace x11 {
+class WindowGoneWatch;
+}
+
 class X11Platform : public Platform {
 public:
     X11Platform();
@@ -26,6 +30,7 @@ public:
 
     void setTopmost(NativeWindow window, bool on) override;
     void setWindowAlpha(NativeWindow window, std::uint8_t alpha) override;
+    void watchWindowGone(NativeWindow window, std::function<void()> onGone) override;  // x11_windowgone.cpp
     bool registerHotKey(NativeWindow window, std::function<void()> onPressed) override;
     void unregisterHotKey() override;
     void setHotKeyLimitHandler(std::function<void(const std::string&)> onLimited) override;
@@ -81,6 +86,9 @@ private:
     std::unique_ptr<Impl> d;
     std::string m_openFailure;
     std::string m_sysInfoProblem;
+    // Made at the first watch; shared only so that its type may stay
+    // incomplete here.
+    std::shared_ptr<x11::WindowGoneWatch> m_goneWatch;
 };
 
 }  // namespace tavik

@@ -182,7 +182,11 @@ AboutBox::AboutBox(Platform& platform, QWidget* parent)
     }
 }
 
-AboutBox::~AboutBox() = default;
+AboutBox::~AboutBox()
+{
+    if (m_watchedWindow)
+        m_platform.watchWindowGone(static_cast<NativeWindow>(m_watchedWindow), {});
+}
 
 void AboutBox::buildControls()
 {
@@ -304,6 +308,15 @@ void AboutBox::showEvent(QShowEvent* event)
     if (!m_topmostSet) {
         m_topmostSet = true;
         m_platform.setTopmost(static_cast<NativeWindow>(winId()), true);
+        // Another program may destroy the window: the box then goes too,
+        // rather than animate on for ever where nobody can see or close it.
+        m_watchedWindow = winId();
+        m_platform.watchWindowGone(static_cast<NativeWindow>(m_watchedWindow), [this] {
+            m_watchedWindow = 0;
+            for (QTimer* timer : {m_shipTimer, m_homePageTimer, m_emailTimer})
+                timer->stop();
+            close();
+        });
     }
 }
 

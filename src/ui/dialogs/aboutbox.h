@@ -86,6 +86,7 @@ private:
     int m_homeCoverTop = 0;
     controlfit::Fitter m_fit;
     bool m_topmostSet = false;
+    WId m_watchedWindow = 0;  // watched for another program destroying it
     QObject* m_pressedOn = nullptr;
 };
 
