@@ -206,6 +206,54 @@ private slots:
 #endif
     }
 
+    // The whole file, byte for byte, as every version of the bar writes it:
+    // a session that read the entry once must find it the same.
+    void entryBytes_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("exec");
+        QTest::addColumn<QByteArray>("icon");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("plain") << "/opt/bar" << "tavik-ledge" << QByteArray("/opt/bar/tavik-ledge")
+                               << QByteArray("org.tavikledge.TavikLedge") << QByteArray("/opt/bar");
+        QTest::newRow("spaces, quotes, Cyrillic")
+            << "/opt/Мой \"бар\"" << "tavik ledge" << QByteArray("\"/opt/Мой \\\\\"бар\\\\\"/tavik ledge\"")
+            << QByteArray("org.tavikledge.TavikLedge") << QByteArray("/opt/Мой \"бар\"");
+        QTest::newRow("percent: through env") << "/opt/100%" << "bar" << QByteArray("env /opt/100%%/bar")
+                                              << QByteArray("org.tavikledge.TavikLedge") << QByteArray("/opt/100%");
+        QTest::newRow("percent and equals: through nice")
+            << "/opt/a=b 50%" << "bar" << QByteArray("nice -n 0 \"/opt/a=b 50%%/bar\"")
+            << QByteArray("org.tavikledge.TavikLedge") << QByteArray("/opt/a=b 50%");
+        QTest::newRow("newline and tab") << "/opt/a\nb" << "c\td" << QByteArray("\"/opt/a\\nb/c\\td\"")
+                                         << QByteArray("org.tavikledge.TavikLedge") << QByteArray("/opt/a\\nb");
+        QTest::newRow("a picture file names itself") << "/opt/bar" << "bar.png" << QByteArray("/opt/bar/bar.png")
+                                                     << QByteArray("/opt/bar/bar.png") << QByteArray("/opt/bar");
+    }
+    void entryBytes()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, exec);
+        QFETCH(QByteArray, icon);
+        QFETCH(QByteArray, path);
+        X11Platform p;
+        QString error;
+        QVERIFY2(createStartupLink(p, folder, folder + "/" + file, &error), qPrintable(error));
+        const QByteArray expected = "[Desktop Entry]\n"
+                                    "Type=Application\n"
+                                    "Version=1.4\n"
+                                    "Name=ALT_X _Tavik-Ledge\n"
+                                    "Comment=Панель быстрого запуска: кнопки для файлов и папок, Alt+X выводит её "
+                                    "вперёд\n"
+                                    "Exec=" + exec + "\n"
+                                    "Icon=" + icon + "\n"
+                                    "Path=" + path + "\n"
+                                    "Terminal=false\n"
+                                    "X-GNOME-Autostart-enabled=true\n";
+        QCOMPARE(readAll(entryPath()), expected);
+    }
+
     void everyLoadWritesTheSameEntry()
     {
         X11Platform p;
