@@ -243,12 +243,6 @@ public:
     virtual std::string userName() = 0;
     virtual bool runProgram(const std::string& program, const std::vector<std::string>& args,
                             const std::string& workingDir) = 0;
-
-    // --- Text ----------------------------------------------------------
-    // The data files' single-byte code page (Windows-1251). encodeAnsi
-    // gives nothing when a character cannot be represented.
-    virtual std::optional<std::string> encodeAnsi(const std::string& utf8) = 0;
-    virtual std::string decodeAnsi(const std::string& bytes) = 0;
 };
 
 // The conversion between a system's device pixels and the logical pixels

@@ -9,8 +9,6 @@
 
 namespace wintest {
 
-std::string g_fixturesDir;
-
 std::wstring W(const std::string& utf8) { return tavik::wintext::widen(utf8); }
 std::string U(const std::wstring& wide) { return tavik::wintext::narrow(wide); }
 

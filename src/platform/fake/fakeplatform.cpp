@@ -1,7 +1,5 @@
 #include "platform/fake/fakeplatform.h"
 
-#include "core/cp1251.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -176,19 +174,6 @@ bool FakePlatform::runProgram(const std::string& program, const std::vector<std:
         line += " " + a;
     calls.push_back(line + " in " + workingDir);
     return true;
-}
-
-std::optional<std::string> FakePlatform::encodeAnsi(const std::string& utf8)
-{
-    const std::optional<QByteArray> out = cp1251::encode(QString::fromStdString(utf8));
-    if (!out)
-        return std::nullopt;
-    return out->toStdString();
-}
-
-std::string FakePlatform::decodeAnsi(const std::string& bytes)
-{
-    return cp1251::decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))).toStdString();
 }
 
 }  // namespace tavik

@@ -110,8 +110,6 @@ public:
     std::string userName() override { return user; }
     bool runProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDir) override;
-    std::optional<std::string> encodeAnsi(const std::string& utf8) override;
-    std::string decodeAnsi(const std::string& bytes) override;
 
     std::vector<LinkSpec> links;  // every createLink
 };

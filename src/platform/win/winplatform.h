@@ -5,7 +5,7 @@
 //
 // Sources by area: winplatform.cpp (window manager, hot key, files,
 // process), win_registry.cpp (settings and system values), win_shell.cpp
-// (icons, open, start-up shortcut), win_text.cpp (Windows-1251).
+// (icons, open, start-up shortcut).
 //
 // Every method is meant for the thread that created the object (the
 // user-interface thread); the object initialises COM for that thread.
@@ -65,9 +65,6 @@ public:
     std::string userName() override;
     bool runProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDir) override;
-
-    std::optional<std::string> encodeAnsi(const std::string& utf8) override;
-    std::string decodeAnsi(const std::string& bytes) override;
 
     // Reads the value valueName of the key keyName under root (read access
     // only). True when the value was read: a text value (REG_SZ) gives its

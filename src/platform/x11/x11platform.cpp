@@ -1,6 +1,5 @@
 #include "platform/x11/x11platform.h"
 
-#include "core/cp1251.h"
 #include "core/logging.h"
 
 #include "platform/x11/icontheme.h"
@@ -1133,21 +1132,6 @@ bool X11Platform::runProgram(const std::string& program, const std::vector<std::
     for (const auto& a : args)
         list << q(a);
     return x11::startDetached(q(program), list, q(workingDir));
-}
-
-// --- Text ------------------------------------------------------------------
-
-std::optional<std::string> X11Platform::encodeAnsi(const std::string& utf8)
-{
-    const std::optional<QByteArray> out = cp1251::encode(q(utf8));
-    if (!out)
-        return std::nullopt;
-    return out->toStdString();
-}
-
-std::string X11Platform::decodeAnsi(const std::string& bytes)
-{
-    return cp1251::decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))).toStdString();
 }
 
 }  // namespace tavik

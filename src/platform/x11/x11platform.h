@@ -68,9 +68,6 @@ public:
     bool runProgram(const std::string& program, const std::vector<std::string>& args,
                     const std::string& workingDir) override;
 
-    std::optional<std::string> encodeAnsi(const std::string& utf8) override;
-    std::string decodeAnsi(const std::string& bytes) override;
-
 private:
     void releaseKeyGrab();
     bool openTargetAsDesktopDoes(const std::string& pathOrAddress, const std::string& workingDir);
