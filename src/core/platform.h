@@ -62,9 +62,6 @@ struct LinkSpec {
     int winStyle = 1;               // 1: a normal window
 };
 
-// Roots for system value reads (the registry on Windows).
-enum class SystemRoot { LocalMachine, CurrentUser };
-
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -90,17 +87,12 @@ public:
     // otherwise.
     virtual std::string displayName(const std::string& path) = 0;
 
-    // The large (32 x 32) icon of a path as the file manager shows it;
-    // null for a path that names nothing.
-    virtual Pixels shellIcon(const std::string& path) = 0;
-    // The same icon size x size pixels large, for a screen that shows the
-    // large icon's 32 logical pixels with more device pixels. A back end
-    // that has the large icon only gives that, and the caller scales it.
-    virtual Pixels shellIconAt(const std::string& path, int size)
-    {
-        (void)size;
-        return shellIcon(path);
-    }
+    // The icon of a path as the file manager shows it, size x size pixels
+    // large: 32 for the large icon at the normal scale, more for a screen
+    // that shows those 32 logical pixels with more device pixels. A back
+    // end that has the large icon only gives that, and the caller scales
+    // it. Null for a path that names nothing.
+    virtual Pixels shellIconAt(const std::string& path, int size) = 0;
 
     // Stock icon number i of the system's icon set (numbered from 0, in a
     // stable order); null past the last.
@@ -181,10 +173,6 @@ public:
     // lines of the store that could not be read were dropped from it when
     // it was written (and where they were kept). Empty when there is none.
     virtual std::string takeSettingsNotice() { return {}; }
-    // A text value of the system's configuration (the registry on Windows);
-    // false when it could not be read.
-    virtual bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
-                                 std::string& value) = 0;
     // Starts the system's information tool; false when there is none or it
     // could not be started.
     virtual bool startSystemInformation() = 0;
@@ -241,8 +229,6 @@ public:
     }
     // USERNAME, or the login name when that is empty or unset.
     virtual std::string userName() = 0;
-    virtual bool runProgram(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& workingDir) = 0;
 };
 
 // The conversion between a system's device pixels and the logical pixels

@@ -187,10 +187,6 @@ TEST("nowindow", get_key_value)
         std::string out = "previous";
         CHECK_EQ_ROW(r.name, p.GetKeyValue(tavik::SystemRoot::CurrentUser, r.key, r.value, out), r.read);
         CHECK_EQ_ROW(r.name, out, r.text);
-        std::string viaInterface = "previous";
-        CHECK_EQ_ROW(r.name, p.readSystemValue(tavik::SystemRoot::CurrentUser, r.key, r.value, viaInterface),
-                     r.read);
-        CHECK_EQ_ROW(r.name, viaInterface, r.text);
     }
 }
 

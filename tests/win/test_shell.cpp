@@ -179,7 +179,7 @@ TEST("nowindow", shell_icons)
         {"empty", "", false},
     };
     for (const Row& r : rows) {
-        const tavik::Pixels px = p.shellIcon(r.path);
+        const tavik::Pixels px = p.shellIconAt(r.path, 32);
         CHECK_EQ_ROW(r.name, !px.isNull(), r.icon);
         if (r.icon && !px.isNull()) {
             CHECK_EQ_ROW(r.name, px.width, 32);

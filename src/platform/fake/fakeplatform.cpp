@@ -32,19 +32,14 @@ std::string FakePlatform::displayName(const std::string& path)
     return it == displayNames.end() ? std::string() : it->second;
 }
 
-Pixels FakePlatform::shellIcon(const std::string& path)
+Pixels FakePlatform::shellIconAt(const std::string& path, int size)
 {
-    calls.push_back("shellIcon " + path);
+    calls.push_back("shellIconAt " + path);
+    lastIconSize = size;
     auto it = icons.find(path);
     if (it != icons.end())
         return it->second;
     return {};
-}
-
-Pixels FakePlatform::shellIconAt(const std::string& path, int size)
-{
-    lastIconSize = size;
-    return shellIcon(path);
 }
 
 Pixels FakePlatform::stockIcon(int index)
@@ -128,14 +123,6 @@ bool FakePlatform::flushSettings(std::string* error)
     return true;
 }
 
-bool FakePlatform::readSystemValue(SystemRoot, const std::string& key, const std::string& valueName,
-                                   std::string& value)
-{
-    calls.push_back("readSystemValue " + key + " " + valueName);
-    value.clear();
-    return false;
-}
-
 bool FakePlatform::startSystemInformation()
 {
     calls.push_back("startSystemInformation");
@@ -163,16 +150,6 @@ bool FakePlatform::createLink(const LinkSpec& link, std::string*)
     calls.push_back("createLink " + link.name);
     links.push_back(link);
     existing.insert(linkPath(link));
-    return true;
-}
-
-bool FakePlatform::runProgram(const std::string& program, const std::vector<std::string>& args,
-                              const std::string& workingDir)
-{
-    std::string line = "runProgram " + program;
-    for (const auto& a : args)
-        line += " " + a;
-    calls.push_back(line + " in " + workingDir);
     return true;
 }
 

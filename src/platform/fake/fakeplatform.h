@@ -19,7 +19,7 @@ public:
     int count(const std::string& prefix) const;
 
     // Answers.
-    std::map<std::string, Pixels> icons;       // shellIcon by path
+    std::map<std::string, Pixels> icons;       // shellIconAt by path
     int lastIconSize = 0;                      // the size shellIconAt was last asked for
     std::vector<Pixels> stock;                 // stockIcon by index
     std::map<std::string, std::string> settings;  // "section/key" -> value
@@ -61,7 +61,6 @@ public:
     std::string lastOpenFailure() override { return openFailure; }
     std::string systemInformationProblem() override { return systemInfoProblem; }
     std::string displayName(const std::string& path) override;
-    Pixels shellIcon(const std::string& path) override;
     Pixels shellIconAt(const std::string& path, int size) override;
     Pixels stockIcon(int index) override;
     void setTopmost(NativeWindow window, bool on) override;
@@ -97,8 +96,6 @@ public:
     bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) override;
     bool flushSettings(std::string* error) override;
-    bool readSystemValue(SystemRoot, const std::string& key, const std::string& valueName,
-                         std::string& value) override;
     bool startSystemInformation() override;
     bool pathExists(const std::string& path) override;
     bool deleteFile(const std::string& path) override;
@@ -108,8 +105,6 @@ public:
     bool anotherInstanceRunning() override { calls.push_back("anotherInstanceRunning"); return otherInstance; }
     std::string instanceCheckProblem() override { return instanceProblem; }
     std::string userName() override { return user; }
-    bool runProgram(const std::string& program, const std::vector<std::string>& args,
-                    const std::string& workingDir) override;
 
     std::vector<LinkSpec> links;  // every createLink
 };

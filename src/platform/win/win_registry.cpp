@@ -189,12 +189,6 @@ bool WinPlatform::GetKeyValue(SystemRoot root, const std::string& keyName, const
     return true;
 }
 
-bool WinPlatform::readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
-                                  std::string& value)
-{
-    return GetKeyValue(root, key, valueName, value);
-}
-
 bool WinPlatform::StartSysInfo()
 {
     std::string path;

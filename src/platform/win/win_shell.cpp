@@ -220,7 +220,7 @@ std::string hresultText(const std::string& what, HRESULT hr)
 
 }  // namespace
 
-Pixels WinPlatform::shellIcon(const std::string& path)
+Pixels WinPlatform::shellIconAt(const std::string& path, int)
 {
     if (path.empty() || wintext::hasNul(path))
         return {};

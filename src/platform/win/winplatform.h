@@ -18,6 +18,9 @@
 
 namespace tavik {
 
+// The registry's roots that getKeyValue reads from.
+enum class SystemRoot { LocalMachine, CurrentUser };
+
 class WinPlatform : public Platform {
 public:
     WinPlatform();
@@ -30,7 +33,8 @@ public:
     // the tooltip is the file's own name.
     void setOpenFailureHandler(std::function<void(const std::string&)>) override {}
     std::string displayName(const std::string&) override { return {}; }
-    Pixels shellIcon(const std::string& path) override;
+    // The large icon, whatever the size: the caller scales it.
+    Pixels shellIconAt(const std::string& path, int size) override;
     Pixels stockIcon(int index) override;
 
     void setTopmost(NativeWindow window, bool on) override;
@@ -50,8 +54,6 @@ public:
     bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) override;
     bool flushSettings(std::string* error) override;
-    bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
-                         std::string& value) override;
     bool startSystemInformation() override;
 
     bool pathExists(const std::string& path) override;
@@ -63,8 +65,12 @@ public:
 
     bool anotherInstanceRunning() override;
     std::string userName() override;
+
+    // Starts program with args (quoted by the C runtime's rules, never
+    // through a command interpreter: batch files are refused) in
+    // workingDir, which may be empty. False when it could not be started.
     bool runProgram(const std::string& program, const std::vector<std::string>& args,
-                    const std::string& workingDir) override;
+                    const std::string& workingDir);
 
     // Reads the value valueName of the key keyName under root (read access
     // only). True when the value was read: a text value (REG_SZ) gives its

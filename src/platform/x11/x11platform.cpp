@@ -360,11 +360,6 @@ bool X11Platform::openTargetAsDesktopDoes(const std::string& pathOrAddress, cons
     return openWithXdgOpen(info.absoluteFilePath(), dir, pathOrAddress);
 }
 
-Pixels X11Platform::shellIcon(const std::string& path)
-{
-    return shellIconAt(path, 32);
-}
-
 Pixels X11Platform::shellIconAt(const std::string& path, int size)
 {
     size = std::clamp(size, 1, 1024);
@@ -1069,13 +1064,6 @@ std::string X11Platform::takeSettingsNotice()
     return std::exchange(d->settingsNotice, std::string());
 }
 
-bool X11Platform::readSystemValue(SystemRoot, const std::string&, const std::string&, std::string& value)
-{
-    // There is no registry here.
-    value.clear();
-    return false;
-}
-
 // --- Files -----------------------------------------------------------------
 
 bool X11Platform::pathExists(const std::string& path)
@@ -1123,15 +1111,6 @@ std::string X11Platform::userName()
         if (const char* u = std::getenv(var); u && *u)
             return u;
     return "user";
-}
-
-bool X11Platform::runProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& workingDir)
-{
-    QStringList list;
-    for (const auto& a : args)
-        list << q(a);
-    return x11::startDetached(q(program), list, q(workingDir));
 }
 
 }  // namespace tavik

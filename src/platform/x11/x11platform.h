@@ -20,7 +20,6 @@ public:
     void setOpenFailureHandler(std::function<void(const std::string&)> onFailed) override;
     std::string lastOpenFailure() override { return m_openFailure; }
     std::string displayName(const std::string& path) override;
-    Pixels shellIcon(const std::string& path) override;
     Pixels shellIconAt(const std::string& path, int size) override;
     Pixels stockIcon(int index) override;                       // x11_stockicons.cpp
 
@@ -47,8 +46,6 @@ public:
                       const std::string& value) override;
     bool flushSettings(std::string* error) override;
     std::string takeSettingsNotice() override;
-    bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
-                         std::string& value) override;
     bool startSystemInformation() override;                     // x11_sysinfo.cpp
     std::string systemInformationProblem() override { return m_sysInfoProblem; }
 
@@ -65,8 +62,6 @@ public:
     bool showRunningInstance(const std::string& startupId) override;
     void setShowRequestHandler(std::function<void(const std::string&)> onShow) override;
     std::string userName() override;
-    bool runProgram(const std::string& program, const std::vector<std::string>& args,
-                    const std::string& workingDir) override;
 
 private:
     void releaseKeyGrab();
