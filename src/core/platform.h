@@ -49,19 +49,6 @@ struct Pixels {
 
 using NativeWindow = std::uintptr_t;
 
-// The fields of the start-up entry (a shell shortcut on Windows, an
-// autostart desktop entry on the freedesktop desktops).
-struct LinkSpec {
-    int dest = 3;                   // 3: the user's start-up folder
-    std::string name;               // file name without extension; also the description
-    std::string path;               // what the entry starts
-    std::string hotKey;             // shell notation, empty for none
-    std::string icon;               // icon file, a comma and an index ("...,0")
-    std::string workingDirectory;
-    std::string subFolder;          // below the base folder, empty for none
-    int winStyle = 1;               // 1: a normal window
-};
-
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -183,7 +170,6 @@ public:
     // --- Files ---------------------------------------------------------
     // True when a file or folder exists at the path.
     virtual bool pathExists(const std::string& path) = 0;
-    virtual bool deleteFile(const std::string& path) = 0;
     // True when someone besides this user and the system's administrator
     // can change what is at the path: a folder that others may write into
     // (a group or others write bit, or a folder another user owns), a file
@@ -197,15 +183,16 @@ public:
     }
 
     // --- Start-up entry ------------------------------------------------
-    // The user's start-up folder (XDG autostart on Linux, Startup on
-    // Windows); empty when unknown.
-    virtual std::string startupFolder() = 0;
-    // The full path of the start-up entry that createLink writes for this
-    // name (".desktop" or ".lnk" appended).
-    virtual std::string linkPath(const LinkSpec& link) = 0;
-    // Writes the entry, replacing one of the same name. False with a
-    // reason on failure.
-    virtual bool createLink(const LinkSpec& link, std::string* error) = 0;
+    // The entry that starts program at log-on in workingFolder (both in
+    // the system's own spelling), under name, with the program's icon: an
+    // autostart desktop entry in the user's autostart folder on the
+    // freedesktop desktops, a shortcut in the Startup folder on Windows.
+    // Replaces an entry of the same name. False with a reason on failure.
+    virtual bool setStartupEntry(const std::string& name, const std::string& program,
+                                 const std::string& workingFolder, std::string* error) = 0;
+    // Removes the entry of that name. True when there is none afterwards,
+    // none before included.
+    virtual bool removeStartupEntry(const std::string& name) = 0;
 
     // --- Process -------------------------------------------------------
     // True when another process of this program runs for this user.

@@ -136,21 +136,22 @@ bool FakePlatform::pathExists(const std::string& path)
     return filesystemBacked && !path.empty() && QFileInfo::exists(QString::fromStdString(path));
 }
 
-bool FakePlatform::deleteFile(const std::string& path)
+bool FakePlatform::setStartupEntry(const std::string& name, const std::string& program,
+                                   const std::string& workingFolder, std::string*)
 {
-    calls.push_back("deleteFile " + path);
-    existing.erase(path);
-    if (filesystemBacked)
-        return QFile::remove(QString::fromStdString(path));
+    calls.push_back("setStartupEntry " + name);
+    startupEntries.push_back({name, program, workingFolder});
+    existing.insert(startup + "/" + name + ".desktop");
     return true;
 }
 
-bool FakePlatform::createLink(const LinkSpec& link, std::string*)
+bool FakePlatform::removeStartupEntry(const std::string& name)
 {
-    calls.push_back("createLink " + link.name);
-    links.push_back(link);
-    existing.insert(linkPath(link));
-    return true;
+    calls.push_back("removeStartupEntry " + name);
+    const std::string path = startup + "/" + name + ".desktop";
+    existing.erase(path);
+    const QString file = QString::fromStdString(path);
+    return !filesystemBacked || !QFileInfo::exists(file) || QFile::remove(file);
 }
 
 }  // namespace tavik

@@ -33,6 +33,8 @@ public:
     bool systemInfoAvailable = false;
     std::string systemInfoProblem;  // systemInformationProblem
     std::string user = "tester";
+    // Where the start-up entries are: removeStartupEntry deletes
+    // <startup>/<name>.desktop (filesystemBacked).
     std::string startup = "/fake/autostart";
     Point cursor;
     std::map<NativeWindow, Rect> rects;
@@ -98,15 +100,19 @@ public:
     bool flushSettings(std::string* error) override;
     bool startSystemInformation() override;
     bool pathExists(const std::string& path) override;
-    bool deleteFile(const std::string& path) override;
-    std::string startupFolder() override { return startup; }
-    std::string linkPath(const LinkSpec& link) override { return startup + "/" + link.name + ".desktop"; }
-    bool createLink(const LinkSpec& link, std::string* error) override;
+    bool setStartupEntry(const std::string& name, const std::string& program, const std::string& workingFolder,
+                         std::string* error) override;
+    bool removeStartupEntry(const std::string& name) override;
     bool anotherInstanceRunning() override { calls.push_back("anotherInstanceRunning"); return otherInstance; }
     std::string instanceCheckProblem() override { return instanceProblem; }
     std::string userName() override { return user; }
 
-    std::vector<LinkSpec> links;  // every createLink
+    struct StartupEntry {
+        std::string name;
+        std::string program;
+        std::string workingFolder;
+    };
+    std::vector<StartupEntry> startupEntries;  // every setStartupEntry
 };
 
 }  // namespace tavik

@@ -270,13 +270,6 @@ bool WinPlatform::pathExists(const std::string& path)
     return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool WinPlatform::deleteFile(const std::string& path)
-{
-    if (path.empty() || wintext::hasNul(path))
-        return false;
-    return DeleteFileW(widen(path).c_str()) != 0;
-}
-
 // --- Process ------------------------------------------------------------
 
 bool WinPlatform::anotherInstanceRunning()

@@ -57,11 +57,10 @@ public:
     bool startSystemInformation() override;
 
     bool pathExists(const std::string& path) override;
-    bool deleteFile(const std::string& path) override;
 
-    std::string startupFolder() override;
-    std::string linkPath(const LinkSpec& link) override;
-    bool createLink(const LinkSpec& link, std::string* error) override;
+    bool setStartupEntry(const std::string& name, const std::string& program, const std::string& workingFolder,
+                         std::string* error) override;
+    bool removeStartupEntry(const std::string& name) override;
 
     bool anotherInstanceRunning() override;
     std::string userName() override;

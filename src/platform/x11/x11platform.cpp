@@ -1071,11 +1071,6 @@ bool X11Platform::pathExists(const std::string& path)
     return !path.empty() && QFileInfo::exists(q(path));
 }
 
-bool X11Platform::deleteFile(const std::string& path)
-{
-    return QFile::remove(q(path));
-}
-
 // --- Process ---------------------------------------------------------------
 
 bool X11Platform::anotherInstanceRunning()

@@ -50,12 +50,11 @@ public:
     std::string systemInformationProblem() override { return m_sysInfoProblem; }
 
     bool pathExists(const std::string& path) override;
-    bool deleteFile(const std::string& path) override;
     bool othersMayChange(const std::string& path) override;     // x11_ownership.cpp
 
-    std::string startupFolder() override;                       // x11_autostart.cpp
-    std::string linkPath(const LinkSpec& link) override;        // x11_autostart.cpp
-    bool createLink(const LinkSpec& link, std::string* error) override;  // x11_autostart.cpp
+    bool setStartupEntry(const std::string& name, const std::string& program, const std::string& workingFolder,
+                         std::string* error) override;          // x11_autostart.cpp
+    bool removeStartupEntry(const std::string& name) override;  // x11_autostart.cpp
 
     bool anotherInstanceRunning() override;
     std::string instanceCheckProblem() override;
