@@ -149,10 +149,10 @@ public:
     virtual void offerNoMaximise(NativeWindow window) = 0;
 
     // --- Settings and system values ------------------------------------
-    virtual std::optional<std::string> readSetting(const std::string& app, const std::string& section,
-                                                   const std::string& key) = 0;
-    virtual bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
-                              const std::string& value) = 0;
+    // The program's own store of settings (one per user), by section and
+    // key; nothing for a value that is not there.
+    virtual std::optional<std::string> readSetting(const std::string& section, const std::string& key) = 0;
+    virtual bool writeSetting(const std::string& section, const std::string& key, const std::string& value) = 0;
     // Writes what writeSetting buffered; false with a reason when the store
     // could not be written.
     virtual bool flushSettings(std::string* error) = 0;

@@ -64,15 +64,15 @@ TEST("nowindow", settings_round_trip)
     {
         tavik::WinPlatform p;
         for (const Row& r : rows)
-            CHECK_EQ_ROW(r.key, p.writeSetting(kApp, section, r.key, r.value), true);
+            CHECK_EQ_ROW(r.key, p.writeSetting(section, r.key, r.value), true);
         std::string error = "untouched";
         CHECK(p.flushSettings(&error));
         CHECK_EQ(error, std::string("untouched"));
-        CHECK(p.writeSetting(kApp, section, "Chk1", "1"));  // overwrite
+        CHECK(p.writeSetting(section, "Chk1", "1"));  // overwrite
     }
     tavik::WinPlatform fresh;
     for (const Row& r : rows) {
-        const auto got = fresh.readSetting(kApp, section, r.key);
+        const auto got = fresh.readSetting(section, r.key);
         CHECK_EQ_ROW(r.key, got.has_value(), true);
         if (got)
             CHECK_EQ_ROW(r.key, *got, std::string(r.key) == "Chk1" ? std::string("1") : r.value);
@@ -95,7 +95,7 @@ TEST("nowindow", settings_round_trip)
     }
     RegCloseKey(key);
     CHECK(found);
-    CHECK(!fresh.readSetting(kApp, section, "?TabStrip").has_value());
+    CHECK(!fresh.readSetting(section, "?TabStrip").has_value());
 }
 
 TEST("nowindow", settings_missing_and_refused)
@@ -105,18 +105,18 @@ TEST("nowindow", settings_missing_and_refused)
     KeyCleanup cleanup{HKEY_CURRENT_USER, settingsPath(section)};
     tavik::WinPlatform p;
     // Missing: section, then key.
-    CHECK(!p.readSetting(kApp, section, "Left").has_value());
-    CHECK(p.writeSetting(kApp, section, "Top", "5"));
-    CHECK(!p.readSetting(kApp, section, "Left").has_value());
+    CHECK(!p.readSetting(section, "Left").has_value());
+    CHECK(p.writeSetting(section, "Top", "5"));
+    CHECK(!p.readSetting(section, "Left").has_value());
 
     // Values edited from outside: a number reads as its decimal text, a
     // value of another type as missing (the key's default applies).
     const DWORD n = 42;
     CHECK(setRaw(HKEY_CURRENT_USER, settingsPath(section), L"kolWstroke", REG_DWORD, &n, sizeof n));
-    CHECK_EQ(p.readSetting(kApp, section, "kolWstroke").value_or("none"), std::string("42"));
+    CHECK_EQ(p.readSetting(section, "kolWstroke").value_or("none"), std::string("42"));
     const unsigned char blob[] = {1, 2, 3};
     CHECK(setRaw(HKEY_CURRENT_USER, settingsPath(section), L"Scl2", REG_BINARY, blob, sizeof blob));
-    CHECK(!p.readSetting(kApp, section, "Scl2").has_value());
+    CHECK(!p.readSetting(section, "Scl2").has_value());
 
     // Sections that would leave the program's key are refused, and the
     // refusal is what flushSettings reports (once).
@@ -126,8 +126,8 @@ TEST("nowindow", settings_missing_and_refused)
     };
     const Bad bad[] = {{"empty section", ""}, {"backslash", "..\\Other"}, {"NUL", std::string("a\0b", 3)}};
     for (const Bad& b : bad) {
-        CHECK_EQ_ROW(b.name, p.writeSetting(kApp, b.section, "Left", "1"), false);
-        CHECK_EQ_ROW(b.name, p.readSetting(kApp, b.section, "Left").has_value(), false);
+        CHECK_EQ_ROW(b.name, p.writeSetting(b.section, "Left", "1"), false);
+        CHECK_EQ_ROW(b.name, p.readSetting(b.section, "Left").has_value(), false);
         std::string error;
         CHECK_EQ_ROW(b.name, p.flushSettings(&error), false);
         CHECK_EQ_ROW(b.name, error.empty(), false);

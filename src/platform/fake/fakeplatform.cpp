@@ -95,8 +95,7 @@ void FakePlatform::moveWindow(NativeWindow window, const Rect& r, bool)
         rects[window] = r;
 }
 
-std::optional<std::string> FakePlatform::readSetting(const std::string&, const std::string& section,
-                                                     const std::string& key)
+std::optional<std::string> FakePlatform::readSetting(const std::string& section, const std::string& key)
 {
     auto it = settings.find(section + "/" + key);
     if (it == settings.end())
@@ -104,8 +103,7 @@ std::optional<std::string> FakePlatform::readSetting(const std::string&, const s
     return it->second;
 }
 
-bool FakePlatform::writeSetting(const std::string&, const std::string& section, const std::string& key,
-                                const std::string& value)
+bool FakePlatform::writeSetting(const std::string& section, const std::string& key, const std::string& value)
 {
     calls.push_back("writeSetting " + key + "=" + value);
     settings[section + "/" + key] = value;

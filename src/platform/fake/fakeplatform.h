@@ -93,10 +93,8 @@ public:
     void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
     bool leftButtonDown() override { return leftDown; }
     void offerNoMaximise(NativeWindow) override { calls.push_back("offerNoMaximise"); }
-    std::optional<std::string> readSetting(const std::string& app, const std::string& section,
-                                           const std::string& key) override;
-    bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
-                      const std::string& value) override;
+    std::optional<std::string> readSetting(const std::string& section, const std::string& key) override;
+    bool writeSetting(const std::string& section, const std::string& key, const std::string& value) override;
     bool flushSettings(std::string* error) override;
     bool startSystemInformation() override;
     bool pathExists(const std::string& path) override;

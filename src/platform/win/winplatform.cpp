@@ -18,8 +18,6 @@ using wintext::widen;
 
 namespace {
 
-constexpr wchar_t kAppTitleW[] = L"ALT_X _Tavik-Ledge";
-
 HWND hwndOf(NativeWindow window)
 {
     return reinterpret_cast<HWND>(window);
@@ -283,12 +281,12 @@ bool WinPlatform::anotherInstanceRunning()
     const std::wstring sid = currentUserSid();
     std::wstring name;
     if (!sid.empty()) {
-        name = L"Global\\" + std::wstring(kAppTitleW) + L" instance " + sid;
+        name = L"Global\\" + std::wstring(kAppTitle) + L" instance " + sid;
     } else {
         // No identifier (should not happen): the user name, per session.
         std::wstring user = widen(userName());
         std::replace(user.begin(), user.end(), L'\\', L'_');
-        name = L"Local\\" + std::wstring(kAppTitleW) + L" instance " + user;
+        name = L"Local\\" + std::wstring(kAppTitle) + L" instance " + user;
     }
     HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     const DWORD error = GetLastError();

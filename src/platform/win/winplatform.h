@@ -49,10 +49,8 @@ public:
     bool leftButtonDown() override;
     void offerNoMaximise(NativeWindow window) override;
 
-    std::optional<std::string> readSetting(const std::string& app, const std::string& section,
-                                           const std::string& key) override;
-    bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
-                      const std::string& value) override;
+    std::optional<std::string> readSetting(const std::string& section, const std::string& key) override;
+    bool writeSetting(const std::string& section, const std::string& key, const std::string& value) override;
     bool flushSettings(std::string* error) override;
     bool startSystemInformation() override;
 
@@ -93,6 +91,8 @@ public:
 
     // The identifier under which registerHotKey registers Alt+X.
     static constexpr int kHotKeyId = 0x7458;
+    // The program's name in the registry and in the instance mutex.
+    static constexpr const wchar_t* kAppTitle = L"ALT_X _Tavik-Ledge";
 
 private:
     bool comInitialized_ = false;

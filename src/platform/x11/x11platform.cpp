@@ -953,8 +953,7 @@ void X11Platform::moveWindow(NativeWindow window, const Rect& outer, bool repain
 
 // --- Settings --------------------------------------------------------------
 
-std::optional<std::string> X11Platform::readSetting(const std::string&, const std::string& section,
-                                                    const std::string& key)
+std::optional<std::string> X11Platform::readSetting(const std::string& section, const std::string& key)
 {
     QSettings& s = d->store();
     s.beginGroup(q(section));
@@ -968,8 +967,7 @@ std::optional<std::string> X11Platform::readSetting(const std::string&, const st
     return v.toString().toStdString();
 }
 
-bool X11Platform::writeSetting(const std::string&, const std::string& section, const std::string& key,
-                               const std::string& value)
+bool X11Platform::writeSetting(const std::string& section, const std::string& key, const std::string& value)
 {
     QSettings& s = d->store();
     s.beginGroup(q(section));

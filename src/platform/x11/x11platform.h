@@ -40,10 +40,8 @@ public:
     bool leftButtonDown() override;
     void offerNoMaximise(NativeWindow window) override;
 
-    std::optional<std::string> readSetting(const std::string& app, const std::string& section,
-                                           const std::string& key) override;
-    bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
-                      const std::string& value) override;
+    std::optional<std::string> readSetting(const std::string& section, const std::string& key) override;
+    bool writeSetting(const std::string& section, const std::string& key, const std::string& value) override;
     bool flushSettings(std::string* error) override;
     std::string takeSettingsNotice() override;
     bool startSystemInformation() override;                     // x11_sysinfo.cpp
