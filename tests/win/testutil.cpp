@@ -167,8 +167,10 @@ HANDLE startSelf(const std::vector<std::wstring>& args)
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        printf("    CreateProcessW of this executable failed: error %lu\n", GetLastError());
         return nullptr;
+    }
     CloseHandle(pi.hThread);
     return pi.hProcess;
 }
