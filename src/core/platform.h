@@ -68,22 +68,22 @@ public:
     // Why the target of the last openTarget that gave false, or of the last
     // report to onFailed, did not open: a Russian phrase for the user
     // ("не найден терминал…"), empty when the back end cannot tell.
-    virtual std::string lastOpenFailure() { return {}; }
+    virtual std::string lastOpenFailure() const { return {}; }
     // The name the desktop shows for the path where that is not the file's
     // own name (a desktop entry's Name in the user's language); empty
     // otherwise.
-    virtual std::string displayName(const std::string& path) = 0;
+    virtual std::string displayName(const std::string& path) const = 0;
 
     // The icon of a path as the file manager shows it, size x size pixels
     // large: 32 for the large icon at the normal scale, more for a screen
     // that shows those 32 logical pixels with more device pixels. A back
     // end that has the large icon only gives that, and the caller scales
     // it. Null for a path that names nothing.
-    virtual Pixels shellIconAt(const std::string& path, int size) = 0;
+    virtual Pixels shellIconAt(const std::string& path, int size) const = 0;
 
     // Stock icon number i of the system's icon set (numbered from 0, in a
     // stable order); null past the last.
-    virtual Pixels stockIcon(int index) = 0;
+    virtual Pixels stockIcon(int index) const = 0;
 
     // --- Window manager ------------------------------------------------
     virtual void setTopmost(NativeWindow window, bool on) = 0;
@@ -108,7 +108,7 @@ public:
     // limited so. Unsupported where this desktop has none; Taken when one
     // of the user's own shortcuts has Alt+X.
     enum class DesktopShortcut { Unsupported, Absent, Present, Taken };
-    virtual DesktopShortcut desktopShortcut() { return DesktopShortcut::Unsupported; }
+    virtual DesktopShortcut desktopShortcut() const { return DesktopShortcut::Unsupported; }
     // Adds it (to the user's own, never over one of them) or removes it
     // again. False with a reason.
     virtual bool addDesktopShortcut(const std::string& program, std::string* error)
@@ -134,15 +134,15 @@ public:
     virtual void setStartupId(const std::string& id) { (void)id; }
 
     // The pointer's position in (logical) screen pixels.
-    virtual Point cursorPos() = 0;
+    virtual Point cursorPos() const = 0;
     // The outer rectangle (frame included) in (logical) screen pixels.
-    virtual Rect windowRect(NativeWindow window) = 0;
+    virtual Rect windowRect(NativeWindow window) const = 0;
     // Moves and sizes the window; outer is the frame rectangle in (logical)
     // screen pixels.
     virtual void moveWindow(NativeWindow window, const Rect& outer, bool repaint) = 0;
     // The primary mouse button's state, read from the display server (it
     // must be right while the window manager drags a border).
-    virtual bool leftButtonDown() = 0;
+    virtual bool leftButtonDown() const = 0;
     // Asks the window manager to offer no maximising for a window that keeps
     // sizes of its own (and, where the window manager only knows both
     // together, no minimising either). Called before the window is shown.
@@ -151,7 +151,7 @@ public:
     // --- Settings and system values ------------------------------------
     // The program's own store of settings (one per user), by section and
     // key; nothing for a value that is not there.
-    virtual std::optional<std::string> readSetting(const std::string& section, const std::string& key) = 0;
+    virtual std::optional<std::string> readSetting(const std::string& section, const std::string& key) const = 0;
     virtual bool writeSetting(const std::string& section, const std::string& key, const std::string& value) = 0;
     // Writes what writeSetting buffered; false with a reason when the store
     // could not be written.
@@ -165,18 +165,18 @@ public:
     virtual bool startSystemInformation() = 0;
     // After startSystemInformation gave false: what is missing or did not
     // start, as Russian sentences for the user; empty when unknown.
-    virtual std::string systemInformationProblem() { return {}; }
+    virtual std::string systemInformationProblem() const { return {}; }
 
     // --- Files ---------------------------------------------------------
     // True when a file or folder exists at the path.
-    virtual bool pathExists(const std::string& path) = 0;
+    virtual bool pathExists(const std::string& path) const = 0;
     // True when someone besides this user and the system's administrator
     // can change what is at the path: a folder that others may write into
     // (a group or others write bit, or a folder another user owns), a file
     // another user owns or others may write. The bar keeps its data only
     // where nobody else can put in what its buttons start. False when
     // nothing is there, and where the system keeps no such rights.
-    virtual bool othersMayChange(const std::string& path)
+    virtual bool othersMayChange(const std::string& path) const
     {
         (void)path;
         return false;
@@ -199,7 +199,7 @@ public:
     virtual bool anotherInstanceRunning() = 0;
     // After anotherInstanceRunning said no: why it could not be sure (no
     // lock could be had anywhere), for a message; empty when it was sure.
-    virtual std::string instanceCheckProblem() { return {}; }
+    virtual std::string instanceCheckProblem() const { return {}; }
     // After anotherInstanceRunning said yes: asks that bar to come forward
     // (tavik-ledge --show), handing on the startup id this process was
     // given (see setStartupId). False when it could not be told.
@@ -215,7 +215,7 @@ public:
         (void)onShow;
     }
     // USERNAME, or the login name when that is empty or unset.
-    virtual std::string userName() = 0;
+    virtual std::string userName() const = 0;
 };
 
 // The conversion between a system's device pixels and the logical pixels
@@ -227,11 +227,11 @@ public:
     virtual ~DeviceScale() = default;
     // Device pixels to one logical pixel on the screen that holds the
     // device point (the primary screen's for a point on none).
-    virtual double ratioAt(Point device) = 0;
-    virtual Point toLogical(Point device) = 0;
+    virtual double ratioAt(Point device) const = 0;
+    virtual Point toLogical(Point device) const = 0;
     // Rectangles go by the screen of their top left corner.
-    virtual Rect toLogical(const Rect& device) = 0;
-    virtual Rect toDevice(const Rect& logical) = 0;
+    virtual Rect toLogical(const Rect& device) const = 0;
+    virtual Rect toDevice(const Rect& logical) const = 0;
 };
 
 }  // namespace tavik

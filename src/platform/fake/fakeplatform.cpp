@@ -26,13 +26,13 @@ bool FakePlatform::openTarget(const std::string& pathOrAddress, const std::strin
     return openSucceeds;
 }
 
-std::string FakePlatform::displayName(const std::string& path)
+std::string FakePlatform::displayName(const std::string& path) const
 {
     auto it = displayNames.find(path);
     return it == displayNames.end() ? std::string() : it->second;
 }
 
-Pixels FakePlatform::shellIconAt(const std::string& path, int size)
+Pixels FakePlatform::shellIconAt(const std::string& path, int size) const
 {
     calls.push_back("shellIconAt " + path);
     lastIconSize = size;
@@ -42,7 +42,7 @@ Pixels FakePlatform::shellIconAt(const std::string& path, int size)
     return {};
 }
 
-Pixels FakePlatform::stockIcon(int index)
+Pixels FakePlatform::stockIcon(int index) const
 {
     if (index < 0 || index >= static_cast<int>(stock.size()))
         return {};
@@ -81,7 +81,7 @@ void FakePlatform::bringToFront(NativeWindow)
     calls.push_back("bringToFront");
 }
 
-Rect FakePlatform::windowRect(NativeWindow window)
+Rect FakePlatform::windowRect(NativeWindow window) const
 {
     auto it = rects.find(window);
     return it == rects.end() ? Rect{} : it->second;
@@ -95,7 +95,7 @@ void FakePlatform::moveWindow(NativeWindow window, const Rect& r, bool)
         rects[window] = r;
 }
 
-std::optional<std::string> FakePlatform::readSetting(const std::string& section, const std::string& key)
+std::optional<std::string> FakePlatform::readSetting(const std::string& section, const std::string& key) const
 {
     auto it = settings.find(section + "/" + key);
     if (it == settings.end())
@@ -127,7 +127,7 @@ bool FakePlatform::startSystemInformation()
     return systemInfoAvailable;
 }
 
-bool FakePlatform::pathExists(const std::string& path)
+bool FakePlatform::pathExists(const std::string& path) const
 {
     if (existing.count(path))
         return true;

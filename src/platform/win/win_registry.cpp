@@ -106,7 +106,7 @@ std::string systemMessage(LONG code)
 
 }  // namespace
 
-std::optional<std::string> WinPlatform::readSetting(const std::string& section, const std::string& key)
+std::optional<std::string> WinPlatform::readSetting(const std::string& section, const std::string& key) const
 {
     if (!validKeyPart(section) || wintext::hasNul(key))
         return std::nullopt;

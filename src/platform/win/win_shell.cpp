@@ -128,7 +128,7 @@ std::string hresultText(const std::string& what, HRESULT hr)
 
 }  // namespace
 
-Pixels WinPlatform::shellIconAt(const std::string& path, int)
+Pixels WinPlatform::shellIconAt(const std::string& path, int) const
 {
     if (path.empty() || wintext::hasNul(path))
         return {};
@@ -142,7 +142,7 @@ Pixels WinPlatform::shellIconAt(const std::string& path, int)
     return px;
 }
 
-Pixels WinPlatform::stockIcon(int index)
+Pixels WinPlatform::stockIcon(int index) const
 {
     // -1 would ask ExtractIconW for the number of icons, other negative
     // numbers for resource identifiers: neither is a position.

@@ -156,7 +156,7 @@ void WinPlatform::bringToFront(NativeWindow window)
     SetForegroundWindow(hwnd);
 }
 
-Point WinPlatform::cursorPos()
+Point WinPlatform::cursorPos() const
 {
     POINT p{};
     if (!GetCursorPos(&p))
@@ -206,7 +206,7 @@ Framing logicalFraming(DeviceScale& scale, const Framing& device)
 
 }  // namespace
 
-Rect WinPlatform::windowRect(NativeWindow window)
+Rect WinPlatform::windowRect(NativeWindow window) const
 {
     if (!deviceScale_) {
         RECT r{};
@@ -240,7 +240,7 @@ void WinPlatform::moveWindow(NativeWindow window, const Rect& outer, bool repain
                client.height + device.top + device.bottom, repaint ? TRUE : FALSE);
 }
 
-bool WinPlatform::leftButtonDown()
+bool WinPlatform::leftButtonDown() const
 {
     // The primary button is the physical right one when the buttons are
     // swapped. Only the "down now" bit counts: the low bit means "pressed
@@ -261,7 +261,7 @@ void WinPlatform::offerNoMaximise(NativeWindow window)
 
 // --- Files --------------------------------------------------------------
 
-bool WinPlatform::pathExists(const std::string& path)
+bool WinPlatform::pathExists(const std::string& path) const
 {
     if (path.empty() || wintext::hasNul(path))
         return false;
@@ -305,7 +305,7 @@ bool WinPlatform::anotherInstanceRunning()
     return false;
 }
 
-std::string WinPlatform::userName()
+std::string WinPlatform::userName() const
 {
     const DWORD n = GetEnvironmentVariableW(L"USERNAME", nullptr, 0);
     if (n > 1) {

@@ -32,10 +32,10 @@ public:
     // The shell answers at once, so there is nothing to report later; and
     // the tooltip is the file's own name.
     void setOpenFailureHandler(std::function<void(const std::string&)>) override {}
-    std::string displayName(const std::string&) override { return {}; }
+    std::string displayName(const std::string&) const override { return {}; }
     // The large icon, whatever the size: the caller scales it.
-    Pixels shellIconAt(const std::string& path, int size) override;
-    Pixels stockIcon(int index) override;
+    Pixels shellIconAt(const std::string& path, int size) const override;
+    Pixels stockIcon(int index) const override;
 
     void setTopmost(NativeWindow window, bool on) override;
     void setWindowAlpha(NativeWindow window, std::uint8_t alpha) override;
@@ -43,25 +43,25 @@ public:
     void unregisterHotKey() override;
     bool dispatchNativeMessage(void* message) override;
     void bringToFront(NativeWindow window) override;
-    Point cursorPos() override;
-    Rect windowRect(NativeWindow window) override;
+    Point cursorPos() const override;
+    Rect windowRect(NativeWindow window) const override;
     void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
-    bool leftButtonDown() override;
+    bool leftButtonDown() const override;
     void offerNoMaximise(NativeWindow window) override;
 
-    std::optional<std::string> readSetting(const std::string& section, const std::string& key) override;
+    std::optional<std::string> readSetting(const std::string& section, const std::string& key) const override;
     bool writeSetting(const std::string& section, const std::string& key, const std::string& value) override;
     bool flushSettings(std::string* error) override;
     bool startSystemInformation() override;
 
-    bool pathExists(const std::string& path) override;
+    bool pathExists(const std::string& path) const override;
 
     bool setStartupEntry(const std::string& name, const std::string& program, const std::string& workingFolder,
                          std::string* error) override;
     bool removeStartupEntry(const std::string& name) override;
 
     bool anotherInstanceRunning() override;
-    std::string userName() override;
+    std::string userName() const override;
 
     // Starts program with args (quoted by the C runtime's rules, never
     // through a command interpreter: batch files are refused) in

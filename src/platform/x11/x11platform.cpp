@@ -291,7 +291,7 @@ void X11Platform::setOpenFailureHandler(std::function<void(const std::string&)> 
     d->onOpenFailed = std::move(onFailed);
 }
 
-std::string X11Platform::displayName(const std::string& path)
+std::string X11Platform::displayName(const std::string& path) const
 {
     const QFileInfo info(q(path));
     if (!info.isAbsolute() || !info.isFile() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive))
@@ -360,7 +360,7 @@ bool X11Platform::openTargetAsDesktopDoes(const std::string& pathOrAddress, cons
     return openWithXdgOpen(info.absoluteFilePath(), dir, pathOrAddress);
 }
 
-Pixels X11Platform::shellIconAt(const std::string& path, int size)
+Pixels X11Platform::shellIconAt(const std::string& path, int size) const
 {
     size = std::clamp(size, 1, 1024);
     const QString p = q(path);
@@ -779,7 +779,7 @@ void X11Platform::bringToFront(NativeWindow window)
     xcb_flush(c);
 }
 
-Point X11Platform::cursorPos()
+Point X11Platform::cursorPos() const
 {
     xcb_connection_t* c = connection();
     if (!c) {
@@ -794,7 +794,7 @@ Point X11Platform::cursorPos()
     return screenscale::toLogical(p);
 }
 
-bool X11Platform::leftButtonDown()
+bool X11Platform::leftButtonDown() const
 {
     xcb_connection_t* c = connection();
     if (!c)
@@ -904,7 +904,7 @@ Framing logicalFraming(xcb_connection_t* c, NativeWindow window)
 
 }  // namespace
 
-Rect X11Platform::windowRect(NativeWindow window)
+Rect X11Platform::windowRect(NativeWindow window) const
 {
     xcb_connection_t* c = connection();
     if (c && !xcb_connection_has_error(c)) {
@@ -953,7 +953,7 @@ void X11Platform::moveWindow(NativeWindow window, const Rect& outer, bool repain
 
 // --- Settings --------------------------------------------------------------
 
-std::optional<std::string> X11Platform::readSetting(const std::string& section, const std::string& key)
+std::optional<std::string> X11Platform::readSetting(const std::string& section, const std::string& key) const
 {
     QSettings& s = d->store();
     s.beginGroup(q(section));
@@ -1064,7 +1064,7 @@ std::string X11Platform::takeSettingsNotice()
 
 // --- Files -----------------------------------------------------------------
 
-bool X11Platform::pathExists(const std::string& path)
+bool X11Platform::pathExists(const std::string& path) const
 {
     return !path.empty() && QFileInfo::exists(q(path));
 }
@@ -1076,7 +1076,7 @@ bool X11Platform::anotherInstanceRunning()
     return d->instance.anotherRunning();
 }
 
-std::string X11Platform::instanceCheckProblem()
+std::string X11Platform::instanceCheckProblem() const
 {
     return d->instance.problem().toStdString();
 }
@@ -1094,7 +1094,7 @@ void X11Platform::setShowRequestHandler(std::function<void(const std::string&)> 
     });
 }
 
-std::string X11Platform::userName()
+std::string X11Platform::userName() const
 {
     if (const char* u = std::getenv("USERNAME"); u && *u)
         return u;

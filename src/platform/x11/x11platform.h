@@ -18,47 +18,47 @@ public:
 
     bool openTarget(const std::string& pathOrAddress, const std::string& workingDir) override;
     void setOpenFailureHandler(std::function<void(const std::string&)> onFailed) override;
-    std::string lastOpenFailure() override { return m_openFailure; }
-    std::string displayName(const std::string& path) override;
-    Pixels shellIconAt(const std::string& path, int size) override;
-    Pixels stockIcon(int index) override;                       // x11_stockicons.cpp
+    std::string lastOpenFailure() const override { return m_openFailure; }
+    std::string displayName(const std::string& path) const override;
+    Pixels shellIconAt(const std::string& path, int size) const override;
+    Pixels stockIcon(int index) const override;                       // x11_stockicons.cpp
 
     void setTopmost(NativeWindow window, bool on) override;
     void setWindowAlpha(NativeWindow window, std::uint8_t alpha) override;
     bool registerHotKey(NativeWindow window, std::function<void()> onPressed) override;
     void unregisterHotKey() override;
     void setHotKeyLimitHandler(std::function<void(const std::string&)> onLimited) override;
-    DesktopShortcut desktopShortcut() override;                 // x11_desktopshortcut.cpp
+    DesktopShortcut desktopShortcut() const override;                 // x11_desktopshortcut.cpp
     bool addDesktopShortcut(const std::string& program, std::string* error) override;
     bool removeDesktopShortcut(std::string* error) override;
     bool dispatchNativeMessage(void* message) override;
     void bringToFront(NativeWindow window) override;
     void setStartupId(const std::string& id) override;
-    Point cursorPos() override;
-    Rect windowRect(NativeWindow window) override;
+    Point cursorPos() const override;
+    Rect windowRect(NativeWindow window) const override;
     void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
-    bool leftButtonDown() override;
+    bool leftButtonDown() const override;
     void offerNoMaximise(NativeWindow window) override;
 
-    std::optional<std::string> readSetting(const std::string& section, const std::string& key) override;
+    std::optional<std::string> readSetting(const std::string& section, const std::string& key) const override;
     bool writeSetting(const std::string& section, const std::string& key, const std::string& value) override;
     bool flushSettings(std::string* error) override;
     std::string takeSettingsNotice() override;
     bool startSystemInformation() override;                     // x11_sysinfo.cpp
-    std::string systemInformationProblem() override { return m_sysInfoProblem; }
+    std::string systemInformationProblem() const override { return m_sysInfoProblem; }
 
-    bool pathExists(const std::string& path) override;
-    bool othersMayChange(const std::string& path) override;     // x11_ownership.cpp
+    bool pathExists(const std::string& path) const override;
+    bool othersMayChange(const std::string& path) const override;     // x11_ownership.cpp
 
     bool setStartupEntry(const std::string& name, const std::string& program, const std::string& workingFolder,
                          std::string* error) override;          // x11_autostart.cpp
     bool removeStartupEntry(const std::string& name) override;  // x11_autostart.cpp
 
     bool anotherInstanceRunning() override;
-    std::string instanceCheckProblem() override;
+    std::string instanceCheckProblem() const override;
     bool showRunningInstance(const std::string& startupId) override;
     void setShowRequestHandler(std::function<void(const std::string&)> onShow) override;
-    std::string userName() override;
+    std::string userName() const override;
 
 private:
     void releaseKeyGrab();
