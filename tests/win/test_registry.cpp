@@ -140,7 +140,7 @@ TEST("nowindow", settings_missing_and_refused)
     CHECK(!stray);
 }
 
-// GetKeyValue: text, number, other types, missing values and keys; the
+// getKeyValue: text, number, other types, missing values and keys; the
 // output is always replaced.
 TEST("nowindow", get_key_value)
 {
@@ -185,7 +185,7 @@ TEST("nowindow", get_key_value)
     tavik::WinPlatform p;
     for (const Row& r : rows) {
         std::string out = "previous";
-        CHECK_EQ_ROW(r.name, p.GetKeyValue(tavik::SystemRoot::CurrentUser, r.key, r.value, out), r.read);
+        CHECK_EQ_ROW(r.name, p.getKeyValue(tavik::SystemRoot::CurrentUser, r.key, r.value, out), r.read);
         CHECK_EQ_ROW(r.name, out, r.text);
     }
 }
@@ -195,14 +195,14 @@ TEST("nowindow", get_key_value_local_machine)
 {
     tavik::WinPlatform p;
     std::string value;
-    CHECK(p.GetKeyValue(tavik::SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+    CHECK(p.getKeyValue(tavik::SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
                         "CurrentVersion", value));
     CHECK(!value.empty());
-    CHECK(!p.GetKeyValue(tavik::SystemRoot::LocalMachine, "SOFTWARE\\Tavik-Ledge-Missing", "PATH", value));
+    CHECK(!p.getKeyValue(tavik::SystemRoot::LocalMachine, "SOFTWARE\\Tavik-Ledge-Missing", "PATH", value));
     CHECK(value.empty());
 }
 
-// StartSysInfo: "PATH" of the MSINFO key first, then MSINFO32.EXE in the
+// startSysInfo: "PATH" of the MSINFO key first, then MSINFO32.EXE in the
 // folder that "Shared Tools Location" names; false when neither starts.
 TEST("nowindow", start_sys_info)
 {
@@ -212,8 +212,8 @@ TEST("nowindow", start_sys_info)
     tavik::WinPlatform p;
     {
         std::string v;
-        if (p.GetKeyValue(tavik::SystemRoot::LocalMachine, U(msinfoKey), "PATH", v)
-            || p.GetKeyValue(tavik::SystemRoot::LocalMachine, U(locationKey), "MSINFO", v))
+        if (p.getKeyValue(tavik::SystemRoot::LocalMachine, U(msinfoKey), "PATH", v)
+            || p.getKeyValue(tavik::SystemRoot::LocalMachine, U(locationKey), "MSINFO", v))
             SKIP("this system has an information tool registered; the cases need the values absent");
     }
     HKEY probe = nullptr;
@@ -234,17 +234,17 @@ TEST("nowindow", start_sys_info)
     REQUIRE(makeDir(toolDir));
 
     // Neither value: unavailable.
-    CHECK(!p.StartSysInfo());
+    CHECK(!p.startSysInfo());
     CHECK(!p.startSystemInformation());
 
     // Only the location, but no MSINFO32.EXE in it: unavailable.
     REQUIRE(setText(HKEY_LOCAL_MACHINE, locationKey, L"MSINFO", W(toolDir)));
-    CHECK(!p.StartSysInfo());
+    CHECK(!p.startSysInfo());
 
     // The location with the tool in it: started.
     const std::string tool = toolDir + "\\MSINFO32.EXE";
     REQUIRE(copyProbe(tool));
-    CHECK(p.StartSysInfo());
+    CHECK(p.startSysInfo());
     const auto started = waitForRecord(tool);
     CHECK(started.has_value());
     if (started)
@@ -261,8 +261,8 @@ TEST("nowindow", start_sys_info)
     // to start, so unavailable, although the location would serve.
     const unsigned char blob[] = {1, 2};
     REQUIRE(setRaw(HKEY_LOCAL_MACHINE, msinfoKey, L"PATH", REG_BINARY, blob, sizeof blob));
-    CHECK(!p.StartSysInfo());
+    CHECK(!p.startSysInfo());
     // A "PATH" naming a program that is not there: unavailable.
     REQUIRE(setText(HKEY_LOCAL_MACHINE, msinfoKey, L"PATH", W(tmp / "missing.exe")));
-    CHECK(!p.StartSysInfo());
+    CHECK(!p.startSysInfo());
 }

@@ -164,8 +164,8 @@ bool WinPlatform::flushSettings(std::string* error)
     return ok;
 }
 
-bool WinPlatform::GetKeyValue(SystemRoot root, const std::string& keyName, const std::string& valueName,
-                              std::string& keyVal)
+bool WinPlatform::getKeyValue(SystemRoot root, const std::string& keyName, const std::string& valueName,
+                              std::string& keyVal) const
 {
     keyVal.clear();
     if (wintext::hasNul(keyName) || wintext::hasNul(valueName))
@@ -188,13 +188,13 @@ bool WinPlatform::GetKeyValue(SystemRoot root, const std::string& keyName, const
     return true;
 }
 
-bool WinPlatform::StartSysInfo()
+bool WinPlatform::startSysInfo()
 {
     std::string path;
-    if (GetKeyValue(SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", path))
+    if (getKeyValue(SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", path))
         return runProgram(path, {}, {});
     std::string folder;
-    if (GetKeyValue(SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", folder)) {
+    if (getKeyValue(SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", folder)) {
         const std::string program = folder + "\\MSINFO32.EXE";
         if (!folder.empty() && pathExists(program))
             return runProgram(program, {}, {});
@@ -204,7 +204,7 @@ bool WinPlatform::StartSysInfo()
 
 bool WinPlatform::startSystemInformation()
 {
-    return StartSysInfo();
+    return startSysInfo();
 }
 
 }  // namespace tavik

@@ -74,14 +74,14 @@ public:
     // text, a 32-bit number (REG_DWORD) its decimal text, and a value of any
     // other type counts as read with an empty text. False, with an empty
     // text, when the key or the value is missing or cannot be read.
-    bool GetKeyValue(SystemRoot root, const std::string& keyName, const std::string& valueName,
-                     std::string& keyVal);
+    bool getKeyValue(SystemRoot root, const std::string& keyName, const std::string& valueName,
+                     std::string& keyVal) const;
     // Starts the system information tool that the registry names (the
     // "PATH" of HKLM "SOFTWARE\Microsoft\Shared Tools\MSINFO", else
     // MSINFO32.EXE in the folder "MSINFO" of "SOFTWARE\Microsoft\Shared
     // Tools Location"). False when there is none or it would not start; the
     // caller then shows its "unavailable" message.
-    bool StartSysInfo();
+    bool startSysInfo();
 
     // Win32 reports and takes the device pixels of the screens (the program
     // is per-monitor DPI aware), the platform interface logical ones:
