@@ -2,8 +2,8 @@
 //
 // This header is plain C++: no Qt, no X11, no Win32. Texts and paths are
 // UTF-8 std::string; windows are opaque native handles (an X11 window id,
-// an HWND). The Linux/X11 back end lives in x11/, the Windows back end in
-// win/, and a recording double for tests in fake/.
+// an HWND). The Linux/X11 back end lives in platform/x11/, the Windows back
+// end in platform/win/, and a recording double for tests in platform/fake/.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ struct Point {
 // the device pixels of a scaled screen (QT_SCALE_FACTOR, Xft.dpi,
 // QT_FONT_DPI): a back end whose system counts device pixels converts with
 // the screen's device pixel ratio on the way in and out, as the X11 back end
-// does with platform/screenscale.h. The bar turns these pixels into twips at
+// does with image/screenscale.h. The bar turns these pixels into twips at
 // 15 to the pixel, so a place saved at one scale comes back at the same
 // place at another.
 struct Rect {
@@ -148,7 +148,7 @@ public:
     // together, no minimising either). Called before the window is shown.
     virtual void offerNoMaximise(NativeWindow window) = 0;
 
-    // --- Settings and system values ------------------------------------
+    // --- Settings and system information --------------------------------
     // The program's own store of settings (one per user), by section and
     // key; nothing for a value that is not there.
     virtual std::optional<std::string> readSetting(const std::string& section, const std::string& key) const = 0;
