@@ -132,7 +132,9 @@ run_group() {
     local group="$1"
     local log="$work/$group.log"
     note "group $group${DISPLAY:+ (DISPLAY=$DISPLAY)}"
-    TAVIK_THROWAWAY_PROFILE=1 timeout 120 wine "$exe" --group "$group" \
+    # Wine's own errors (a process that did not start, say) go to the
+    # group's stderr, which a failure shows.
+    TAVIK_THROWAWAY_PROFILE=1 WINEDEBUG=fixme-all timeout 120 wine "$exe" --group "$group" \
         </dev/null 2>"$work/$group.stderr" | tee "$log"
     local rc=${PIPESTATUS[0]}
     local result
@@ -153,6 +155,9 @@ run_group() {
     if [ "$f" = 0 ] && [ "$rc" != 0 ]; then
         echo "FAIL group $group: status $rc"
         failed=$((failed + 1))
+    fi
+    if [ "$f" != 0 ] || [ "$rc" != 0 ]; then
+        tail -20 "$work/$group.stderr"
     fi
 }
 

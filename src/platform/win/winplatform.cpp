@@ -192,7 +192,7 @@ bool deviceFraming(HWND hwnd, Framing& f)
 // make whole logical ones (7 device pixels at 150 %). windowRect and
 // moveWindow round them the same way, so that a frame moved to a place is
 // read back at that very place.
-Framing logicalFraming(DeviceScale& scale, const Framing& device)
+Framing logicalFraming(const DeviceScale& scale, const Framing& device)
 {
     const double ratio = scale.ratioAt({device.client.x, device.client.y});
     Framing f;

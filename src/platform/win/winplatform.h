@@ -87,7 +87,7 @@ public:
     // is per-monitor DPI aware), the platform interface logical ones:
     // cursorPos, windowRect and moveWindow convert with scale (not owned),
     // which the Qt side hands in. Without one the two are the same.
-    void setDeviceScale(DeviceScale* scale) { deviceScale_ = scale; }
+    void setDeviceScale(const DeviceScale* scale) { deviceScale_ = scale; }
 
     // The identifier under which registerHotKey registers Alt+X.
     static constexpr int kHotKeyId = 0x7458;
@@ -96,7 +96,7 @@ public:
 
 private:
     bool comInitialized_ = false;
-    DeviceScale* deviceScale_ = nullptr;
+    const DeviceScale* deviceScale_ = nullptr;
 
     // Previous-instance test: the mutex this process holds once it has
     // found no other instance.
