@@ -20,25 +20,23 @@ std::string native(const char* path)
 class AutostartTest : public QObject {
     Q_OBJECT
 private slots:
-    void linkFields()
+    void entryFields()
     {
         // The executable has another name than the title: the entry still
         // starts the file that runs.
-        const LinkSpec l = startupLinkSpec("/opt/bar", "/opt/bar/tavik-ledge");
-        QCOMPARE(l.dest, 3);
-        QCOMPARE(l.name, std::string("ALT_X _Tavik-Ledge"));
-        QCOMPARE(l.name, std::string(kAppTitle));
-        QCOMPARE(l.path, native("/opt/bar/tavik-ledge"));
-        QCOMPARE(l.hotKey, std::string());
-        QCOMPARE(l.icon, native("/opt/bar/tavik-ledge,0"));
-        QCOMPARE(l.workingDirectory, native("/opt/bar"));
-        QCOMPARE(l.subFolder, std::string());
-        QCOMPARE(l.winStyle, 1);
+        FakePlatform p;
+        QVERIFY(createStartupLink(p, "/opt/bar", "/opt/bar/tavik-ledge", nullptr));
+        QCOMPARE(p.startupEntries.size(), std::size_t(1));
+        const FakePlatform::StartupEntry& e = p.startupEntries[0];
+        QCOMPARE(e.name, std::string("ALT_X _Tavik-Ledge"));
+        QCOMPARE(e.name, std::string(kAppTitle));
+        QCOMPARE(e.program, native("/opt/bar/tavik-ledge"));
+        QCOMPARE(e.workingFolder, native("/opt/bar"));
     }
 
     // What leaves Qt for the system is spelt the system's way: `\` on
     // Windows, where Qt's own `/` would reach the shortcut's folder and icon.
-    void linkPathsAreNative_data()
+    void entryPathsAreNative_data()
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("exe");
@@ -46,18 +44,19 @@ private slots:
         QTest::newRow("spaces and Cyrillic") << "D:/Мой бар/x y" << "D:/Мой бар/x y/bar.exe";
         QTest::newRow("network share") << "//server/share/bar" << "//server/share/bar/tavik-ledge.exe";
     }
-    void linkPathsAreNative()
+    void entryPathsAreNative()
     {
         QFETCH(QString, folder);
         QFETCH(QString, exe);
-        const LinkSpec l = startupLinkSpec(folder, exe);
-        const std::string nativeExe = QDir::toNativeSeparators(exe).toStdString();
-        QCOMPARE(l.path, nativeExe);
-        QCOMPARE(l.icon, nativeExe + ",0");
-        QCOMPARE(l.workingDirectory, QDir::toNativeSeparators(folder).toStdString());
+        FakePlatform p;
+        QVERIFY(createStartupLink(p, folder, exe, nullptr));
+        QCOMPARE(p.startupEntries.size(), std::size_t(1));
+        const FakePlatform::StartupEntry& e = p.startupEntries[0];
+        QCOMPARE(e.program, QDir::toNativeSeparators(exe).toStdString());
+        QCOMPARE(e.workingFolder, QDir::toNativeSeparators(folder).toStdString());
 #ifdef Q_OS_WIN
-        QVERIFY(l.workingDirectory.find('/') == std::string::npos);
-        QVERIFY(l.icon.find('/') == std::string::npos);
+        QVERIFY(e.workingFolder.find('/') == std::string::npos);
+        QVERIFY(e.program.find('/') == std::string::npos);
 #endif
     }
 
@@ -66,11 +65,11 @@ private slots:
         FakePlatform p;
         QString error;
         QVERIFY(createStartupLink(p, "/opt/Мой бар", "/opt/Мой бар/bar", &error));
-        QCOMPARE(p.links.size(), std::size_t(1));
-        QCOMPARE(p.links[0].path, native("/opt/Мой бар/bar"));
-        QCOMPARE(p.links[0].workingDirectory, native("/opt/Мой бар"));
+        QCOMPARE(p.startupEntries.size(), std::size_t(1));
+        QCOMPARE(p.startupEntries[0].program, native("/opt/Мой бар/bar"));
+        QCOMPARE(p.startupEntries[0].workingFolder, native("/opt/Мой бар"));
         QVERIFY(createStartupLink(p, "/opt/Мой бар", "/opt/Мой бар/bar", &error));
-        QCOMPARE(p.count("createLink "), 2);
+        QCOMPARE(p.count("setStartupEntry "), 2);
     }
 
     void removeDeletesTheEntry()
@@ -83,13 +82,14 @@ private slots:
             QFile f(entry);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        removeStartupLink(p, "/opt/bar", "/opt/bar/bar");
+        removeStartupLink(p);
         QVERIFY(!QFile::exists(entry));
-        QCOMPARE(p.count("deleteFile "), 1);
+        QCOMPARE(p.calls, std::vector<std::string>{"removeStartupEntry ALT_X _Tavik-Ledge"});
 
-        // Already gone: nothing is asked of the platform.
-        removeStartupLink(p, "/opt/bar", "/opt/bar/bar");
-        QCOMPARE(p.count("deleteFile "), 1);
+        // Already gone: the back end finds nothing to remove.
+        removeStartupLink(p);
+        QVERIFY(!QFile::exists(entry));
+        QCOMPARE(p.count("removeStartupEntry "), 2);
     }
 
     void folderExistsCases_data()

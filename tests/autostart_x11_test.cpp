@@ -66,19 +66,24 @@ private slots:
         qputenv("XDG_CONFIG_HOME", config_.toUtf8());
     }
 
-    void startupFolderFollowsXdgConfigHome()
+    void folderFollowsXdgConfigHome()
     {
         X11Platform p;
-        QCOMPARE(QString::fromStdString(p.startupFolder()), config_ + "/autostart");
-        QCOMPARE(QString::fromStdString(p.linkPath(startupLinkSpec("/opt/bar", "/opt/bar/bar"))), entryPath());
+        QVERIFY(createStartupLink(p, "/opt/bar", "/opt/bar/bar", nullptr));
+        QVERIFY(QFile::exists(entryPath()));
 
         const QByteArray home = qgetenv("HOME");
         qputenv("HOME", tmp_.filePath("home").toUtf8());
+        const QString inHome = tmp_.filePath("home") + "/.config/autostart/" + QString(kAppTitle) + ".desktop";
         for (const QByteArray& value : {QByteArray(), QByteArray("relative/dir")}) {
             qputenv("XDG_CONFIG_HOME", value);
-            QCOMPARE(QString::fromStdString(p.startupFolder()), tmp_.filePath("home") + "/.config/autostart");
+            QVERIFY(createStartupLink(p, "/opt/bar", "/opt/bar/bar", nullptr));
+            QVERIFY(QFile::exists(inHome));
+            removeStartupLink(p);
+            QVERIFY(!QFile::exists(inHome));
         }
         qputenv("HOME", home);
+        QVERIFY(QFile::exists(entryPath()));
     }
 
     void entryHasTheFields()
@@ -206,6 +211,54 @@ private slots:
 #endif
     }
 
+    // The whole file, byte for byte, as every version of the bar writes it:
+    // a session that read the entry once must find it the same.
+    void entryBytes_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("exec");
+        QTest::addColumn<QByteArray>("icon");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("plain") << "/opt/bar" << "tavik-ledge" << QByteArray("/opt/bar/tavik-ledge")
+                               << QByteArray("org.tavikledge.TavikLedge") << QByteArray("/opt/bar");
+        QTest::newRow("spaces, quotes, Cyrillic")
+            << "/opt/Мой \"бар\"" << "tavik ledge" << QByteArray("\"/opt/Мой \\\\\"бар\\\\\"/tavik ledge\"")
+            << QByteArray("org.tavikledge.TavikLedge") << QByteArray("/opt/Мой \"бар\"");
+        QTest::newRow("percent: through env") << "/opt/100%" << "bar" << QByteArray("env /opt/100%%/bar")
+                                              << QByteArray("org.tavikledge.TavikLedge") << QByteArray("/opt/100%");
+        QTest::newRow("percent and equals: through nice")
+            << "/opt/a=b 50%" << "bar" << QByteArray("nice -n 0 \"/opt/a=b 50%%/bar\"")
+            << QByteArray("org.tavikledge.TavikLedge") << QByteArray("/opt/a=b 50%");
+        QTest::newRow("newline and tab") << "/opt/a\nb" << "c\td" << QByteArray("\"/opt/a\\nb/c\\td\"")
+                                         << QByteArray("org.tavikledge.TavikLedge") << QByteArray("/opt/a\\nb");
+        QTest::newRow("a picture file names itself") << "/opt/bar" << "bar.png" << QByteArray("/opt/bar/bar.png")
+                                                     << QByteArray("/opt/bar/bar.png") << QByteArray("/opt/bar");
+    }
+    void entryBytes()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, exec);
+        QFETCH(QByteArray, icon);
+        QFETCH(QByteArray, path);
+        X11Platform p;
+        QString error;
+        QVERIFY2(createStartupLink(p, folder, folder + "/" + file, &error), qPrintable(error));
+        const QByteArray expected = "[Desktop Entry]\n"
+                                    "Type=Application\n"
+                                    "Version=1.4\n"
+                                    "Name=ALT_X _Tavik-Ledge\n"
+                                    "Comment=Панель быстрого запуска: кнопки для файлов и папок, Alt+X выводит её "
+                                    "вперёд\n"
+                                    "Exec=" + exec + "\n"
+                                    "Icon=" + icon + "\n"
+                                    "Path=" + path + "\n"
+                                    "Terminal=false\n"
+                                    "X-GNOME-Autostart-enabled=true\n";
+        QCOMPARE(readAll(entryPath()), expected);
+    }
+
     void everyLoadWritesTheSameEntry()
     {
         X11Platform p;
@@ -225,9 +278,9 @@ private slots:
         X11Platform p;
         QVERIFY(createStartupLink(p, "/opt/bar", "/opt/bar/bar", nullptr));
         QVERIFY(QFile::exists(entryPath()));
-        removeStartupLink(p, "/opt/bar", "/opt/bar/bar");
+        QVERIFY(p.removeStartupEntry(kAppTitle));
         QVERIFY(!QFile::exists(entryPath()));
-        removeStartupLink(p, "/opt/bar", "/opt/bar/bar");  // already gone: no error
+        QVERIFY(p.removeStartupEntry(kAppTitle));  // already gone: no error
         QVERIFY(!QFile::exists(entryPath()));
     }
 
@@ -244,24 +297,27 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
-    void otherBaseFolderIsRefused()
+    // The name is the file's: a slash in it cannot lead out of the folder.
+    void slashInTheName()
     {
         X11Platform p;
-        LinkSpec link = startupLinkSpec("/opt/bar", "/opt/bar/bar");
-        link.dest = 2;
         std::string error;
-        QVERIFY(!p.createLink(link, &error));
-        QVERIFY(!error.empty());
-        QVERIFY(p.linkPath(link).empty());
+        QVERIFY(p.setStartupEntry("../a/b", "/opt/bar/bar", "/opt/bar", &error));
+        const QString inFolder = config_ + "/autostart/.._a_b.desktop";
+        QVERIFY(QFile::exists(inFolder));
+        QCOMPARE(QDir(config_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"autostart"});
+        QCOMPARE(desktopentry::readFile(inFolder.toStdString())->at("Name"), std::string("../a/b"));
+        QVERIFY(p.removeStartupEntry("../a/b"));
+        QVERIFY(!QFile::exists(inFolder));
     }
 
-    void subFolderIsCreated()
+    void noProgramIsRefused()
     {
         X11Platform p;
-        LinkSpec link = startupLinkSpec("/opt/bar", "/opt/bar/bar");
-        link.subFolder = "sub";
-        QVERIFY(p.createLink(link, nullptr));
-        QVERIFY(QFile::exists(config_ + "/autostart/sub/" + QString(kAppTitle) + ".desktop"));
+        std::string error;
+        QVERIFY(!p.setStartupEntry(kAppTitle, "", "/opt/bar", &error));
+        QVERIFY(!error.empty());
+        QVERIFY(!QFile::exists(entryPath()));
     }
 };
 

@@ -787,7 +787,7 @@ void BarTest::slashedPathReachesTheSystemNatively()
     QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log.DTQ")));
     QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log2.DTQ")));
     QVERIFY(f.start());
-    QVERIFY(f.pf.has("shellIcon " + stored(doc).toStdString()));
+    QVERIFY(f.pf.has("shellIconAt " + stored(doc).toStdString()));
     QVERIFY(!f.bar()->isEmptyFace(0));
     f.pf.calls.clear();
     f.bar()->launch(0);

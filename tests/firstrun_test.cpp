@@ -69,7 +69,7 @@ constexpr QRgb kKey = 0xfffcffff;  // RGB (252, 255, 255)
 class KilledDuringExport : public FakePlatform {
 public:
     int killAt = -1;
-    Pixels stockIcon(int index) override
+    Pixels stockIcon(int index) const override
     {
         if (index == killAt)
             ::raise(SIGKILL);

@@ -148,7 +148,7 @@ private slots:
     // icon of its kind.
     void aPictureWithoutAThemeShowsItself()
     {
-        const Pixels px = platform_->shellIcon(target("JPEG").toStdString());
+        const Pixels px = platform_->shellIconAt(target("JPEG").toStdString(), 32);
         QVERIFY(!px.isNull());
         QCOMPARE(nearlyRed(centre(px)), noTheme_);
         // A second picture of the same kind is itself, not the first one.
@@ -156,16 +156,16 @@ private slots:
         QImage image(40, 40, QImage::Format_RGB32);
         image.fill(qRgb(0, 255, 0));
         QVERIFY(image.save(green, "JPEG"));
-        const Pixels other = platform_->shellIcon(green.toStdString());
+        const Pixels other = platform_->shellIconAt(green.toStdString(), 32);
         QCOMPARE(other.argb == px.argb, !noTheme_);
     }
 
     // A folder, a document and a program are told apart at a glance.
     void kindsLookDifferent()
     {
-        const Pixels folder = platform_->shellIcon(target("folder").toStdString());
-        const Pixels file = platform_->shellIcon(target("text file").toStdString());
-        const Pixels program = platform_->shellIcon(target("desktop entry without an icon").toStdString());
+        const Pixels folder = platform_->shellIconAt(target("folder").toStdString(), 32);
+        const Pixels file = platform_->shellIconAt(target("text file").toStdString(), 32);
+        const Pixels program = platform_->shellIconAt(target("desktop entry without an icon").toStdString(), 32);
         QVERIFY(folder.argb != file.argb);
         QVERIFY(folder.argb != program.argb);
         QVERIFY(file.argb != program.argb);

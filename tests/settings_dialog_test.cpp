@@ -468,7 +468,7 @@ void SettingsDialogTest::closingSavesAndRebuilds()
     }
     // A cleared box removes the entry; a ticked one has the new bar write it.
     QCOMPARE(QFile::exists(link), autoStart);
-    QCOMPARE(f.callsSince(before).contains(QStringLiteral("createLink ALT_X _Tavik-Ledge")), autoStart);
+    QCOMPARE(f.callsSince(before).contains(QStringLiteral("setStartupEntry ALT_X _Tavik-Ledge")), autoStart);
     QTRY_VERIFY(!f.dialog);
 }
 

@@ -305,7 +305,7 @@ void SettingsFileTest::interruptedSavesRemovedAtLoad()
     QVERIFY(QFile::link(folder.filePath(QStringLiteral("notes.txt")), file() + QStringLiteral(".LinkTo")));
 
     X11Platform pf;
-    QCOMPARE(pf.readSetting("", "tester", "Left"), std::optional<std::string>("1500"));
+    QCOMPARE(pf.readSetting("tester", "Left"), std::optional<std::string>("1500"));
     for (const QString& leftover : leftovers)
         QVERIFY2(!QFileInfo::exists(leftover), qPrintable(leftover));
     for (const QString& name : kept)
@@ -334,7 +334,7 @@ void SettingsFileTest::aHeldLockStays()
     QVERIFY(::utime(QFile::encodeName(lockPath).constData(), &old) == 0);
     {
         X11Platform pf;
-        QVERIFY(pf.readSetting("", "tester", "Left").has_value());
+        QVERIFY(pf.readSetting("tester", "Left").has_value());
     }
     QCOMPARE(readAll(lockPath), held);
     // The same lock naming a process that is gone (a pid that cannot be).
@@ -342,13 +342,13 @@ void SettingsFileTest::aHeldLockStays()
     QVERIFY(::utime(QFile::encodeName(lockPath).constData(), &old) == 0);
     {
         X11Platform pf;
-        QVERIFY(pf.readSetting("", "tester", "Left").has_value());
+        QVERIFY(pf.readSetting("tester", "Left").has_value());
     }
     QVERIFY(QFile::exists(lockPath));
     endProcess(holder);
     {
         X11Platform pf;
-        QVERIFY(pf.readSetting("", "tester", "Left").has_value());
+        QVERIFY(pf.readSetting("tester", "Left").has_value());
     }
     QVERIFY(!QFile::exists(lockPath));
 }

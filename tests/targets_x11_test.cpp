@@ -244,7 +244,7 @@ void TargetsX11Test::entryIcon()
     QFETCH(QRgb, colour);
     const QString path = entry(QString("icon-%1.desktop").arg(QTest::currentDataTag()),
                                "Type=Application\nName=X\nExec=true\nIcon=" + icon.toUtf8() + "\n");
-    const Pixels px = platform_->shellIcon(path.toStdString());
+    const Pixels px = platform_->shellIconAt(path.toStdString(), 32);
     QVERIFY2(!px.isNull(), "an entry always has an icon, its own or the generic one");
     QCOMPARE(px.width, 32);
     if (colour)

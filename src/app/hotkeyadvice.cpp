@@ -59,11 +59,10 @@ void HotKeyAdvice::offerDesktopShortcut()
     Platform& pf = m_controller.platform();
     if (pf.desktopShortcut() != Platform::DesktopShortcut::Absent)
         return;
-    const std::string app = kAppTitle;
-    if (pf.readSetting(app, kOfferedSection, kOfferedKey).value_or(std::string()) == "1")
+    if (pf.readSetting(kOfferedSection, kOfferedKey).value_or(std::string()) == "1")
         return;
     // Asked once, whatever the answer: the settings dialog offers it later.
-    pf.writeSetting(app, kOfferedSection, kOfferedKey, "1");
+    pf.writeSetting(kOfferedSection, kOfferedKey, "1");
     pf.flushSettings(nullptr);
     const QString text =
         QStringLiteral("В этом сеансе GNOME клавиша Alt+X выводит панель вперёд, только пока клавиатура у окна, "

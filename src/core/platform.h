@@ -2,8 +2,8 @@
 //
 // This header is plain C++: no Qt, no X11, no Win32. Texts and paths are
 // UTF-8 std::string; windows are opaque native handles (an X11 window id,
-// an HWND). The Linux/X11 back end lives in x11/, the Windows back end in
-// win/, and a recording double for tests in fake/.
+// an HWND). The Linux/X11 back end lives in platform/x11/, the Windows back
+// end in platform/win/, and a recording double for tests in platform/fake/.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ struct Point {
 // the device pixels of a scaled screen (QT_SCALE_FACTOR, Xft.dpi,
 // QT_FONT_DPI): a back end whose system counts device pixels converts with
 // the screen's device pixel ratio on the way in and out, as the X11 back end
-// does with platform/screenscale.h. The bar turns these pixels into twips at
+// does with image/screenscale.h. The bar turns these pixels into twips at
 // 15 to the pixel, so a place saved at one scale comes back at the same
 // place at another.
 struct Rect {
@@ -49,22 +49,6 @@ struct Pixels {
 
 using NativeWindow = std::uintptr_t;
 
-// The fields of the start-up entry (a shell shortcut on Windows, an
-// autostart desktop entry on the freedesktop desktops).
-struct LinkSpec {
-    int dest = 3;                   // 3: the user's start-up folder
-    std::string name;               // file name without extension; also the description
-    std::string path;               // what the entry starts
-    std::string hotKey;             // shell notation, empty for none
-    std::string icon;               // icon file, a comma and an index ("...,0")
-    std::string workingDirectory;
-    std::string subFolder;          // below the base folder, empty for none
-    int winStyle = 1;               // 1: a normal window
-};
-
-// Roots for system value reads (the registry on Windows).
-enum class SystemRoot { LocalMachine, CurrentUser };
-
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -84,27 +68,22 @@ public:
     // Why the target of the last openTarget that gave false, or of the last
     // report to onFailed, did not open: a Russian phrase for the user
     // ("не найден терминал…"), empty when the back end cannot tell.
-    virtual std::string lastOpenFailure() { return {}; }
+    virtual std::string lastOpenFailure() const { return {}; }
     // The name the desktop shows for the path where that is not the file's
     // own name (a desktop entry's Name in the user's language); empty
     // otherwise.
-    virtual std::string displayName(const std::string& path) = 0;
+    virtual std::string displayName(const std::string& path) const = 0;
 
-    // The large (32 x 32) icon of a path as the file manager shows it;
-    // null for a path that names nothing.
-    virtual Pixels shellIcon(const std::string& path) = 0;
-    // The same icon size x size pixels large, for a screen that shows the
-    // large icon's 32 logical pixels with more device pixels. A back end
-    // that has the large icon only gives that, and the caller scales it.
-    virtual Pixels shellIconAt(const std::string& path, int size)
-    {
-        (void)size;
-        return shellIcon(path);
-    }
+    // The icon of a path as the file manager shows it, size x size pixels
+    // large: 32 for the large icon at the normal scale, more for a screen
+    // that shows those 32 logical pixels with more device pixels. A back
+    // end that has the large icon only gives that, and the caller scales
+    // it. Null for a path that names nothing.
+    virtual Pixels shellIconAt(const std::string& path, int size) const = 0;
 
     // Stock icon number i of the system's icon set (numbered from 0, in a
     // stable order); null past the last.
-    virtual Pixels stockIcon(int index) = 0;
+    virtual Pixels stockIcon(int index) const = 0;
 
     // --- Window manager ------------------------------------------------
     virtual void setTopmost(NativeWindow window, bool on) = 0;
@@ -138,7 +117,7 @@ public:
     // limited so. Unsupported where this desktop has none; Taken when one
     // of the user's own shortcuts has Alt+X.
     enum class DesktopShortcut { Unsupported, Absent, Present, Taken };
-    virtual DesktopShortcut desktopShortcut() { return DesktopShortcut::Unsupported; }
+    virtual DesktopShortcut desktopShortcut() const { return DesktopShortcut::Unsupported; }
     // Adds it (to the user's own, never over one of them) or removes it
     // again. False with a reason.
     virtual bool addDesktopShortcut(const std::string& program, std::string* error)
@@ -164,25 +143,25 @@ public:
     virtual void setStartupId(const std::string& id) { (void)id; }
 
     // The pointer's position in (logical) screen pixels.
-    virtual Point cursorPos() = 0;
+    virtual Point cursorPos() const = 0;
     // The outer rectangle (frame included) in (logical) screen pixels.
-    virtual Rect windowRect(NativeWindow window) = 0;
+    virtual Rect windowRect(NativeWindow window) const = 0;
     // Moves and sizes the window; outer is the frame rectangle in (logical)
     // screen pixels.
     virtual void moveWindow(NativeWindow window, const Rect& outer, bool repaint) = 0;
     // The primary mouse button's state, read from the display server (it
     // must be right while the window manager drags a border).
-    virtual bool leftButtonDown() = 0;
+    virtual bool leftButtonDown() const = 0;
     // Asks the window manager to offer no maximising for a window that keeps
     // sizes of its own (and, where the window manager only knows both
     // together, no minimising either). Called before the window is shown.
     virtual void offerNoMaximise(NativeWindow window) = 0;
 
-    // --- Settings and system values ------------------------------------
-    virtual std::optional<std::string> readSetting(const std::string& app, const std::string& section,
-                                                   const std::string& key) = 0;
-    virtual bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
-                              const std::string& value) = 0;
+    // --- Settings and system information --------------------------------
+    // The program's own store of settings (one per user), by section and
+    // key; nothing for a value that is not there.
+    virtual std::optional<std::string> readSetting(const std::string& section, const std::string& key) const = 0;
+    virtual bool writeSetting(const std::string& section, const std::string& key, const std::string& value) = 0;
     // Writes what writeSetting buffered; false with a reason when the store
     // could not be written.
     virtual bool flushSettings(std::string* error) = 0;
@@ -190,50 +169,46 @@ public:
     // lines of the store that could not be read were dropped from it when
     // it was written (and where they were kept). Empty when there is none.
     virtual std::string takeSettingsNotice() { return {}; }
-    // A text value of the system's configuration (the registry on Windows);
-    // false when it could not be read.
-    virtual bool readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
-                                 std::string& value) = 0;
     // Starts the system's information tool; false when there is none or it
     // could not be started.
     virtual bool startSystemInformation() = 0;
     // After startSystemInformation gave false: what is missing or did not
     // start, as Russian sentences for the user; empty when unknown.
-    virtual std::string systemInformationProblem() { return {}; }
+    virtual std::string systemInformationProblem() const { return {}; }
 
     // --- Files ---------------------------------------------------------
     // True when a file or folder exists at the path.
-    virtual bool pathExists(const std::string& path) = 0;
-    virtual bool deleteFile(const std::string& path) = 0;
+    virtual bool pathExists(const std::string& path) const = 0;
     // True when someone besides this user and the system's administrator
     // can change what is at the path: a folder that others may write into
     // (a group or others write bit, or a folder another user owns), a file
     // another user owns or others may write. The bar keeps its data only
     // where nobody else can put in what its buttons start. False when
     // nothing is there, and where the system keeps no such rights.
-    virtual bool othersMayChange(const std::string& path)
+    virtual bool othersMayChange(const std::string& path) const
     {
         (void)path;
         return false;
     }
 
     // --- Start-up entry ------------------------------------------------
-    // The user's start-up folder (XDG autostart on Linux, Startup on
-    // Windows); empty when unknown.
-    virtual std::string startupFolder() = 0;
-    // The full path of the start-up entry that createLink writes for this
-    // name (".desktop" or ".lnk" appended).
-    virtual std::string linkPath(const LinkSpec& link) = 0;
-    // Writes the entry, replacing one of the same name. False with a
-    // reason on failure.
-    virtual bool createLink(const LinkSpec& link, std::string* error) = 0;
+    // The entry that starts program at log-on in workingFolder (both in
+    // the system's own spelling), under name, with the program's icon: an
+    // autostart desktop entry in the user's autostart folder on the
+    // freedesktop desktops, a shortcut in the Startup folder on Windows.
+    // Replaces an entry of the same name. False with a reason on failure.
+    virtual bool setStartupEntry(const std::string& name, const std::string& program,
+                                 const std::string& workingFolder, std::string* error) = 0;
+    // Removes the entry of that name. True when there is none afterwards,
+    // none before included.
+    virtual bool removeStartupEntry(const std::string& name) = 0;
 
     // --- Process -------------------------------------------------------
     // True when another process of this program runs for this user.
     virtual bool anotherInstanceRunning() = 0;
     // After anotherInstanceRunning said no: why it could not be sure (no
     // lock could be had anywhere), for a message; empty when it was sure.
-    virtual std::string instanceCheckProblem() { return {}; }
+    virtual std::string instanceCheckProblem() const { return {}; }
     // After anotherInstanceRunning said yes: asks that bar to come forward
     // (tavik-ledge --show), handing on the startup id this process was
     // given (see setStartupId). False when it could not be told.
@@ -249,15 +224,7 @@ public:
         (void)onShow;
     }
     // USERNAME, or the login name when that is empty or unset.
-    virtual std::string userName() = 0;
-    virtual bool runProgram(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& workingDir) = 0;
-
-    // --- Text ----------------------------------------------------------
-    // The data files' single-byte code page (Windows-1251). encodeAnsi
-    // gives nothing when a character cannot be represented.
-    virtual std::optional<std::string> encodeAnsi(const std::string& utf8) = 0;
-    virtual std::string decodeAnsi(const std::string& bytes) = 0;
+    virtual std::string userName() const = 0;
 };
 
 // The conversion between a system's device pixels and the logical pixels
@@ -269,11 +236,11 @@ public:
     virtual ~DeviceScale() = default;
     // Device pixels to one logical pixel on the screen that holds the
     // device point (the primary screen's for a point on none).
-    virtual double ratioAt(Point device) = 0;
-    virtual Point toLogical(Point device) = 0;
+    virtual double ratioAt(Point device) const = 0;
+    virtual Point toLogical(Point device) const = 0;
     // Rectangles go by the screen of their top left corner.
-    virtual Rect toLogical(const Rect& device) = 0;
-    virtual Rect toDevice(const Rect& logical) = 0;
+    virtual Rect toLogical(const Rect& device) const = 0;
+    virtual Rect toDevice(const Rect& logical) const = 0;
 };
 
 }  // namespace tavik

@@ -132,7 +132,7 @@ QString SettingsStore::fromSingle(double value)
 
 QString SettingsStore::read(const char* key, const QString& fallback)
 {
-    auto v = m_platform.readSetting(kAppTitle, m_section, key);
+    auto v = m_platform.readSetting(m_section, key);
     return v ? QString::fromStdString(*v) : fallback;
 }
 
@@ -194,7 +194,7 @@ bool SettingsStore::writeAll(const SettingsState& s, const WindowSettings& w, QS
 {
     using namespace settingskeys;
     auto put = [&](const char* key, const QString& value) {
-        return m_platform.writeSetting(kAppTitle, m_section, key, value.toStdString());
+        return m_platform.writeSetting(m_section, key, value.toStdString());
     };
     bool ok = true;
     ok &= put(kLeft, fromSingle(w.left));
@@ -224,7 +224,7 @@ bool SettingsStore::writeWindow(const WindowSettings& w, QString* error)
 {
     using namespace settingskeys;
     auto put = [&](const char* key, const QString& value) {
-        return m_platform.writeSetting(kAppTitle, m_section, key, value.toStdString());
+        return m_platform.writeSetting(m_section, key, value.toStdString());
     };
     bool ok = put(kLeft, fromSingle(w.left));
     ok &= put(kTop, fromSingle(w.top));

@@ -6,39 +6,24 @@
 
 namespace tavik {
 
-LinkSpec startupLinkSpec(const QString& programFolder, const QString& executablePath)
-{
-    LinkSpec link;
-    link.dest = 3;
-    link.name = kAppTitle;
-    // The entry starts the executable that is running: a file named after
-    // the title need not exist. Its paths are the system's own spelling
-    // (`\` on Windows), as the shortcut's reader expects them.
-    link.path = QDir::toNativeSeparators(executablePath).toStdString();
-    link.hotKey.clear();
-    link.icon = link.path + ",0";
-    link.workingDirectory = QDir::toNativeSeparators(programFolder).toStdString();
-    link.subFolder.clear();
-    link.winStyle = 1;
-    return link;
-}
-
 bool createStartupLink(Platform& platform, const QString& programFolder, const QString& executablePath,
                        QString* error)
 {
+    // The entry starts the executable that is running: a file named after
+    // the title need not exist. Its paths are the system's own spelling
+    // (`\` on Windows), as the entry's reader expects them.
     std::string reason;
-    if (platform.createLink(startupLinkSpec(programFolder, executablePath), &reason))
+    if (platform.setStartupEntry(kAppTitle, QDir::toNativeSeparators(executablePath).toStdString(),
+                                 QDir::toNativeSeparators(programFolder).toStdString(), &reason))
         return true;
     if (error)
         *error = QString::fromStdString(reason);
     return false;
 }
 
-void removeStartupLink(Platform& platform, const QString& programFolder, const QString& executablePath)
+void removeStartupLink(Platform& platform)
 {
-    const std::string path = platform.linkPath(startupLinkSpec(programFolder, executablePath));
-    if (!path.empty() && platform.pathExists(path))
-        platform.deleteFile(path);
+    platform.removeStartupEntry(kAppTitle);
 }
 
 bool folderExists(Platform& platform, const QString& path)

@@ -8,17 +8,14 @@
 
 namespace tavik {
 
-// The entry's fields: the application title as its name and description,
-// the running executable as what it starts, its icon, the program folder as
-// the working directory, a normal window.
-LinkSpec startupLinkSpec(const QString& programFolder, const QString& executablePath);
-
-// CreateLink for the start-up folder; false with a reason on failure.
+// Writes the entry: the application title as its name, the running
+// executable as what it starts, the program folder as its working folder.
+// False with a reason on failure.
 bool createStartupLink(Platform& platform, const QString& programFolder, const QString& executablePath,
                        QString* error);
 
 // Removes the entry when it is there; a missing entry is no error.
-void removeStartupLink(Platform& platform, const QString& programFolder, const QString& executablePath);
+void removeStartupLink(Platform& platform);
 
 // True when anything (a folder or a plain file) exists at the path; false
 // when nothing does or the parent folder is missing.

@@ -78,14 +78,14 @@ DeviceScale& deviceScale()
 {
     class QtDeviceScale : public DeviceScale {
     public:
-        double ratioAt(Point device) override
+        double ratioAt(Point device) const override
         {
             const QScreen* s = screenAtDevice(device);
             return s ? s->devicePixelRatio() : 1.0;
         }
-        Point toLogical(Point device) override { return screenscale::toLogical(device); }
-        Rect toLogical(const Rect& device) override { return screenscale::toLogical(device); }
-        Rect toDevice(const Rect& logical) override { return screenscale::toDevice(logical); }
+        Point toLogical(Point device) const override { return screenscale::toLogical(device); }
+        Rect toLogical(const Rect& device) const override { return screenscale::toLogical(device); }
+        Rect toDevice(const Rect& logical) const override { return screenscale::toDevice(logical); }
     };
     static QtDeviceScale scale;
     return scale;

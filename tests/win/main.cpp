@@ -1,6 +1,6 @@
 // The Windows back end's test runner.
 //
-//   tavik_win_tests.exe --group nowindow|window [--fixtures <folder>] [--only <name>]
+//   tavik_win_tests.exe --group nowindow|window [--only <name>]
 //       runs the cases of a group; prints PASS/FAIL/SKIP lines and a last
 //       line "RESULT passed=N failed=M skipped=K"; exits 1 on a failure.
 //   tavik_win_tests.exe --child-... ...
@@ -115,8 +115,6 @@ int wmain(int argc, wchar_t** argv)
         const std::wstring opt = argv[i];
         if (opt == L"--group")
             group = U(argv[i + 1]);
-        else if (opt == L"--fixtures")
-            g_fixturesDir = U(argv[i + 1]);
         else if (opt == L"--only")
             only = U(argv[i + 1]);
     }

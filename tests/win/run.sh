@@ -79,7 +79,7 @@ mkdir -p "$build"
 flags=(-std=c++20 -O1 -Wall -Wextra -municode
        -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0601
        -I"$root/src" -I"$here")
-sources=("$root"/src/platform/win/*.cpp "$root/src/core/linecodec.cpp" "$here"/*.cpp)
+sources=("$root"/src/platform/win/*.cpp "$here"/*.cpp)
 pids=()
 objects=()
 for src in "${sources[@]}"; do
@@ -125,7 +125,6 @@ EOF
 wine reg import "Z:${work//\//\\}\\settings.reg" </dev/null >/dev/null 2>&1 || die "reg import failed"
 wineserver -w
 
-fixtures="Z:${root//\//\\}\\tests\\fixtures\\datafiles"
 passed=0 failed=0 skipped=0
 
 # Runs one group of cases in one wine process and adds up its RESULT line.
@@ -133,7 +132,9 @@ run_group() {
     local group="$1"
     local log="$work/$group.log"
     note "group $group${DISPLAY:+ (DISPLAY=$DISPLAY)}"
-    TAVIK_THROWAWAY_PROFILE=1 timeout 120 wine "$exe" --group "$group" --fixtures "$fixtures" \
+    # Wine's own errors (a process that did not start, say) go to the
+    # group's stderr, which a failure shows.
+    TAVIK_THROWAWAY_PROFILE=1 WINEDEBUG=fixme-all timeout 120 wine "$exe" --group "$group" \
         </dev/null 2>"$work/$group.stderr" | tee "$log"
     local rc=${PIPESTATUS[0]}
     local result
@@ -154,6 +155,9 @@ run_group() {
     if [ "$f" = 0 ] && [ "$rc" != 0 ]; then
         echo "FAIL group $group: status $rc"
         failed=$((failed + 1))
+    fi
+    if [ "$f" != 0 ] || [ "$rc" != 0 ]; then
+        tail -20 "$work/$group.stderr"
     fi
 }
 

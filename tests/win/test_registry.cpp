@@ -64,15 +64,15 @@ TEST("nowindow", settings_round_trip)
     {
         tavik::WinPlatform p;
         for (const Row& r : rows)
-            CHECK_EQ_ROW(r.key, p.writeSetting(kApp, section, r.key, r.value), true);
+            CHECK_EQ_ROW(r.key, p.writeSetting(section, r.key, r.value), true);
         std::string error = "untouched";
         CHECK(p.flushSettings(&error));
         CHECK_EQ(error, std::string("untouched"));
-        CHECK(p.writeSetting(kApp, section, "Chk1", "1"));  // overwrite
+        CHECK(p.writeSetting(section, "Chk1", "1"));  // overwrite
     }
     tavik::WinPlatform fresh;
     for (const Row& r : rows) {
-        const auto got = fresh.readSetting(kApp, section, r.key);
+        const auto got = fresh.readSetting(section, r.key);
         CHECK_EQ_ROW(r.key, got.has_value(), true);
         if (got)
             CHECK_EQ_ROW(r.key, *got, std::string(r.key) == "Chk1" ? std::string("1") : r.value);
@@ -95,7 +95,7 @@ TEST("nowindow", settings_round_trip)
     }
     RegCloseKey(key);
     CHECK(found);
-    CHECK(!fresh.readSetting(kApp, section, "?TabStrip").has_value());
+    CHECK(!fresh.readSetting(section, "?TabStrip").has_value());
 }
 
 TEST("nowindow", settings_missing_and_refused)
@@ -105,18 +105,18 @@ TEST("nowindow", settings_missing_and_refused)
     KeyCleanup cleanup{HKEY_CURRENT_USER, settingsPath(section)};
     tavik::WinPlatform p;
     // Missing: section, then key.
-    CHECK(!p.readSetting(kApp, section, "Left").has_value());
-    CHECK(p.writeSetting(kApp, section, "Top", "5"));
-    CHECK(!p.readSetting(kApp, section, "Left").has_value());
+    CHECK(!p.readSetting(section, "Left").has_value());
+    CHECK(p.writeSetting(section, "Top", "5"));
+    CHECK(!p.readSetting(section, "Left").has_value());
 
     // Values edited from outside: a number reads as its decimal text, a
     // value of another type as missing (the key's default applies).
     const DWORD n = 42;
     CHECK(setRaw(HKEY_CURRENT_USER, settingsPath(section), L"kolWstroke", REG_DWORD, &n, sizeof n));
-    CHECK_EQ(p.readSetting(kApp, section, "kolWstroke").value_or("none"), std::string("42"));
+    CHECK_EQ(p.readSetting(section, "kolWstroke").value_or("none"), std::string("42"));
     const unsigned char blob[] = {1, 2, 3};
     CHECK(setRaw(HKEY_CURRENT_USER, settingsPath(section), L"Scl2", REG_BINARY, blob, sizeof blob));
-    CHECK(!p.readSetting(kApp, section, "Scl2").has_value());
+    CHECK(!p.readSetting(section, "Scl2").has_value());
 
     // Sections that would leave the program's key are refused, and the
     // refusal is what flushSettings reports (once).
@@ -126,8 +126,8 @@ TEST("nowindow", settings_missing_and_refused)
     };
     const Bad bad[] = {{"empty section", ""}, {"backslash", "..\\Other"}, {"NUL", std::string("a\0b", 3)}};
     for (const Bad& b : bad) {
-        CHECK_EQ_ROW(b.name, p.writeSetting(kApp, b.section, "Left", "1"), false);
-        CHECK_EQ_ROW(b.name, p.readSetting(kApp, b.section, "Left").has_value(), false);
+        CHECK_EQ_ROW(b.name, p.writeSetting(b.section, "Left", "1"), false);
+        CHECK_EQ_ROW(b.name, p.readSetting(b.section, "Left").has_value(), false);
         std::string error;
         CHECK_EQ_ROW(b.name, p.flushSettings(&error), false);
         CHECK_EQ_ROW(b.name, error.empty(), false);
@@ -140,7 +140,7 @@ TEST("nowindow", settings_missing_and_refused)
     CHECK(!stray);
 }
 
-// GetKeyValue: text, number, other types, missing values and keys; the
+// getKeyValue: text, number, other types, missing values and keys; the
 // output is always replaced.
 TEST("nowindow", get_key_value)
 {
@@ -185,12 +185,8 @@ TEST("nowindow", get_key_value)
     tavik::WinPlatform p;
     for (const Row& r : rows) {
         std::string out = "previous";
-        CHECK_EQ_ROW(r.name, p.GetKeyValue(tavik::SystemRoot::CurrentUser, r.key, r.value, out), r.read);
+        CHECK_EQ_ROW(r.name, p.getKeyValue(tavik::SystemRoot::CurrentUser, r.key, r.value, out), r.read);
         CHECK_EQ_ROW(r.name, out, r.text);
-        std::string viaInterface = "previous";
-        CHECK_EQ_ROW(r.name, p.readSystemValue(tavik::SystemRoot::CurrentUser, r.key, r.value, viaInterface),
-                     r.read);
-        CHECK_EQ_ROW(r.name, viaInterface, r.text);
     }
 }
 
@@ -199,14 +195,14 @@ TEST("nowindow", get_key_value_local_machine)
 {
     tavik::WinPlatform p;
     std::string value;
-    CHECK(p.GetKeyValue(tavik::SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+    CHECK(p.getKeyValue(tavik::SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
                         "CurrentVersion", value));
     CHECK(!value.empty());
-    CHECK(!p.GetKeyValue(tavik::SystemRoot::LocalMachine, "SOFTWARE\\Tavik-Ledge-Missing", "PATH", value));
+    CHECK(!p.getKeyValue(tavik::SystemRoot::LocalMachine, "SOFTWARE\\Tavik-Ledge-Missing", "PATH", value));
     CHECK(value.empty());
 }
 
-// StartSysInfo: "PATH" of the MSINFO key first, then MSINFO32.EXE in the
+// startSysInfo: "PATH" of the MSINFO key first, then MSINFO32.EXE in the
 // folder that "Shared Tools Location" names; false when neither starts.
 TEST("nowindow", start_sys_info)
 {
@@ -216,8 +212,8 @@ TEST("nowindow", start_sys_info)
     tavik::WinPlatform p;
     {
         std::string v;
-        if (p.GetKeyValue(tavik::SystemRoot::LocalMachine, U(msinfoKey), "PATH", v)
-            || p.GetKeyValue(tavik::SystemRoot::LocalMachine, U(locationKey), "MSINFO", v))
+        if (p.getKeyValue(tavik::SystemRoot::LocalMachine, U(msinfoKey), "PATH", v)
+            || p.getKeyValue(tavik::SystemRoot::LocalMachine, U(locationKey), "MSINFO", v))
             SKIP("this system has an information tool registered; the cases need the values absent");
     }
     HKEY probe = nullptr;
@@ -238,17 +234,17 @@ TEST("nowindow", start_sys_info)
     REQUIRE(makeDir(toolDir));
 
     // Neither value: unavailable.
-    CHECK(!p.StartSysInfo());
+    CHECK(!p.startSysInfo());
     CHECK(!p.startSystemInformation());
 
     // Only the location, but no MSINFO32.EXE in it: unavailable.
     REQUIRE(setText(HKEY_LOCAL_MACHINE, locationKey, L"MSINFO", W(toolDir)));
-    CHECK(!p.StartSysInfo());
+    CHECK(!p.startSysInfo());
 
     // The location with the tool in it: started.
     const std::string tool = toolDir + "\\MSINFO32.EXE";
     REQUIRE(copyProbe(tool));
-    CHECK(p.StartSysInfo());
+    CHECK(p.startSysInfo());
     const auto started = waitForRecord(tool);
     CHECK(started.has_value());
     if (started)
@@ -265,8 +261,8 @@ TEST("nowindow", start_sys_info)
     // to start, so unavailable, although the location would serve.
     const unsigned char blob[] = {1, 2};
     REQUIRE(setRaw(HKEY_LOCAL_MACHINE, msinfoKey, L"PATH", REG_BINARY, blob, sizeof blob));
-    CHECK(!p.StartSysInfo());
+    CHECK(!p.startSysInfo());
     // A "PATH" naming a program that is not there: unavailable.
     REQUIRE(setText(HKEY_LOCAL_MACHINE, msinfoKey, L"PATH", W(tmp / "missing.exe")));
-    CHECK(!p.StartSysInfo());
+    CHECK(!p.startSysInfo());
 }

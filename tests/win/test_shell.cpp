@@ -4,6 +4,7 @@
 
 #include "platform/win/winplatform.h"
 
+#include <knownfolders.h>
 #include <objbase.h>
 #include <objidl.h>
 #include <shellapi.h>
@@ -109,6 +110,22 @@ void skipOnWine(const char* gap)
         SKIP(std::string("wine gap: ") + gap);
 }
 
+// The user's Startup folder, as the shell names it.
+std::string startupFolder()
+{
+    PWSTR path = nullptr;
+    std::string result;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Startup, 0, nullptr, &path)) && path)
+        result = U(path);
+    CoTaskMemFree(path);
+    return result;
+}
+
+bool exists(const std::string& path)
+{
+    return GetFileAttributesW(W(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 int countFiles(const std::string& folder, const std::string& pattern)
 {
     WIN32_FIND_DATAW fd;
@@ -179,7 +196,7 @@ TEST("nowindow", shell_icons)
         {"empty", "", false},
     };
     for (const Row& r : rows) {
-        const tavik::Pixels px = p.shellIcon(r.path);
+        const tavik::Pixels px = p.shellIconAt(r.path, 32);
         CHECK_EQ_ROW(r.name, !px.isNull(), r.icon);
         if (r.icon && !px.isNull()) {
             CHECK_EQ_ROW(r.name, px.width, 32);
@@ -191,12 +208,12 @@ TEST("nowindow", shell_icons)
 }
 
 // The start-up shortcut with the program's own fields, read back through
-// IShellLinkW; written again it replaces itself; deleteFile removes it.
+// IShellLinkW; written again it replaces itself; removed it is gone.
 TEST("nowindow", startup_shortcut)
 {
     requireThrowawayProfile();
     tavik::WinPlatform p;
-    const std::string startup = p.startupFolder();
+    const std::string startup = startupFolder();
     REQUIRE(!startup.empty());
     const DWORD attr = GetFileAttributesW(W(startup).c_str());
     CHECK(attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY));
@@ -204,129 +221,67 @@ TEST("nowindow", startup_shortcut)
     TempDir tmp;
     const std::string programFolder = tmp / "Мои программы, 2";
     REQUIRE(makeDir(programFolder));
-    tavik::LinkSpec fields;
-    fields.dest = 3;
-    fields.name = "ALT_X _Tavik-Ledge";
-    fields.path = programFolder + "\\ALT_X _Tavik-Ledge.exe";  // need not exist
-    fields.hotKey = "";
-    fields.icon = programFolder + "\\ALT_X _Tavik-Ledge.exe,0";
-    fields.workingDirectory = programFolder;
-    fields.subFolder = "";
-    fields.winStyle = 1;
+    const std::string name = "ALT_X _Tavik-Ledge";
+    const std::string program = programFolder + "\\ALT_X _Tavik-Ledge.exe";  // need not exist
 
-    const std::string link = p.linkPath(fields);
-    CHECK_EQ(link, startup + "\\ALT_X _Tavik-Ledge.lnk");
+    const std::string link = startup + "\\ALT_X _Tavik-Ledge.lnk";
     std::string error;
-    REQUIRE(p.createLink(fields, &error));
-    CHECK(p.pathExists(link));
+    REQUIRE(p.setStartupEntry(name, program, programFolder, &error));
+    CHECK(exists(link));
     LinkFields f = readLink(link);
     REQUIRE(f.loaded);
-    CHECK_EQ(f.target, fields.path);
-    CHECK_EQ(f.description, fields.name);
+    CHECK_EQ(f.target, program);
+    CHECK_EQ(f.description, name);
     CHECK_EQ(f.workingDirectory, programFolder);
-    CHECK_EQ(f.iconFile, fields.path);  // split at the last comma, not the one in the folder name
+    CHECK_EQ(f.iconFile, program);  // the whole path, the comma in the folder name included
     CHECK_EQ(f.iconIndex, 0);
     CHECK_EQ(f.showCmd, 1);
     CHECK_EQ(f.hotKey, WORD(0));
     CHECK_EQ(f.arguments, std::string());
     const LinkHeader header = readLinkHeader(link);
     CHECK(header.ok);
+    CHECK_EQ(header.iconIndex, 0);
     CHECK_EQ(header.showCmd, 1);
     CHECK_EQ(header.hotKey, WORD(0));
 
     // Written again (every load of the bar): one file, same content, no
     // temporary left behind.
-    REQUIRE(p.createLink(fields, &error));
+    REQUIRE(p.setStartupEntry(name, program, programFolder, &error));
     CHECK_EQ(countFiles(startup, "ALT_X _Tavik-Ledge*"), 1);
-    CHECK_EQ(readLink(link).target, fields.path);
+    CHECK_EQ(readLink(link).target, program);
 
-    // Removal as the settings dialog does it.
-    CHECK(p.deleteFile(link));
-    CHECK(!p.pathExists(link));
-    CHECK(!p.deleteFile(link));
+    // Removal as the settings dialog does it; a second one finds nothing
+    // to remove, which is no failure.
+    CHECK(p.removeStartupEntry(name));
+    CHECK(!exists(link));
+    CHECK(p.removeStartupEntry(name));
 }
 
-// The other fields of LinkSpec and its refusals.
-TEST("nowindow", shortcut_fields_and_refusals)
+// Names that are no file name of the Startup folder are refused, and
+// nothing is written for them.
+TEST("nowindow", shortcut_refusals)
 {
     requireThrowawayProfile();
     tavik::WinPlatform p;
-    const std::string startup = p.startupFolder();
+    const std::string startup = startupFolder();
     REQUIRE(!startup.empty());
-    struct Row {
-        const char* name;
-        std::string hotKey;
-        std::string icon;
-        int winStyle;
-        std::string subFolder;
-        WORD wantHotKey;
-        std::string wantIconFile;
-        int wantIconIndex;
-    };
-    const Row rows[] = {
-        {"hot key Alt+Ctrl+F, maximised", "ALT+CTRL+F", "C:\\x\\a.exe,3", 3, "", 0x0646, "C:\\x\\a.exe", 3},
-        {"hot key Ctrl+Shift+F5, minimised", "Ctrl+Shift+F5", "C:\\x\\a.dll,-7", 7, "", 0x0374, "C:\\x\\a.dll", -7},
-        {"icon without index, comma in folder", "", "C:\\a,b\\x.exe", 1, "", 0, "C:\\a,b\\x.exe", 0},
-        {"sub-folder", "", "C:\\x\\a.exe,0", 1, "Тест подпапка", 0, "C:\\x\\a.exe", 0},
-    };
-    for (const Row& r : rows) {
-        tavik::LinkSpec fields;
-        fields.name = "tavik test link";
-        fields.path = "C:\\x\\a.exe";
-        fields.hotKey = r.hotKey;
-        fields.icon = r.icon;
-        fields.workingDirectory = "C:\\x";
-        fields.subFolder = r.subFolder;
-        fields.winStyle = r.winStyle;
-        const std::string link = p.linkPath(fields);
-        const std::string expected =
-            startup + (r.subFolder.empty() ? "" : "\\" + r.subFolder) + "\\tavik test link.lnk";
-        CHECK_EQ_ROW(r.name, link, expected);
-        std::string error;
-        CHECK_EQ_ROW(r.name, p.createLink(fields, &error), true);
-        const LinkFields f = readLink(link);
-        CHECK_EQ_ROW(r.name, f.loaded, true);
-        CHECK_EQ_ROW(r.name, f.path, fields.path);
-        CHECK_EQ_ROW(r.name, f.hotKey, r.wantHotKey);
-        // The window style as saved (IShellLinkW's own read-back of it is
-        // checked in shortcut_read_back_unicode_and_style).
-        const LinkHeader header = readLinkHeader(link);
-        CHECK_EQ_ROW(r.name, header.ok, true);
-        CHECK_EQ_ROW(r.name, header.showCmd, r.winStyle);
-        CHECK_EQ_ROW(r.name, header.hotKey, r.wantHotKey);
-        CHECK_EQ_ROW(r.name, f.iconFile, r.wantIconFile);
-        CHECK_EQ_ROW(r.name, f.iconIndex, r.wantIconIndex);
-        CHECK_EQ_ROW(r.name, p.deleteFile(link), true);
-        if (!r.subFolder.empty())
-            RemoveDirectoryW(W(startup + "\\" + r.subFolder).c_str());
-    }
-
     struct Bad {
         const char* name;
-        int dest;
         std::string linkName;
-        std::string hotKey;
-        std::string subFolder;
+        std::string program;
     };
     const Bad bad[] = {
-        {"unknown base folder", 2, "tavik bad", "", ""},
-        {"hot key that means nothing", 3, "tavik bad", "Alt+Bogus", ""},
-        {"name with a backslash", 3, "..\\tavik bad", "", ""},
-        {"sub-folder outside the base", 3, "tavik bad", "", "..\\.."},
-        {"empty name", 3, "", "", ""},
+        {"name with a backslash", "..\\tavik bad", "C:\\x\\a.exe"},
+        {"name with a colon", "tavik bad:x", "C:\\x\\a.exe"},
+        {"empty name", "", "C:\\x\\a.exe"},
+        {"dot dot", "..", "C:\\x\\a.exe"},
+        {"NUL in the program", "tavik bad", std::string("C:\\x\0y.exe", 10)},
     };
     for (const Bad& b : bad) {
-        tavik::LinkSpec fields;
-        fields.dest = b.dest;
-        fields.name = b.linkName;
-        fields.path = "C:\\x\\a.exe";
-        fields.hotKey = b.hotKey;
-        fields.subFolder = b.subFolder;
         std::string error;
-        CHECK_EQ_ROW(b.name, p.createLink(fields, &error), false);
+        CHECK_EQ_ROW(b.name, p.setStartupEntry(b.linkName, b.program, "C:\\x", &error), false);
         CHECK_EQ_ROW(b.name, error.empty(), false);
-        if (b.hotKey.empty())
-            CHECK_EQ_ROW(b.name, p.linkPath(fields), std::string());
+        CHECK_EQ_ROW(b.name, p.removeStartupEntry(b.linkName), true);
     }
     CHECK_EQ(countFiles(startup, "tavik bad*"), 0);
     CHECK_EQ(countFiles(startup, "*.new"), 0);
@@ -339,21 +294,16 @@ TEST("nowindow", shortcut_read_back_unicode_and_style)
     requireThrowawayProfile();
     skipOnWine("IShellLinkW::GetPath gives the target through the ANSI code page (\"????\" for Cyrillic) and "
                "Load does not restore the window style; the saved file holds both (checked by startup_shortcut "
-               "through the item list and by shortcut_fields_and_refusals in the header)");
+               "through the item list and in the header)");
     tavik::WinPlatform p;
-    tavik::LinkSpec fields;
-    fields.name = "tavik test link";
-    fields.path = "C:\\Программы\\Панель.exe";
-    fields.icon = fields.path + ",0";
-    fields.workingDirectory = "C:\\Программы";
-    fields.winStyle = 7;
+    const std::string program = "C:\\Программы\\Панель.exe";
     std::string error;
-    REQUIRE(p.createLink(fields, &error));
-    const std::string link = p.linkPath(fields);
+    REQUIRE(p.setStartupEntry("tavik test link", program, "C:\\Программы", &error));
+    const std::string link = startupFolder() + "\\tavik test link.lnk";
     const LinkFields f = readLink(link);
-    CHECK_EQ(f.path, fields.path);
-    CHECK_EQ(f.showCmd, 7);
-    p.deleteFile(link);
+    CHECK_EQ(f.path, program);
+    CHECK_EQ(f.showCmd, 1);
+    p.removeStartupEntry("tavik test link");
 }
 
 TEST("nowindow", files)
@@ -380,11 +330,6 @@ TEST("nowindow", files)
     };
     for (const Row& r : rows)
         CHECK_EQ_ROW(r.name, p.pathExists(r.path), r.exists);
-    CHECK(!p.deleteFile(folder));  // not a file
-    CHECK(p.pathExists(folder));
-    CHECK(!p.deleteFile(tmp / "missing"));
-    CHECK(p.deleteFile(file));
-    CHECK(!p.pathExists(file));
 }
 
 // Opening: a program starts, a document opens with its associated program

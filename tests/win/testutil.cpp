@@ -9,8 +9,6 @@
 
 namespace wintest {
 
-std::string g_fixturesDir;
-
 std::wstring W(const std::string& utf8) { return tavik::wintext::widen(utf8); }
 std::string U(const std::wstring& wide) { return tavik::wintext::narrow(wide); }
 
@@ -169,8 +167,10 @@ HANDLE startSelf(const std::vector<std::wstring>& args)
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        printf("    CreateProcessW of this executable failed: error %lu\n", GetLastError());
         return nullptr;
+    }
     CloseHandle(pi.hThread);
     return pi.hProcess;
 }

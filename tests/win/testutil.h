@@ -14,9 +14,6 @@ namespace wintest {
 std::wstring W(const std::string& utf8);
 std::string U(const std::wstring& wide);
 
-// The folder of the data-file fixtures, from the command line.
-extern std::string g_fixturesDir;
-
 // A fresh folder under the temporary folder, removed with its content.
 class TempDir {
 public:

@@ -1,7 +1,5 @@
 #include "platform/fake/fakeplatform.h"
 
-#include "core/cp1251.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -28,28 +26,23 @@ bool FakePlatform::openTarget(const std::string& pathOrAddress, const std::strin
     return openSucceeds;
 }
 
-std::string FakePlatform::displayName(const std::string& path)
+std::string FakePlatform::displayName(const std::string& path) const
 {
     auto it = displayNames.find(path);
     return it == displayNames.end() ? std::string() : it->second;
 }
 
-Pixels FakePlatform::shellIcon(const std::string& path)
+Pixels FakePlatform::shellIconAt(const std::string& path, int size) const
 {
-    calls.push_back("shellIcon " + path);
+    calls.push_back("shellIconAt " + path);
+    lastIconSize = size;
     auto it = icons.find(path);
     if (it != icons.end())
         return it->second;
     return {};
 }
 
-Pixels FakePlatform::shellIconAt(const std::string& path, int size)
-{
-    lastIconSize = size;
-    return shellIcon(path);
-}
-
-Pixels FakePlatform::stockIcon(int index)
+Pixels FakePlatform::stockIcon(int index) const
 {
     if (index < 0 || index >= static_cast<int>(stock.size()))
         return {};
@@ -88,7 +81,7 @@ void FakePlatform::bringToFront(NativeWindow)
     calls.push_back("bringToFront");
 }
 
-Rect FakePlatform::windowRect(NativeWindow window)
+Rect FakePlatform::windowRect(NativeWindow window) const
 {
     auto it = rects.find(window);
     return it == rects.end() ? Rect{} : it->second;
@@ -102,8 +95,7 @@ void FakePlatform::moveWindow(NativeWindow window, const Rect& r, bool)
         rects[window] = r;
 }
 
-std::optional<std::string> FakePlatform::readSetting(const std::string&, const std::string& section,
-                                                     const std::string& key)
+std::optional<std::string> FakePlatform::readSetting(const std::string& section, const std::string& key) const
 {
     auto it = settings.find(section + "/" + key);
     if (it == settings.end())
@@ -111,8 +103,7 @@ std::optional<std::string> FakePlatform::readSetting(const std::string&, const s
     return it->second;
 }
 
-bool FakePlatform::writeSetting(const std::string&, const std::string& section, const std::string& key,
-                                const std::string& value)
+bool FakePlatform::writeSetting(const std::string& section, const std::string& key, const std::string& value)
 {
     calls.push_back("writeSetting " + key + "=" + value);
     settings[section + "/" + key] = value;
@@ -130,65 +121,35 @@ bool FakePlatform::flushSettings(std::string* error)
     return true;
 }
 
-bool FakePlatform::readSystemValue(SystemRoot, const std::string& key, const std::string& valueName,
-                                   std::string& value)
-{
-    calls.push_back("readSystemValue " + key + " " + valueName);
-    value.clear();
-    return false;
-}
-
 bool FakePlatform::startSystemInformation()
 {
     calls.push_back("startSystemInformation");
     return systemInfoAvailable;
 }
 
-bool FakePlatform::pathExists(const std::string& path)
+bool FakePlatform::pathExists(const std::string& path) const
 {
     if (existing.count(path))
         return true;
     return filesystemBacked && !path.empty() && QFileInfo::exists(QString::fromStdString(path));
 }
 
-bool FakePlatform::deleteFile(const std::string& path)
+bool FakePlatform::setStartupEntry(const std::string& name, const std::string& program,
+                                   const std::string& workingFolder, std::string*)
 {
-    calls.push_back("deleteFile " + path);
+    calls.push_back("setStartupEntry " + name);
+    startupEntries.push_back({name, program, workingFolder});
+    existing.insert(startup + "/" + name + ".desktop");
+    return true;
+}
+
+bool FakePlatform::removeStartupEntry(const std::string& name)
+{
+    calls.push_back("removeStartupEntry " + name);
+    const std::string path = startup + "/" + name + ".desktop";
     existing.erase(path);
-    if (filesystemBacked)
-        return QFile::remove(QString::fromStdString(path));
-    return true;
-}
-
-bool FakePlatform::createLink(const LinkSpec& link, std::string*)
-{
-    calls.push_back("createLink " + link.name);
-    links.push_back(link);
-    existing.insert(linkPath(link));
-    return true;
-}
-
-bool FakePlatform::runProgram(const std::string& program, const std::vector<std::string>& args,
-                              const std::string& workingDir)
-{
-    std::string line = "runProgram " + program;
-    for (const auto& a : args)
-        line += " " + a;
-    calls.push_back(line + " in " + workingDir);
-    return true;
-}
-
-std::optional<std::string> FakePlatform::encodeAnsi(const std::string& utf8)
-{
-    const std::optional<QByteArray> out = cp1251::encode(QString::fromStdString(utf8));
-    if (!out)
-        return std::nullopt;
-    return out->toStdString();
-}
-
-std::string FakePlatform::decodeAnsi(const std::string& bytes)
-{
-    return cp1251::decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))).toStdString();
+    const QString file = QString::fromStdString(path);
+    return !filesystemBacked || !QFileInfo::exists(file) || QFile::remove(file);
 }
 
 }  // namespace tavik

@@ -14,13 +14,14 @@ namespace tavik {
 class FakePlatform : public Platform {
 public:
     // What was asked of the platform, one line per call ("openTarget /a/b").
-    std::vector<std::string> calls;
+    // The queries are logged too, so the log is mutable.
+    mutable std::vector<std::string> calls;
     bool has(const std::string& prefix) const;
     int count(const std::string& prefix) const;
 
     // Answers.
-    std::map<std::string, Pixels> icons;       // shellIcon by path
-    int lastIconSize = 0;                      // the size shellIconAt was last asked for
+    std::map<std::string, Pixels> icons;       // shellIconAt by path
+    mutable int lastIconSize = 0;              // the size shellIconAt was last asked for
     std::vector<Pixels> stock;                 // stockIcon by index
     std::map<std::string, std::string> settings;  // "section/key" -> value
     std::set<std::string> existing;            // pathExists; filesystemBacked also asks the disk
@@ -33,6 +34,8 @@ public:
     bool systemInfoAvailable = false;
     std::string systemInfoProblem;  // systemInformationProblem
     std::string user = "tester";
+    // Where the start-up entries are: removeStartupEntry deletes
+    // <startup>/<name>.desktop (filesystemBacked).
     std::string startup = "/fake/autostart";
     Point cursor;
     std::map<NativeWindow, Rect> rects;
@@ -58,12 +61,11 @@ public:
     {
         openFailureHandler = std::move(onFailed);
     }
-    std::string lastOpenFailure() override { return openFailure; }
-    std::string systemInformationProblem() override { return systemInfoProblem; }
-    std::string displayName(const std::string& path) override;
-    Pixels shellIcon(const std::string& path) override;
-    Pixels shellIconAt(const std::string& path, int size) override;
-    Pixels stockIcon(int index) override;
+    std::string lastOpenFailure() const override { return openFailure; }
+    std::string systemInformationProblem() const override { return systemInfoProblem; }
+    std::string displayName(const std::string& path) const override;
+    Pixels shellIconAt(const std::string& path, int size) const override;
+    Pixels stockIcon(int index) const override;
     void setTopmost(NativeWindow window, bool on) override;
     void setWindowAlpha(NativeWindow window, std::uint8_t a) override;
     bool registerHotKey(NativeWindow window, std::function<void()> onPressed) override;
@@ -72,7 +74,7 @@ public:
     {
         hotKeyLimitHandler = std::move(onLimited);
     }
-    DesktopShortcut desktopShortcut() override { return shortcut; }
+    DesktopShortcut desktopShortcut() const override { return shortcut; }
     bool addDesktopShortcut(const std::string& program, std::string*) override
     {
         calls.push_back("addDesktopShortcut " + program);
@@ -87,33 +89,29 @@ public:
     }
     bool dispatchNativeMessage(void*) override { return false; }
     void bringToFront(NativeWindow window) override;
-    Point cursorPos() override { return cursor; }
-    Rect windowRect(NativeWindow window) override;
+    Point cursorPos() const override { return cursor; }
+    Rect windowRect(NativeWindow window) const override;
     void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
-    bool leftButtonDown() override { return leftDown; }
+    bool leftButtonDown() const override { return leftDown; }
     void offerNoMaximise(NativeWindow) override { calls.push_back("offerNoMaximise"); }
-    std::optional<std::string> readSetting(const std::string& app, const std::string& section,
-                                           const std::string& key) override;
-    bool writeSetting(const std::string& app, const std::string& section, const std::string& key,
-                      const std::string& value) override;
+    std::optional<std::string> readSetting(const std::string& section, const std::string& key) const override;
+    bool writeSetting(const std::string& section, const std::string& key, const std::string& value) override;
     bool flushSettings(std::string* error) override;
-    bool readSystemValue(SystemRoot, const std::string& key, const std::string& valueName,
-                         std::string& value) override;
     bool startSystemInformation() override;
-    bool pathExists(const std::string& path) override;
-    bool deleteFile(const std::string& path) override;
-    std::string startupFolder() override { return startup; }
-    std::string linkPath(const LinkSpec& link) override { return startup + "/" + link.name + ".desktop"; }
-    bool createLink(const LinkSpec& link, std::string* error) override;
+    bool pathExists(const std::string& path) const override;
+    bool setStartupEntry(const std::string& name, const std::string& program, const std::string& workingFolder,
+                         std::string* error) override;
+    bool removeStartupEntry(const std::string& name) override;
     bool anotherInstanceRunning() override { calls.push_back("anotherInstanceRunning"); return otherInstance; }
-    std::string instanceCheckProblem() override { return instanceProblem; }
-    std::string userName() override { return user; }
-    bool runProgram(const std::string& program, const std::vector<std::string>& args,
-                    const std::string& workingDir) override;
-    std::optional<std::string> encodeAnsi(const std::string& utf8) override;
-    std::string decodeAnsi(const std::string& bytes) override;
+    std::string instanceCheckProblem() const override { return instanceProblem; }
+    std::string userName() const override { return user; }
 
-    std::vector<LinkSpec> links;  // every createLink
+    struct StartupEntry {
+        std::string name;
+        std::string program;
+        std::string workingFolder;
+    };
+    std::vector<StartupEntry> startupEntries;  // every setStartupEntry
 };
 
 }  // namespace tavik

@@ -1,5 +1,6 @@
 // WinPlatform: the settings store (text values under the per-user key
-// Software\<app>\<section> of HKEY_CURRENT_USER) and system value reads.
+// Software\ALT_X _Tavik-Ledge\<section> of HKEY_CURRENT_USER) and system
+// value reads.
 #include "platform/win/winplatform.h"
 
 #include "platform/win/wintext.h"
@@ -73,16 +74,16 @@ std::string dwordText(const RawValue& v)
     return std::to_string(n);
 }
 
-// The names of the store must not leave HKCU\Software\<app>\<section>: no
-// empty part, no backslash (a key separator), no NUL.
+// The names of the store must not leave HKCU\Software\<program>\<section>:
+// no empty part, no backslash (a key separator), no NUL.
 bool validKeyPart(const std::string& s)
 {
     return !s.empty() && s.find('\\') == std::string::npos && !wintext::hasNul(s);
 }
 
-std::wstring settingsKeyPath(const std::string& app, const std::string& section)
+std::wstring settingsKeyPath(const std::string& section)
 {
-    return L"Software\\" + widen(app) + L"\\" + widen(section);
+    return L"Software\\" + std::wstring(WinPlatform::kAppTitle) + L"\\" + widen(section);
 }
 
 std::string systemMessage(LONG code)
@@ -105,13 +106,12 @@ std::string systemMessage(LONG code)
 
 }  // namespace
 
-std::optional<std::string> WinPlatform::readSetting(const std::string& app, const std::string& section,
-                                                    const std::string& key)
+std::optional<std::string> WinPlatform::readSetting(const std::string& section, const std::string& key) const
 {
-    if (!validKeyPart(app) || !validKeyPart(section) || wintext::hasNul(key))
+    if (!validKeyPart(section) || wintext::hasNul(key))
         return std::nullopt;
     HKEY hkey = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, settingsKeyPath(app, section).c_str(), 0, KEY_READ, &hkey)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, settingsKeyPath(section).c_str(), 0, KEY_READ, &hkey)
         != ERROR_SUCCESS)
         return std::nullopt;
     RawValue v;
@@ -127,19 +127,18 @@ std::optional<std::string> WinPlatform::readSetting(const std::string& app, cons
     return result;
 }
 
-bool WinPlatform::writeSetting(const std::string& app, const std::string& section, const std::string& key,
-                               const std::string& value)
+bool WinPlatform::writeSetting(const std::string& section, const std::string& key, const std::string& value)
 {
     auto fail = [this](const std::string& why) {
         if (settingsError_.empty())
             settingsError_ = why;
         return false;
     };
-    if (!validKeyPart(app) || !validKeyPart(section))
+    if (!validKeyPart(section))
         return fail("Недопустимый раздел настроек \"" + section + "\".");
     if (wintext::hasNul(key) || wintext::hasNul(value))
         return fail("Недопустимое имя настройки \"" + key + "\".");
-    const std::wstring path = settingsKeyPath(app, section);
+    const std::wstring path = settingsKeyPath(section);
     HKEY hkey = nullptr;
     LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
                               nullptr, &hkey, nullptr);
@@ -165,8 +164,8 @@ bool WinPlatform::flushSettings(std::string* error)
     return ok;
 }
 
-bool WinPlatform::GetKeyValue(SystemRoot root, const std::string& keyName, const std::string& valueName,
-                              std::string& keyVal)
+bool WinPlatform::getKeyValue(SystemRoot root, const std::string& keyName, const std::string& valueName,
+                              std::string& keyVal) const
 {
     keyVal.clear();
     if (wintext::hasNul(keyName) || wintext::hasNul(valueName))
@@ -189,19 +188,13 @@ bool WinPlatform::GetKeyValue(SystemRoot root, const std::string& keyName, const
     return true;
 }
 
-bool WinPlatform::readSystemValue(SystemRoot root, const std::string& key, const std::string& valueName,
-                                  std::string& value)
-{
-    return GetKeyValue(root, key, valueName, value);
-}
-
-bool WinPlatform::StartSysInfo()
+bool WinPlatform::startSysInfo()
 {
     std::string path;
-    if (GetKeyValue(SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", path))
+    if (getKeyValue(SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", path))
         return runProgram(path, {}, {});
     std::string folder;
-    if (GetKeyValue(SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", folder)) {
+    if (getKeyValue(SystemRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", folder)) {
         const std::string program = folder + "\\MSINFO32.EXE";
         if (!folder.empty() && pathExists(program))
             return runProgram(program, {}, {});
@@ -211,7 +204,7 @@ bool WinPlatform::StartSysInfo()
 
 bool WinPlatform::startSystemInformation()
 {
-    return StartSysInfo();
+    return startSysInfo();
 }
 
 }  // namespace tavik

@@ -12,10 +12,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <cctype>
 #include <cstdio>
-#include <cstring>
-#include <cwctype>
 
 namespace tavik {
 
@@ -103,112 +100,23 @@ Pixels iconPixels(HICON icon)
     return px;
 }
 
-// Base folder + sub-folder of a shortcut; empty for an unknown base.
-std::wstring linkFolder(WinPlatform& platform, const LinkSpec& link)
+// The user's Startup folder; empty when unknown.
+std::wstring startupFolder()
 {
-    if (link.dest != 3)
-        return {};
-    std::wstring folder = widen(platform.startupFolder());
-    if (folder.empty())
-        return {};
-    if (!link.subFolder.empty())
-        folder += L"\\" + widen(link.subFolder);
-    return folder;
+    PWSTR path = nullptr;
+    std::wstring result;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Startup, 0, nullptr, &path)) && path)
+        result = path;
+    CoTaskMemFree(path);
+    return result;
 }
 
+// A shortcut's name is its file name without ".lnk".
 bool validLinkName(const std::string& name)
 {
     if (name.empty() || name == "." || name == ".." || wintext::hasNul(name))
         return false;
     return name.find_first_of("\\/:*?\"<>|") == std::string::npos;
-}
-
-bool validSubFolder(const std::string& sub)
-{
-    if (wintext::hasNul(sub))
-        return false;
-    // Stays below the base folder: no drive, no absolute path, no "..".
-    if (sub.find(':') != std::string::npos || (!sub.empty() && (sub[0] == '\\' || sub[0] == '/')))
-        return false;
-    std::size_t start = 0;
-    while (start <= sub.size()) {
-        std::size_t end = sub.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = sub.size();
-        if (sub.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-// The shell's hot-key notation ("ALT+CTRL+F", "Ctrl+Shift+F5") as the
-// WORD of IShellLinkW::SetHotkey: virtual key low, HOTKEYF_ flags high.
-bool parseHotKey(const std::string& text, WORD& out)
-{
-    out = 0;
-    if (text.empty())
-        return true;
-    BYTE flags = 0;
-    BYTE vk = 0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('+', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string token = text.substr(start, end - start);
-        for (char& c : token)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (token == "ALT") {
-            flags |= HOTKEYF_ALT;
-        } else if (token == "CTRL" || token == "CONTROL") {
-            flags |= HOTKEYF_CONTROL;
-        } else if (token == "SHIFT") {
-            flags |= HOTKEYF_SHIFT;
-        } else if (token == "EXT") {
-            flags |= HOTKEYF_EXT;
-        } else if (vk == 0 && token.size() == 1 && std::isalnum(static_cast<unsigned char>(token[0]))) {
-            vk = static_cast<BYTE>(token[0]);
-        } else if (vk == 0 && token.size() >= 2 && token.size() <= 3 && token[0] == 'F'
-                   && std::isdigit(static_cast<unsigned char>(token[1]))
-                   && (token.size() == 2 || std::isdigit(static_cast<unsigned char>(token[2])))) {
-            const int n = std::stoi(token.substr(1));
-            if (n < 1 || n > 24)
-                return false;
-            vk = static_cast<BYTE>(VK_F1 + n - 1);
-        } else {
-            return false;
-        }
-        start = end + 1;
-    }
-    if (vk == 0)
-        return false;
-    out = static_cast<WORD>((flags << 8) | vk);
-    return true;
-}
-
-// "file,index" split at the last comma; without a comma, or when what
-// follows it is no number, the whole text is the file and the index 0.
-void splitIconLocation(const std::wstring& text, std::wstring& file, int& index)
-{
-    file = text;
-    index = 0;
-    const std::size_t comma = text.rfind(L',');
-    if (comma == std::wstring::npos)
-        return;
-    std::wstring tail = text.substr(comma + 1);
-    while (!tail.empty() && tail.front() == L' ')
-        tail.erase(0, 1);
-    while (!tail.empty() && tail.back() == L' ')
-        tail.pop_back();
-    std::size_t digits = (!tail.empty() && tail[0] == L'-') ? 1 : 0;
-    if (digits == tail.size())
-        return;
-    for (std::size_t i = digits; i < tail.size(); ++i)
-        if (!std::iswdigit(tail[i]) || i > 9)
-            return;
-    file = text.substr(0, comma);
-    index = std::stoi(tail);
 }
 
 std::string hresultText(const std::string& what, HRESULT hr)
@@ -220,7 +128,7 @@ std::string hresultText(const std::string& what, HRESULT hr)
 
 }  // namespace
 
-Pixels WinPlatform::shellIcon(const std::string& path)
+Pixels WinPlatform::shellIconAt(const std::string& path, int) const
 {
     if (path.empty() || wintext::hasNul(path))
         return {};
@@ -234,7 +142,7 @@ Pixels WinPlatform::shellIcon(const std::string& path)
     return px;
 }
 
-Pixels WinPlatform::stockIcon(int index)
+Pixels WinPlatform::stockIcon(int index) const
 {
     // -1 would ask ExtractIconW for the number of icons, other negative
     // numbers for resource identifiers: neither is a position.
@@ -267,51 +175,23 @@ bool WinPlatform::openTarget(const std::string& pathOrAddress, const std::string
     return reinterpret_cast<INT_PTR>(rc) > 32;
 }
 
-std::string WinPlatform::startupFolder()
-{
-    PWSTR path = nullptr;
-    std::string result;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Startup, 0, nullptr, &path)) && path)
-        result = narrow(path);
-    CoTaskMemFree(path);
-    return result;
-}
-
-std::string WinPlatform::linkPath(const LinkSpec& link)
-{
-    if (!validLinkName(link.name) || !validSubFolder(link.subFolder))
-        return {};
-    const std::wstring folder = linkFolder(*this, link);
-    if (folder.empty())
-        return {};
-    return narrow(folder + L"\\" + widen(link.name) + L".lnk");
-}
-
-bool WinPlatform::createLink(const LinkSpec& link, std::string* error)
+bool WinPlatform::setStartupEntry(const std::string& name, const std::string& program,
+                                  const std::string& workingFolder, std::string* error)
 {
     auto fail = [error](const std::string& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (!validLinkName(link.name))
-        return fail("Недопустимое имя ярлыка \"" + link.name + "\".");
-    if (!validSubFolder(link.subFolder))
-        return fail("Недопустимая вложенная папка ярлыка \"" + link.subFolder + "\".");
-    if (link.dest != 3)
-        return fail("Неизвестная папка для ярлыка: " + std::to_string(link.dest) + ".");
-    if (wintext::hasNul(link.path) || wintext::hasNul(link.icon) || wintext::hasNul(link.workingDirectory))
+    if (!validLinkName(name))
+        return fail("Недопустимое имя ярлыка \"" + name + "\".");
+    if (wintext::hasNul(program) || wintext::hasNul(workingFolder))
         return fail("Недопустимое значение в полях ярлыка.");
-    const std::wstring folder = linkFolder(*this, link);
+    const std::wstring folder = startupFolder();
     if (folder.empty())
         return fail("Папка автозагрузки неизвестна.");
-    WORD hotKey = 0;
-    if (!parseHotKey(link.hotKey, hotKey))
-        return fail("Недопустимое сочетание клавиш \"" + link.hotKey + "\".");
-    if (!link.subFolder.empty())
-        SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);  // failures show at Save
 
-    const std::wstring finalPath = folder + L"\\" + widen(link.name) + L".lnk";
+    const std::wstring finalPath = folder + L"\\" + widen(name) + L".lnk";
     // Written beside the final name and then moved over it, so that a
     // failed save never leaves a half-written shortcut.
     const std::wstring tempPath = finalPath + L".new";
@@ -321,22 +201,21 @@ bool WinPlatform::createLink(const LinkSpec& link, std::string* error)
                                   reinterpret_cast<void**>(&shellLink));
     if (FAILED(hr))
         return fail(hresultText("создать объект ярлыка", hr));
-    std::wstring iconFile;
-    int iconIndex = 0;
-    splitIconLocation(widen(link.icon), iconFile, iconIndex);
+    const std::wstring target = widen(program);
     std::string why;
-    // Fields in the order of the shortcut's properties.
-    if (FAILED(hr = shellLink->SetShowCmd(link.winStyle)))
+    // Fields in the order of the shortcut's properties: a normal window, no
+    // hot key, the program, its first icon, the name as the description.
+    if (FAILED(hr = shellLink->SetShowCmd(SW_SHOWNORMAL)))
         why = hresultText("задать поле ярлыка WindowStyle", hr);
-    else if (FAILED(hr = shellLink->SetHotkey(hotKey)))
+    else if (FAILED(hr = shellLink->SetHotkey(0)))
         why = hresultText("задать поле ярлыка HotKey", hr);
-    else if (FAILED(hr = shellLink->SetPath(widen(link.path).c_str())))  // S_FALSE: target missing, fine
+    else if (FAILED(hr = shellLink->SetPath(target.c_str())))  // S_FALSE: target missing, fine
         why = hresultText("задать поле ярлыка TargetPath", hr);
-    else if (FAILED(hr = shellLink->SetIconLocation(iconFile.c_str(), iconIndex)))
+    else if (FAILED(hr = shellLink->SetIconLocation(target.c_str(), 0)))
         why = hresultText("задать поле ярлыка IconLocation", hr);
-    else if (FAILED(hr = shellLink->SetDescription(widen(link.name).c_str())))
+    else if (FAILED(hr = shellLink->SetDescription(widen(name).c_str())))
         why = hresultText("задать поле ярлыка Description", hr);
-    else if (FAILED(hr = shellLink->SetWorkingDirectory(widen(link.workingDirectory).c_str())))
+    else if (FAILED(hr = shellLink->SetWorkingDirectory(widen(workingFolder).c_str())))
         why = hresultText("задать поле ярлыка WorkingDirectory", hr);
     if (why.empty()) {
         IPersistFile* file = nullptr;
@@ -358,6 +237,17 @@ bool WinPlatform::createLink(const LinkSpec& link, std::string* error)
         return fail(why);
     }
     return true;
+}
+
+bool WinPlatform::removeStartupEntry(const std::string& name)
+{
+    const std::wstring folder = startupFolder();
+    if (!validLinkName(name) || folder.empty())
+        return true;
+    if (DeleteFileW((folder + L"\\" + widen(name) + L".lnk").c_str()))
+        return true;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 }  // namespace tavik

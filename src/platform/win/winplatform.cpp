@@ -18,8 +18,6 @@ using wintext::widen;
 
 namespace {
 
-constexpr wchar_t kAppTitleW[] = L"ALT_X _Tavik-Ledge";
-
 HWND hwndOf(NativeWindow window)
 {
     return reinterpret_cast<HWND>(window);
@@ -158,7 +156,7 @@ void WinPlatform::bringToFront(NativeWindow window)
     SetForegroundWindow(hwnd);
 }
 
-Point WinPlatform::cursorPos()
+Point WinPlatform::cursorPos() const
 {
     POINT p{};
     if (!GetCursorPos(&p))
@@ -194,7 +192,7 @@ bool deviceFraming(HWND hwnd, Framing& f)
 // make whole logical ones (7 device pixels at 150 %). windowRect and
 // moveWindow round them the same way, so that a frame moved to a place is
 // read back at that very place.
-Framing logicalFraming(DeviceScale& scale, const Framing& device)
+Framing logicalFraming(const DeviceScale& scale, const Framing& device)
 {
     const double ratio = scale.ratioAt({device.client.x, device.client.y});
     Framing f;
@@ -208,7 +206,7 @@ Framing logicalFraming(DeviceScale& scale, const Framing& device)
 
 }  // namespace
 
-Rect WinPlatform::windowRect(NativeWindow window)
+Rect WinPlatform::windowRect(NativeWindow window) const
 {
     if (!deviceScale_) {
         RECT r{};
@@ -242,7 +240,7 @@ void WinPlatform::moveWindow(NativeWindow window, const Rect& outer, bool repain
                client.height + device.top + device.bottom, repaint ? TRUE : FALSE);
 }
 
-bool WinPlatform::leftButtonDown()
+bool WinPlatform::leftButtonDown() const
 {
     // The primary button is the physical right one when the buttons are
     // swapped. Only the "down now" bit counts: the low bit means "pressed
@@ -263,18 +261,11 @@ void WinPlatform::offerNoMaximise(NativeWindow window)
 
 // --- Files --------------------------------------------------------------
 
-bool WinPlatform::pathExists(const std::string& path)
+bool WinPlatform::pathExists(const std::string& path) const
 {
     if (path.empty() || wintext::hasNul(path))
         return false;
     return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool WinPlatform::deleteFile(const std::string& path)
-{
-    if (path.empty() || wintext::hasNul(path))
-        return false;
-    return DeleteFileW(widen(path).c_str()) != 0;
 }
 
 // --- Process ------------------------------------------------------------
@@ -290,12 +281,12 @@ bool WinPlatform::anotherInstanceRunning()
     const std::wstring sid = currentUserSid();
     std::wstring name;
     if (!sid.empty()) {
-        name = L"Global\\" + std::wstring(kAppTitleW) + L" instance " + sid;
+        name = L"Global\\" + std::wstring(kAppTitle) + L" instance " + sid;
     } else {
         // No identifier (should not happen): the user name, per session.
         std::wstring user = widen(userName());
         std::replace(user.begin(), user.end(), L'\\', L'_');
-        name = L"Local\\" + std::wstring(kAppTitleW) + L" instance " + user;
+        name = L"Local\\" + std::wstring(kAppTitle) + L" instance " + user;
     }
     HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     const DWORD error = GetLastError();
@@ -314,7 +305,7 @@ bool WinPlatform::anotherInstanceRunning()
     return false;
 }
 
-std::string WinPlatform::userName()
+std::string WinPlatform::userName() const
 {
     const DWORD n = GetEnvironmentVariableW(L"USERNAME", nullptr, 0);
     if (n > 1) {

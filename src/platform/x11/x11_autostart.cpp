@@ -6,6 +6,7 @@
 #include "version.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -17,25 +18,27 @@ QString fromUtf8(const std::string& s)
     return QString::fromStdString(s);
 }
 
-// The base folder of the entry: the autostart folder for dest 3, nothing
-// for the numbers the program never passes.
-QString baseFolder(const std::string& autostart, const LinkSpec& link)
+// $XDG_CONFIG_HOME/autostart; an unset, empty or relative value means
+// ~/.config. Empty when there is no home either.
+QString autostartFolder()
 {
-    if (link.dest != 3 || autostart.empty())
-        return {};
-    QString folder = fromUtf8(autostart);
-    if (!link.subFolder.empty())
-        folder = QDir(folder).filePath(fromUtf8(link.subFolder));
-    return folder;
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
+        const QString home = QDir::homePath();
+        if (home.isEmpty())
+            return {};
+        config = QDir(home).filePath(QStringLiteral(".config"));
+    }
+    return QDir(config).filePath(QStringLiteral("autostart"));
 }
 
 // The file name of the entry: its name with ".desktop"; a slash would lead
 // out of the folder.
-QString entryFileName(const LinkSpec& link)
+QString entryFileName(const std::string& name)
 {
-    QString name = fromUtf8(link.name);
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return name + QStringLiteral(".desktop");
+    QString file = fromUtf8(name);
+    file.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return file + QStringLiteral(".desktop");
 }
 
 // What the desktop shows under the entry's name (a session's list of
@@ -43,21 +46,15 @@ QString entryFileName(const LinkSpec& link)
 constexpr const char* kComment =
     "Панель быстрого запуска: кнопки для файлов и папок, Alt+X выводит её вперёд";
 
-// The icon: the icon field names a file and an index ("file,0"). A picture
-// file is used as it is; an executable holds no icon a freedesktop
-// desktop can show, so the entry then names the program's own icon, which
-// is installed in the hicolor theme.
-std::string iconValue(const std::string& iconField)
+// The icon: the program's own, which is installed in the hicolor theme,
+// since an executable holds no icon a freedesktop desktop can show; only a
+// program file that is a picture itself is named as it is.
+std::string iconValue(const std::string& program)
 {
-    std::string file = iconField;
-    const std::size_t comma = file.rfind(',');
-    if (comma != std::string::npos &&
-        file.find_first_not_of("0123456789-", comma + 1) == std::string::npos)
-        file.erase(comma);
-    const QString suffix = QFileInfo(fromUtf8(file)).suffix().toLower();
-    if (QDir::isAbsolutePath(fromUtf8(file)) &&
+    const QString suffix = QFileInfo(fromUtf8(program)).suffix().toLower();
+    if (QDir::isAbsolutePath(fromUtf8(program)) &&
         (suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("xpm")))
-        return file;
+        return program;
     return kAppId;
 }
 
@@ -85,62 +82,48 @@ std::string line(const char* key, const std::string& value)
 
 }  // namespace
 
-std::string X11Platform::startupFolder()
-{
-    // $XDG_CONFIG_HOME/autostart; an unset, empty or relative value means
-    // ~/.config.
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
-        const QString home = QDir::homePath();
-        if (home.isEmpty())
-            return {};
-        config = QDir(home).filePath(QStringLiteral(".config"));
-    }
-    return QDir(config).filePath(QStringLiteral("autostart")).toStdString();
-}
-
-std::string X11Platform::linkPath(const LinkSpec& link)
-{
-    const QString folder = baseFolder(startupFolder(), link);
-    if (folder.isEmpty())
-        return {};
-    return QDir(folder).filePath(entryFileName(link)).toStdString();
-}
-
-bool X11Platform::createLink(const LinkSpec& link, std::string* error)
+bool X11Platform::setStartupEntry(const std::string& name, const std::string& program,
+                                  const std::string& workingFolder, std::string* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why.toStdString();
         return false;
     };
-    const QString folder = baseFolder(startupFolder(), link);
+    const QString folder = autostartFolder();
     if (folder.isEmpty())
         return fail(QStringLiteral("Папка автозапуска неизвестна."));
-    if (link.path.empty())
+    if (program.empty())
         return fail(QStringLiteral("Не указана программа для автозапуска."));
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Не удалось создать папку \"%1\".").arg(folder));
 
-    // The hot key has no place in a desktop entry; window style 1 (a
-    // normal window) is what a started program gets anyway.
     std::string text = "[Desktop Entry]\n";
     text += "Type=Application\n";
     text += "Version=1.4\n";
-    text += line("Name", link.name);
+    text += line("Name", name);
     text += line("Comment", kComment);
-    text += line("Exec", execValue(link.path));
-    text += line("Icon", iconValue(link.icon));
-    if (!link.workingDirectory.empty())
-        text += line("Path", link.workingDirectory);
+    text += line("Exec", execValue(program));
+    text += line("Icon", iconValue(program));
+    if (!workingFolder.empty())
+        text += line("Path", workingFolder);
     text += "Terminal=false\n";
     text += "X-GNOME-Autostart-enabled=true\n";
 
-    const QString path = QDir(folder).filePath(entryFileName(link));
+    const QString path = QDir(folder).filePath(entryFileName(name));
     QString why;
     if (!writeFileAtomically(path, QByteArray::fromStdString(text), &why))
         return fail(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, why));
     return true;
+}
+
+bool X11Platform::removeStartupEntry(const std::string& name)
+{
+    const QString folder = autostartFolder();
+    if (folder.isEmpty())
+        return true;
+    const QString path = QDir(folder).filePath(entryFileName(name));
+    return !QFileInfo::exists(path) || QFile::remove(path);
 }
 
 }  // namespace tavik

@@ -16,7 +16,7 @@ bool gnomeSession()
 
 }  // namespace
 
-Platform::DesktopShortcut X11Platform::desktopShortcut()
+Platform::DesktopShortcut X11Platform::desktopShortcut() const
 {
     if (!gnomeSession())
         return DesktopShortcut::Unsupported;

@@ -1,4 +1,5 @@
 #include "platform/x11/x11_instance.h"
+#include "platform/x11/x11platform_p.h"
 
 #include "core/logging.h"
 #include "version.h"
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace tavik::x11 {
@@ -331,3 +334,44 @@ void InstanceLock::setShowHandler(std::function<void(const QByteArray&)> onShow)
 }
 
 }  // namespace tavik::x11
+
+// --- The back end's side ---------------------------------------------------
+
+namespace tavik {
+
+bool X11Platform::anotherInstanceRunning()
+{
+    return d->instance.anotherRunning();
+}
+
+std::string X11Platform::instanceCheckProblem() const
+{
+    return d->instance.problem().toStdString();
+}
+
+bool X11Platform::showRunningInstance(const std::string& startupId)
+{
+    return d->instance.askToShow(QByteArray::fromStdString(startupId));
+}
+
+void X11Platform::setShowRequestHandler(std::function<void(const std::string&)> onShow)
+{
+    d->instance.setShowHandler([onShow = std::move(onShow)](const QByteArray& id) {
+        if (onShow)
+            onShow(id.toStdString());
+    });
+}
+
+std::string X11Platform::userName() const
+{
+    if (const char* u = std::getenv("USERNAME"); u && *u)
+        return u;
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
+        return pw->pw_name;
+    for (const char* var : {"LOGNAME", "USER"})
+        if (const char* u = std::getenv(var); u && *u)
+            return u;
+    return "user";
+}
+
+}  // namespace tavik

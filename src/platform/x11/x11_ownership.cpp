@@ -54,7 +54,7 @@ bool othersMayWrite(const struct stat& st)
 
 }  // namespace
 
-bool X11Platform::othersMayChange(const std::string& path)
+bool X11Platform::othersMayChange(const std::string& path) const
 {
     struct stat st {};
     if (path.empty() || ::lstat(path.c_str(), &st) != 0)

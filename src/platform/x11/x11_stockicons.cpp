@@ -118,7 +118,7 @@ void build(StockSet& set)
 
 }  // namespace
 
-Pixels X11Platform::stockIcon(int index)
+Pixels X11Platform::stockIcon(int index) const
 {
     ensureIconTheme();
     std::lock_guard lock(stockMutex());

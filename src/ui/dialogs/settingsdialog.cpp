@@ -491,8 +491,7 @@ void SettingsDialog::closeEvent(QCloseEvent* event)
     m_closing = true;
     // A cleared "Поместить в автозагрузку" takes the start-up entry away.
     if (!m_autoStartBox->isChecked())
-        removeStartupLink(m_controller.platform(), m_controller.paths().programFolder,
-                          m_controller.paths().executablePath);
+        removeStartupLink(m_controller.platform());
     // Out of the way first: what the new bar has to say must not belong to
     // a window that is going.
     hide();
