@@ -4,6 +4,7 @@
 #include "core/commandline.h"
 #include "ui/bar/barwindow.h"
 #include "image/firstrun.h"
+#include "image/renditions.h"
 #include "app/hotkeyadvice.h"
 #include "app/pictureexport.h"
 #include "app/warmup.h"
@@ -124,6 +125,9 @@ int runApplication(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const CommandLineRequest request = parseCommandLine(args);
+    // Pictures far larger than shown are kept at the size shown, for the
+    // bar and its picture-export helper alike.
+    renditions::setFolder(renditions::defaultFolder());
     switch (request.action) {
     case CommandLineRequest::ExportPictures:
         return runExportHelper(argc, argv);
