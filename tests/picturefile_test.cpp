@@ -3,6 +3,7 @@
 // picture turned by its EXIF orientation, files that are no picture, and
 // the top left part of PNG files of every kind of pixel (read by rows).
 #include "image/picturefile.h"
+#include "image/pngrows.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -182,7 +183,7 @@ void PictureFileTest::read()
 // The top left part of PNG files of each kind libpng turns into 32-bit
 // pixels, against the picture that was saved: a palette, grey, grey of 16
 // bits, 16-bit colour with transparency; and a file cut short, which gives
-// the part when the rows it needs are there, and otherwise nothing.
+// the part when the rows it needs are there (where they are read by rows).
 void PictureFileTest::pngPart_data()
 {
     QTest::addColumn<QImage::Format>("format");
@@ -218,8 +219,11 @@ void PictureFileTest::pngPart()
         QVERIFY(QFile::resize(path, QFileInfo(path).size() * 4 / 5));
     const QSize extent(120, 150);
     const PictureRead part = readPictureTopLeft(path, extent);
-    if (damaged && part.image.isNull())
-        QFAIL("the rows of the part were there");
+    if (damaged && part.image.isNull()) {
+        // Qt's reader, which decodes the whole, gives nothing of it.
+        QVERIFY2(!pngrows::available(), "the rows of the part were there");
+        return;
+    }
     const QImage expected = picture.convertToFormat(QImage::Format_ARGB32).copy(QRect(QPoint(0, 0), extent));
     QCOMPARE(part.image.size(), extent);
     QCOMPARE(part.fullSize, QSize(300, 200).boundedTo(picture.size()));

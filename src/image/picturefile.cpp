@@ -99,7 +99,7 @@ bool open(const QString& path, Opened& o, const QString& request)
         return false;
     o.file.setFile(path);
     if (!o.file.isFile()) {
-        if (!o.file.exists())
+        if (o.file.isAbsolute() && !o.file.exists())
             renditions::remove({o.file, request});
         return false;
     }
