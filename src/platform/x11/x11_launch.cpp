@@ -272,7 +272,8 @@ bool launchDesktopEntry(const QString& path, const QString& workingDir, QString*
         return false;
     // GLib gives no entry when TryExec or the program of Exec is not
     // there, or the entry is hidden from this desktop's rules.
-    Object<GDesktopAppInfo> entry(gio->desktop_app_info_new_from_filename(QFile::encodeName(path).constData()), {gio});
+    Object<GDesktopAppInfo> entry(gio->desktop_app_info_new_from_filename(QFile::encodeName(path).constData()),
+                                  {gio});
     if (!entry)
         return fail(QStringLiteral("нет программы, которую оно запускает (TryExec или Exec называет программу, "
                                    "которой нет)"));
