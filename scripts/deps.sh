@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libqt6svg6 libxcb1-dev libfontconfig-dev libglib2.0-dev
+  qt6-base-dev libqt6svg6 libxcb1-dev libfontconfig-dev libglib2.0-dev libpng-dev
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
   fonts-liberation fonts-dejavu-core
   xdg-utils file

@@ -1,7 +1,9 @@
 // Pictures read from real files at the size and extent they are shown:
 // camera-sized JPEG and PNG files beyond Qt's default allocation limit, a
-// picture turned by its EXIF orientation, and files that are no picture.
+// picture turned by its EXIF orientation, files that are no picture, and
+// the top left part of PNG files of every kind of pixel (read by rows).
 #include "image/picturefile.h"
+#include "image/pngrows.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -43,6 +45,7 @@ enum class Read { Thumbnail, Face, Tile };
 }  // namespace
 
 Q_DECLARE_METATYPE(Read)
+Q_DECLARE_METATYPE(QImage::Format)
 
 class PictureFileTest : public QObject {
     Q_OBJECT
@@ -50,6 +53,8 @@ private slots:
     void initTestCase();
     void read_data();
     void read();
+    void pngPart_data();
+    void pngPart();
 
 private:
     QString file(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -173,6 +178,67 @@ void PictureFileTest::read()
     QCOMPARE(r.fullSize, fullSize);
     QVERIFY2(near(r.image.pixelColor(probe), colour),
              qPrintable(QStringLiteral("%1 at %2,%3").arg(r.image.pixelColor(probe).name()).arg(probe.x()).arg(probe.y())));
+}
+
+// The top left part of PNG files of each kind libpng turns into 32-bit
+// pixels, against the picture that was saved: a palette, grey, grey of 16
+// bits, 16-bit colour with transparency; and a file cut short, which gives
+// the part when the rows it needs are there (where they are read by rows).
+void PictureFileTest::pngPart_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("colour") << QImage::Format_RGB32 << false;
+    QTest::newRow("colour and transparency") << QImage::Format_ARGB32 << false;
+    QTest::newRow("palette") << QImage::Format_Indexed8 << false;
+    QTest::newRow("grey") << QImage::Format_Grayscale8 << false;
+    QTest::newRow("grey of 16 bits") << QImage::Format_Grayscale16 << false;
+    QTest::newRow("16-bit colour and transparency") << QImage::Format_RGBA64 << false;
+    QTest::newRow("cut short") << QImage::Format_RGB32 << true;
+}
+
+void PictureFileTest::pngPart()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(bool, damaged);
+    QImage picture = quarters(QSize(300, 200)).convertToFormat(QImage::Format_ARGB32);
+    // A half-transparent stripe down the left; grain that keeps the file
+    // from compressing to nothing, so that it has rows to cut short.
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const unsigned hash = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+            const int grain = static_cast<int>(hash % 23u);
+            const QColor c = picture.pixelColor(x, y);
+            picture.setPixelColor(x, y, x < 20 ? QColor(10 + grain, 120, 240, 128)
+                                               : QColor(c.red(), c.green(), c.blue() - grain));
+        }
+    picture = picture.convertToFormat(format);
+    const QString path = m_dir.filePath(QStringLiteral("kind-%1.png").arg(QTest::currentDataTag()));
+    QVERIFY(picture.save(path, "PNG"));
+    if (damaged)
+        QVERIFY(QFile::resize(path, QFileInfo(path).size() * 4 / 5));
+    const QSize extent(120, 150);
+    const PictureRead part = readPictureTopLeft(path, extent);
+    if (damaged && part.image.isNull()) {
+        // Qt's reader, which decodes the whole, gives nothing of it.
+        QVERIFY2(!pngrows::available(), "the rows of the part were there");
+        return;
+    }
+    const QImage expected = picture.convertToFormat(QImage::Format_ARGB32).copy(QRect(QPoint(0, 0), extent));
+    QCOMPARE(part.image.size(), extent);
+    QCOMPARE(part.fullSize, QSize(300, 200).boundedTo(picture.size()));
+    QCOMPARE(part.image.hasAlphaChannel(), picture.hasAlphaChannel());
+    for (const QPoint p : {QPoint(5, 5), QPoint(60, 20), QPoint(119, 149), QPoint(60, 140)}) {
+        const QColor got = part.image.pixelColor(p);
+        const QColor want = expected.pixelColor(p);
+        QVERIFY2(qAbs(got.red() - want.red()) <= 1 && qAbs(got.green() - want.green()) <= 1 &&
+                     qAbs(got.blue() - want.blue()) <= 1 && qAbs(got.alpha() - want.alpha()) <= 1,
+                 qPrintable(QStringLiteral("%1 at %2,%3, not %4")
+                                .arg(got.name(QColor::HexArgb))
+                                .arg(p.x())
+                                .arg(p.y())
+                                .arg(want.name(QColor::HexArgb))));
+    }
 }
 
 QTEST_GUILESS_MAIN(PictureFileTest)

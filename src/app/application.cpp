@@ -4,6 +4,7 @@
 #include "core/commandline.h"
 #include "ui/bar/barwindow.h"
 #include "image/firstrun.h"
+#include "image/renditions.h"
 #include "app/hotkeyadvice.h"
 #include "app/pictureexport.h"
 #include "app/warmup.h"
@@ -19,6 +20,8 @@
 #include <QGuiApplication>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -87,6 +90,22 @@ void writeText(std::FILE* stream, const QString& text)
 #endif
 }
 
+// The icon task bars and window managers show for the bar's windows, in the
+// sizes they pick from. Set once the bar is on the screen, so the start
+// does not wait for it, and read as the PNG files they are: a reader left
+// to tell the format by content loads every image-format plugin, libjpeg
+// and Qt SVG with them.
+void setWindowIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128}) {
+        QImageReader reader(QStringLiteral(":/window-icon/icon-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    QApplication::setWindowIcon(icon);
+}
+
 // The first-run picture export, started by the bar (see pictureexport.h).
 int runExportHelper(int argc, char** argv)
 {
@@ -106,6 +125,9 @@ int runApplication(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const CommandLineRequest request = parseCommandLine(args);
+    // Pictures far larger than shown are kept at the size shown, for the
+    // bar and its picture-export helper alike.
+    renditions::setFolder(renditions::defaultFolder());
     switch (request.action) {
     case CommandLineRequest::ExportPictures:
         return runExportHelper(argc, argv);
@@ -150,12 +172,6 @@ int runApplication(int argc, char** argv)
     QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
     // Task bars and window managers find the bar's name and icon by it.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
-    {
-        QIcon icon;
-        for (int size : {16, 32, 48, 64, 128})
-            icon.addFile(QStringLiteral(":/window-icon/icon-%1.png").arg(size), QSize(size, size));
-        QApplication::setWindowIcon(icon);
-    }
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionPatch));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -211,6 +227,9 @@ int runApplication(int argc, char** argv)
         platform.setStartupId(id);
         bar->showBar();
     });
+    // Queued before the start, so that a message of the start has the
+    // icon too; it is set once the event loop runs.
+    QTimer::singleShot(0, &app, setWindowIcon);
     if (!controller.start())
         return 0;
     // Why the data are not beside the executable, once the bar is on the

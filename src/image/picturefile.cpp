@@ -1,5 +1,8 @@
 #include "image/picturefile.h"
 
+#include "image/pngrows.h"
+#include "image/renditions.h"
+
 #include <QFileInfo>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -36,19 +39,70 @@ bool wholeDecodeAffordable(QSize fileSize)
     return mb <= kWholeDecodeBudgetMb;
 }
 
+// A rendition (renditions.h) is kept when what is shown makes the decoder
+// go through at least this many pixels of the file (a PNG of this size
+// takes some 40 ms), and four times as many as it gives.
+constexpr qint64 kRenditionFromPixels = 4'000'000;
+
+bool worthARendition(qint64 decodedPixels, QSize result)
+{
+    return decodedPixels >= kRenditionFromPixels &&
+           decodedPixels >= 4 * static_cast<qint64>(result.width()) * result.height();
+}
+
+qint64 pixels(QSize size)
+{
+    return static_cast<qint64>(size.width()) * size.height();
+}
+
+// As renditions keep them: 32 bits a pixel, with transparency only where
+// the picture has it. A fresh read gives the same, so the first start and
+// the later ones draw alike.
+QImage keepable(QImage image)
+{
+    const QImage::Format f = image.format();
+    if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+QString fitRequest(const PictureFit& fit)
+{
+    return QStringLiteral("fitted %1x%2 whole up to %3x%4 %5")
+        .arg(fit.scaledTo.width())
+        .arg(fit.scaledTo.height())
+        .arg(fit.wholeUpTo.width())
+        .arg(fit.wholeUpTo.height())
+        .arg(fit.aspect == Qt::KeepAspectRatio ? QStringLiteral("keeping its proportions")
+                                               : QStringLiteral("stretched"));
+}
+
+QString topLeftRequest(QSize extent)
+{
+    return QStringLiteral("top left %1x%2").arg(extent.width()).arg(extent.height());
+}
+
 // With the EXIF orientation applied, the reader gives the upright size and
 // takes the scaled size and the clip in upright pixels too.
 struct Opened {
     QImageReader reader;
     QSize size;  // upright; invalid when the format does not tell before reading
+    QFileInfo file;
 };
 
 // False for an empty path or one that names no file: asking the picture
-// readers about nothing would load every image plugin for nothing.
-bool open(const QString& path, Opened& o)
+// readers about nothing would load every image plugin for nothing. A
+// rendition of a file that is gone goes with it.
+bool open(const QString& path, Opened& o, const QString& request)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return false;
+    o.file.setFile(path);
+    if (!o.file.isFile()) {
+        if (o.file.isAbsolute() && !o.file.exists())
+            renditions::remove({o.file, request});
+        return false;
+    }
     allowWholeDecodes();
     o.reader.setFileName(path);
     o.reader.setDecideFormatFromContent(true);
@@ -80,12 +134,21 @@ PictureRead readPictureFitted(const QString& path, const PictureFit& fit)
 {
     PictureRead out;
     Opened o;
-    if (!open(path, o))
+    const QString request = fitRequest(fit);
+    if (!open(path, o, request))
         return out;
     QSize target;
+    bool keep = false;
     if (o.size.isValid() && !o.size.isEmpty()) {
         out.fullSize = o.size;
         target = fittedSize(out.fullSize, fit);
+        // Even read small, the decoder goes through the whole file.
+        keep = target != out.fullSize && worthARendition(pixels(out.fullSize), target);
+        if (keep) {
+            out.image = renditions::read({o.file, request}, target);
+            if (!out.image.isNull())
+                return out;
+        }
         if (target != out.fullSize) {
             // JPEG and PNG decode straight to the smaller size; the others
             // are decoded whole and then made smaller.
@@ -105,6 +168,10 @@ PictureRead readPictureFitted(const QString& path, const PictureFit& fit)
     }
     if (image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (keep) {
+        image = keepable(std::move(image));
+        renditions::write({o.file, request}, image);
+    }
     out.image = std::move(image);
     return out;
 }
@@ -113,18 +180,48 @@ PictureRead readPictureTopLeft(const QString& path, QSize extent)
 {
     PictureRead out;
     Opened o;
-    if (!open(path, o))
+    const QString request = topLeftRequest(extent);
+    if (!open(path, o, request))
         return out;
     QSize shown;
+    bool keep = false;
     if (o.size.isValid() && !o.size.isEmpty()) {
         out.fullSize = o.size;
         shown = extent.isEmpty() ? out.fullSize : out.fullSize.boundedTo(extent);
-        // JPEG decodes only the rows and columns of the part; the others
-        // are decoded whole and then cut.
-        if (shown != out.fullSize && o.reader.supportsOption(QImageIOHandler::ClipRect))
-            o.reader.setClipRect(QRect(QPoint(0, 0), shown));
-        else if (!wholeDecodeAffordable(o.size))
+        if (shown != out.fullSize) {
+            const bool clips = o.reader.supportsOption(QImageIOHandler::ClipRect);
+            // PNG rows are read only as far down as the part reaches;
+            // libpng knows nothing of an EXIF orientation.
+            const bool pngRows = !clips && pngrows::available() && o.reader.format() == "png" &&
+                                 o.reader.transformation() == QImageIOHandler::TransformationNone;
+            // JPEG decodes the rows down to the part's bottom, a PNG read
+            // by rows too; the others are decoded whole.
+            const qint64 decoded =
+                clips || pngRows ? qint64(out.fullSize.width()) * shown.height() : pixels(out.fullSize);
+            keep = worthARendition(decoded, shown);
+            if (keep) {
+                out.image = renditions::read({o.file, request}, shown);
+                if (!out.image.isNull())
+                    return out;
+            }
+            if (pngRows) {
+                QImage part = pngrows::readTopLeft(path, shown);
+                if (part.size() == shown) {
+                    if (keep)
+                        renditions::write({o.file, request}, part);
+                    out.image = std::move(part);
+                    return out;
+                }
+            }
+            // JPEG decodes only the rows and columns of the part; the
+            // others are decoded whole and then cut.
+            if (clips)
+                o.reader.setClipRect(QRect(QPoint(0, 0), shown));
+            else if (!wholeDecodeAffordable(o.size))
+                return out;
+        } else if (!wholeDecodeAffordable(o.size)) {
             return out;
+        }
     }
     QImage image = o.reader.read();
     if (image.isNull())
@@ -135,6 +232,10 @@ PictureRead readPictureTopLeft(const QString& path, QSize extent)
     }
     if (image.size() != shown)
         image = image.copy(QRect(QPoint(0, 0), shown));
+    if (keep) {
+        image = keepable(std::move(image));
+        renditions::write({o.file, request}, image);
+    }
     out.image = std::move(image);
     return out;
 }

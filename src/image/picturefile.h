@@ -2,7 +2,11 @@
 // shown, never decoded whole when only a thumbnail, a face or a screen's
 // worth of them is drawn: a camera photograph decoded whole takes a hundred
 // megabytes and more, and beyond Qt's allocation limit it does not read at
-// all. Display-free; safe to call from any thread.
+// all. A picture that still costs far more to decode than what is shown of
+// it (a PNG, which Qt cannot decode smaller, of many millions of pixels)
+// is kept at the size shown once a folder for renditions is set
+// (renditions.h), and read from there while the file stays as it was.
+// Display-free; safe to call from any thread.
 #pragma once
 
 #include <QImage>

@@ -126,7 +126,9 @@ class Installed(harness.BarTestCase):
         s.spawn(["gio", "launch", entry], name="gio-launch", env=env)
         win = s.wait_window(name="^%s$" % harness.re.escape(harness.APP_TITLE))
         self.assertIn('"ALT_X _Tavik-Ledge"', s.xprop(win, "WM_CLASS"))
-        self.assertIn("Icon (16 x 16)", s.run(["xprop", "-id", str(win), "_NET_WM_ICON"]))
+        # Set once the window is on the screen.
+        self.wait_until(lambda: "Icon (16 x 16)" in s.run(["xprop", "-id", str(win), "_NET_WM_ICON"]),
+                        message="the window icon")
 
         data = os.path.join(s.data_home, harness.APP_TITLE)
         self.wait_until(lambda: os.path.isfile(os.path.join(data, "Log.DTQ")), message="the data files")

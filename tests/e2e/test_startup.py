@@ -14,10 +14,27 @@ from harness import alpha_value
 SECOND_START_TEXT = "Программа уже запущена! Нажми   ALT - X   и она будет видна"
 
 
+WINDOW_ICON_SIZES = (16, 32, 48, 64, 128)
+
+
+def mapped_image_plugins(pid):
+    with open("/proc/%d/maps" % pid) as f:
+        return sorted({line.split()[-1] for line in f if "/imageformats/" in line or "/iconengines/" in line})
+
+
 class FirstRun(harness.BarTestCase):
     def test_first_run_writes_the_data_files_and_picture_folders(self):
         bar = self.start_bar()
         bar.wait_rest()
+        # The window icon, in every size task bars pick from; reading it
+        # loads none of Qt's image-format plugins (an empty bar reads no
+        # other picture).
+        win = bar.window()
+        self.wait_until(lambda: "Icon (128 x 128)" in self.session.run(["xprop", "-id", str(win), "_NET_WM_ICON"]),
+                        message="the window icon")
+        icon = self.session.run(["xprop", "-id", str(win), "_NET_WM_ICON"])
+        self.assertEqual([n for n in WINDOW_ICON_SIZES if "Icon (%d x %d)" % (n, n) in icon], list(WINDOW_ICON_SIZES))
+        self.assertEqual(mapped_image_plugins(bar.pid), [])
         log = bar.data_file("Log.DTQ")
         self.assertEqual(len(log), 1997)
         self.assertEqual(log[:5], b" 0 \r\n")

@@ -1,7 +1,7 @@
 """Targets as the desktop means them: a dropped desktop entry is called by
-its Name in the user's language and started by GLib's rules, in a session
-without a bus that stays without one; a target that cannot be opened is
-named in a message."""
+its Name in the user's language and started by GLib's rules (gio, which the
+bar loads only then), in a session without a bus that stays without one; a
+target that cannot be opened is named in a message."""
 
 import os
 
@@ -46,6 +46,11 @@ class Targets(harness.BarTestCase):
         """The bar and the processes it started: they carry its marker in
         their environment."""
         return harness.marked_processes("TAVIK_E2E_BAR=" + self.session.root)
+
+    @staticmethod
+    def gio_mapped(pid):
+        with open("/proc/%d/maps" % pid) as f:
+            return "/libgio-2.0.so" in f.read()
 
     @staticmethod
     def zombie_children(pid):
@@ -96,9 +101,11 @@ class Targets(harness.BarTestCase):
         shown = self.caption_pixels(bar, 1)
         self.assertTrue(shown == self.caption_pixels(bar, 2), "the entry is called by its Russian Name")
         self.assertTrue(shown != self.caption_pixels(bar, 3), "another name looks different")
+        self.assertFalse(self.gio_mapped(bar.pid), "gio is loaded before a desktop entry is started")
 
         bar.click_button(1)
         self.wait_until(lambda: os.path.exists(record), message="the entry's program to run")
+        self.assertTrue(self.gio_mapped(bar.pid), "the entry was started without gio")
         args, environment = self.recorded(record)
         self.assertEqual(args, ["Блокнот", entry, "two words"])
         # GLib says where it started it from; the bar's own stand-in for a

@@ -1,7 +1,6 @@
 // gio's headers come first: a member of theirs is called "signals", which
 // Qt's headers define as a word of their own.
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
+#include "platform/x11/gio_api.h"
 
 #include "platform/x11/x11_launch.h"
 
@@ -35,12 +34,9 @@ QString fromGlib(const gchar* s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
-// Owners for the GLib objects, so that every way out lets go of them.
+// Owners for GLib's allocations, so that every way out lets go of them.
 struct KeyFileFree {
     void operator()(GKeyFile* k) const { g_key_file_unref(k); }
-};
-struct ObjectUnref {
-    void operator()(gpointer o) const { g_object_unref(o); }
 };
 struct StrFree {
     void operator()(gchar* s) const { g_free(s); }
@@ -51,8 +47,7 @@ struct StrvFree {
 using KeyFile = std::unique_ptr<GKeyFile, KeyFileFree>;
 using GStr = std::unique_ptr<gchar, StrFree>;
 using GStrv = std::unique_ptr<gchar*, StrvFree>;
-template <typename T>
-using GObj = std::unique_ptr<T, ObjectUnref>;
+using gio::Object;
 
 KeyFile loadKeyFile(const QString& path)
 {
@@ -115,7 +110,8 @@ QString withEntryLocation(const QString& exec, const QString& path)
 // Why GLib could not start an entry, in our own Russian words where the
 // error says what happened; GLib's text (in the user's language when GLib
 // has it) otherwise. folder: where it was to start.
-QString launchFailure(const GError* error, bool wantsTerminal, bool terminalKnown, const QString& folder)
+QString launchFailure(const gio::Api& gio, const GError* error, bool wantsTerminal, bool terminalKnown,
+                      const QString& folder)
 {
     if (!error)
         return QStringLiteral("GLib не смог его запустить");
@@ -134,7 +130,7 @@ QString launchFailure(const GError* error, bool wantsTerminal, bool terminalKnow
     }
     // GLib looks for one of the terminals it knows, and fails this way
     // when there is none.
-    if (wantsTerminal && !terminalKnown && error->domain == G_IO_ERROR)
+    if (wantsTerminal && !terminalKnown && error->domain == gio.io_error_quark())
         return QStringLiteral("не найден терминал, в котором его нужно запустить (Terminal=true): "
                               "нет ни $TERMINAL, ни x-terminal-emulator, ни другого известного терминала");
     return fromGlib(error->message);
@@ -143,7 +139,7 @@ QString launchFailure(const GError* error, bool wantsTerminal, bool terminalKnow
 // The entry rebuilt to run inside the given terminal: GLib 2.74 knows a
 // fixed list of terminals and neither the user's choice nor Debian's
 // x-terminal-emulator.
-GDesktopAppInfo* inTerminal(const QString& path, const QStringList& terminal)
+GDesktopAppInfo* inTerminal(const gio::Api& gio, const QString& path, const QStringList& terminal)
 {
     KeyFile file = loadKeyFile(path);
     if (!file)
@@ -157,7 +153,7 @@ GDesktopAppInfo* inTerminal(const QString& path, const QStringList& terminal)
     command += withEntryLocation(fromGlib(exec.get()), path);
     g_key_file_set_string(file.get(), kGroup, "Exec", command.toUtf8().constData());
     g_key_file_set_boolean(file.get(), kGroup, "Terminal", FALSE);
-    return g_desktop_app_info_new_from_keyfile(file.get());
+    return gio.desktop_app_info_new_from_keyfile(file.get());
 }
 
 // Runs in the started program's process just before it becomes the
@@ -271,43 +267,47 @@ bool launchDesktopEntry(const QString& path, const QString& workingDir, QString*
             *why = reason;
         return false;
     };
+    const gio::Api* gio = gio::api(why);
+    if (!gio)
+        return false;
     // GLib gives no entry when TryExec or the program of Exec is not
     // there, or the entry is hidden from this desktop's rules.
-    GObj<GDesktopAppInfo> entry(g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()));
+    Object<GDesktopAppInfo> entry(gio->desktop_app_info_new_from_filename(QFile::encodeName(path).constData()),
+                                  {gio});
     if (!entry)
         return fail(QStringLiteral("нет программы, которую оно запускает (TryExec или Exec называет программу, "
                                    "которой нет)"));
 
-    GObj<GAppLaunchContext> context(g_app_launch_context_new());
+    Object<GAppLaunchContext> context(gio->app_launch_context_new(), {gio});
     for (const QString& variable : variablesNotForChildren())
-        g_app_launch_context_unsetenv(context.get(), variable.toLocal8Bit().constData());
+        gio->app_launch_context_unsetenv(context.get(), variable.toLocal8Bit().constData());
     for (const auto& [name, value] : variablesGivenToChildren())
-        g_app_launch_context_setenv(context.get(), name.toLocal8Bit().constData(), value.toLocal8Bit().constData());
+        gio->app_launch_context_setenv(context.get(), name.toLocal8Bit().constData(), value.toLocal8Bit().constData());
 
-    GObj<GDesktopAppInfo> rebuilt;
-    const bool wantsTerminal = g_desktop_app_info_get_boolean(entry.get(), "Terminal");
+    Object<GDesktopAppInfo> rebuilt(nullptr, {gio});
+    const bool wantsTerminal = gio->desktop_app_info_get_boolean(entry.get(), "Terminal");
     if (wantsTerminal) {
         const QStringList terminal = preferredTerminal();
         if (!terminal.isEmpty()) {
-            rebuilt.reset(inTerminal(path, terminal));
+            rebuilt.reset(inTerminal(*gio, path, terminal));
             if (!rebuilt)
                 return fail(QStringLiteral("его не удалось запустить в терминале %1").arg(terminal.first()));
-            g_app_launch_context_setenv(context.get(), "GIO_LAUNCHED_DESKTOP_FILE",
-                                        QFile::encodeName(path).constData());
+            gio->app_launch_context_setenv(context.get(), "GIO_LAUNCHED_DESKTOP_FILE",
+                                           QFile::encodeName(path).constData());
         }
     }
 
-    GStr ownPath(g_desktop_app_info_get_string(entry.get(), "Path"));
+    GStr ownPath(gio->desktop_app_info_get_string(entry.get(), "Path"));
     const bool hasPath = ownPath && *ownPath;
     const QByteArray folder = QFile::encodeName(workingDir.isEmpty() ? QDir::homePath() : workingDir);
 
     GError* error = nullptr;
-    const gboolean ok = g_desktop_app_info_launch_uris_as_manager(
+    const gboolean ok = gio->desktop_app_info_launch_uris_as_manager(
         rebuilt ? rebuilt.get() : entry.get(), nullptr, context.get(), G_SPAWN_SEARCH_PATH,
         hasPath ? nullptr : enterFolder, hasPath ? nullptr : const_cast<char*>(folder.constData()), nullptr, nullptr,
         &error);
     if (!ok) {
-        const QString reason = launchFailure(error, wantsTerminal, rebuilt != nullptr,
+        const QString reason = launchFailure(*gio, error, wantsTerminal, rebuilt != nullptr,
                                              hasPath ? fromGlib(ownPath.get()) : QFile::decodeName(folder));
         g_clear_error(&error);
         return fail(reason);

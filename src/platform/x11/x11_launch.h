@@ -1,6 +1,7 @@
-// Desktop entries read and started by GLib's rules (gio's GDesktopAppInfo
-// and GKeyFile), the way GLib-based menus and file managers do it, and
-// helper programs started with a watch on how they end.
+// Desktop entries read and started by GLib's rules (GKeyFile, and gio's
+// GDesktopAppInfo, loaded at the first launch: gio_api.h), the way
+// GLib-based menus and file managers do it, and helper programs started
+// with a watch on how they end.
 #pragma once
 
 #include <QObject>
