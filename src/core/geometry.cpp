@@ -1,17 +1,11 @@
 #include "core/geometry.h"
 
-#include "core/settings.h"
 #include "core/settingslogic.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace tavik {
-
-int twipsToPixels(double twips)
-{
-    return static_cast<int>(roundHalfEven(twips / kTwipsPerPixel));
-}
 
 Rect snapRect(double leftTw, double topTw, int buttonsPerRow, double buttonWidthTw, double buttonHeightTw,
               double lastButtonTopTw, int nonClientWidthTw, int nonClientHeightTw)

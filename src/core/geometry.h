@@ -1,18 +1,12 @@
-// Twips and pixels, and the bar window's snap and hover geometry. The
-// program converts with the fixed figure of 15 twips to a pixel, whatever
-// the screen's real ratio.
+// The bar window's snap and hover geometry, in twips and pixels.
 #pragma once
 
 #include "core/platform.h"
+#include "core/twips.h"
 
 #include <vector>
 
 namespace tavik {
-
-inline constexpr double kTwipsPerPixel = 15.0;
-
-// Twips to whole pixels, halves to even.
-int twipsToPixels(double twips);
 
 // The window rectangle (pixels) after the snap: the same left and top,
 // `ButtonsPerRow` buttons plus the frame wide, down to the bottom of the

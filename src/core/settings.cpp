@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "core/twips.h"
 #include "version.h"
 
 #include <QLocale>
@@ -68,17 +69,6 @@ std::optional<double> parseNumber(const QString& raw)
 }
 
 }  // namespace
-
-double roundHalfEven(double value)
-{
-    const double floor = std::floor(value);
-    const double diff = value - floor;
-    if (diff > 0.5)
-        return floor + 1;
-    if (diff < 0.5)
-        return floor;
-    return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1;
-}
 
 SettingsStore::SettingsStore(Platform& platform, std::string section)
     : m_platform(platform), m_section(std::move(section))

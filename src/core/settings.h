@@ -85,7 +85,4 @@ private:
 // Brings values that the store may hold but the bar cannot show into range.
 void normalise(SettingsState& state, WindowSettings& window);
 
-// Nearest integer, halves to the even neighbour.
-double roundHalfEven(double value);
-
 }  // namespace tavik

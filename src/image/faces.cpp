@@ -1,6 +1,6 @@
 #include "image/faces.h"
 
-#include "core/geometry.h"
+#include "core/twips.h"
 #include "image/picturefile.h"
 #include "image/pixelimage.h"
 

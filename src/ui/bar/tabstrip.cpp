@@ -1,6 +1,6 @@
 #include "ui/bar/tabstrip.h"
 
-#include "core/geometry.h"
+#include "core/twips.h"
 #include "image/tabpicture.h"
 
 #include <QApplication>

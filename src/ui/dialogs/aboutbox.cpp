@@ -4,6 +4,7 @@
 #include "core/controlfitlogic.h"
 #include "ui/dialogs/messagebox.h"
 #include "core/platform.h"
+#include "core/twips.h"
 #include "version.h"
 
 #include <QCursor>
@@ -26,8 +27,6 @@
 namespace tavik {
 
 namespace {
-
-using about::twipsToPixels;
 
 // The bobbing step counter lives as long as the program: it starts at 0
 // with the first opening and goes on from where it stopped at the next.
@@ -404,9 +403,9 @@ void AboutBox::fitWindowAndCover()
     const int emailCoverTop = m_emailLink->y() - about::unitsToPixelsY(100);
     if (!m_emailTimer->isActive() && !m_upperLine->isVisibleTo(this)) {
         const double right = m_coverState.left + m_coverState.width;
-        const double homeRight = about::twipsToUnitsX((home.right() + 1 + 4) * about::kTwipsPerPixel);
+        const double homeRight = about::twipsToUnitsX((home.right() + 1 + 4) * kTwipsPerPixel);
         m_coverState.width = std::max(right, homeRight) - m_coverState.left;
-        m_coverState.top = about::twipsToUnitsY(m_homeCoverTop * about::kTwipsPerPixel);
+        m_coverState.top = about::twipsToUnitsY(m_homeCoverTop * kTwipsPerPixel);
     }
 
     // The window holds the controls and every place of the cover: over the
@@ -420,9 +419,9 @@ void AboutBox::fitWindowAndCover()
     QSize inner = controlfit::innerSizeFor(placed, QSize(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips)),
                                            controlfit::Fitter::kGap);
     const int homeCoverRight = about::unitsToPixelsX(m_coverState.left + m_coverState.width);
-    const double emailEnd = about::twipsToUnitsX(m_emailCaption->x() * about::kTwipsPerPixel) +
-                            about::twipsToUnitsX(m_emailLink->x() * about::kTwipsPerPixel) +
-                            about::twipsToUnitsX(m_emailLink->width() * about::kTwipsPerPixel) + 250;
+    const double emailEnd = about::twipsToUnitsX(m_emailCaption->x() * kTwipsPerPixel) +
+                            about::twipsToUnitsX(m_emailLink->x() * kTwipsPerPixel) +
+                            about::twipsToUnitsX(m_emailLink->width() * kTwipsPerPixel) + 250;
     inner.setWidth(std::max({inner.width(), homeCoverRight, about::unitsToPixelsX(emailEnd) + 1}));
     inner.setHeight(std::max(inner.height(), emailCoverTop + m_coverHeight + about::unitsToPixelsY(50)));
     if (minimumSize() != inner || maximumSize() != inner || size() != inner)
@@ -433,10 +432,10 @@ void AboutBox::fitWindowAndCover()
 void AboutBox::homePageTick()
 {
     about::EmailLine email;
-    email.captionLeft = about::twipsToUnitsX(m_emailCaption->x() * about::kTwipsPerPixel);
-    email.linkLeft = about::twipsToUnitsX(m_emailLink->x() * about::kTwipsPerPixel);
-    email.linkWidth = about::twipsToUnitsX(m_emailLink->width() * about::kTwipsPerPixel);
-    email.linkTop = about::twipsToUnitsY(m_emailLink->y() * about::kTwipsPerPixel);
+    email.captionLeft = about::twipsToUnitsX(m_emailCaption->x() * kTwipsPerPixel);
+    email.linkLeft = about::twipsToUnitsX(m_emailLink->x() * kTwipsPerPixel);
+    email.linkWidth = about::twipsToUnitsX(m_emailLink->width() * kTwipsPerPixel);
+    email.linkTop = about::twipsToUnitsY(m_emailLink->y() * kTwipsPerPixel);
     const about::CoverEvent event = about::homePageTick(m_coverState, email);
     g_coverStep = m_coverState.step;
     if (event == about::CoverEvent::MovedToEmailLine) {
