@@ -8,6 +8,7 @@
 #include "ui/dialogs/settingsdialog.h"
 #include "ui/bar/tabstrip.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/files.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,14 +20,9 @@
 #include <QtTest>
 
 using namespace tavik;
+using namespace tavik::testfiles;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 Pixels solidIcon()
 {

@@ -9,6 +9,7 @@
 #include "core/cp1251.h"
 #include "core/datafiles.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/files.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -26,24 +27,9 @@
 #endif
 
 using namespace tavik;
+using namespace tavik::testfiles;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QList<QByteArray> lines(const QString& path)
-{
-    QList<QByteArray> l = readAll(path).split('\n');
-    if (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    for (QByteArray& line : l)
-        line.chop(line.endsWith('\r') ? 1 : 0);
-    return l;
-}
 
 QString stored(const QString& path)
 {

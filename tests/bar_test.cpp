@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "platform/fake/fakeplatform.h"
 #include "unreadablefile.h"
+#include "support/files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <tuple>
 
 using namespace tavik;
+using namespace tavik::testfiles;
 
 namespace {
 
@@ -29,20 +31,6 @@ struct Message {
     QString caption;
     QString text;
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QList<QByteArray> lines(const QString& path)
-{
-    QList<QByteArray> l = readAll(path).split('\n');
-    if (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    return l;
-}
 
 // A dropped path as the bar keeps it: in the system's own spelling, with
 // `\` on Windows.
@@ -434,7 +422,7 @@ void BarTest::drops()
     QCOMPARE(t.size(), 301);
     QCOMPARE(i.size(), 301);
     if (assigned) {
-        const QByteArray expect = DataFiles::encode(stored(dropped)).value() + "\r";
+        const QByteArray expect = DataFiles::encode(stored(dropped)).value();
         QCOMPARE(t[64], expect);
         QCOMPARE(i[64], expect);
         QCOMPARE(bar->targets().at(64), stored(dropped));
@@ -535,7 +523,7 @@ void BarTest::dropAnswers()
         QCOMPARE(readAll(f.path("Log.DTQ")), targetsBefore);
     } else {
         QCOMPARE(bar->targets().at(2), stored(dropped));
-        QCOMPARE(lines(f.path("Log.DTQ")).at(2), DataFiles::encode(stored(dropped)).value() + "\r");
+        QCOMPARE(lines(f.path("Log.DTQ")).at(2), DataFiles::encode(stored(dropped)).value());
     }
 }
 
@@ -599,8 +587,8 @@ void BarTest::clearRewritesOneLine()
     QCOMPARE(t1.size(), 301);
     for (int k = 0; k < 301; ++k) {
         if (k == 67) {
-            QCOMPARE(t1[k], QByteArray(" 67 \r"));
-            QCOMPARE(i1[k], QByteArray(" 67 \r"));
+            QCOMPARE(t1[k], QByteArray(" 67 "));
+            QCOMPARE(i1[k], QByteArray(" 67 "));
         } else {
             QCOMPARE(t1[k], t0[k]);
             QCOMPARE(i1[k], i0[k]);
@@ -674,9 +662,9 @@ void BarTest::unreadableListIsNeverWrittenBack()
     QVERIFY(f.messages.isEmpty());
     const QList<QByteArray> l = lines(bad);
     QCOMPARE(l.size(), 301);
-    QCOMPARE(l[4], DataFiles::encode(stored(doc)).value() + "\r");
-    QCOMPARE(l[5], QByteArray("/home/user/file 5.txt\r"));
-    QCOMPARE(lines(other)[4], DataFiles::encode(stored(doc)).value() + "\r");
+    QCOMPARE(l[4], DataFiles::encode(stored(doc)).value());
+    QCOMPARE(l[5], QByteArray("/home/user/file 5.txt"));
+    QCOMPARE(lines(other)[4], DataFiles::encode(stored(doc)).value());
 }
 
 void BarTest::clickOpensOnlyWhatExists()

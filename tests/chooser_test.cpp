@@ -9,6 +9,7 @@
 #include "core/datafiles.h"
 #include "ui/dialogs/chooser.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,25 +25,9 @@
 #include <qtestspontaneevent.h>
 
 using namespace tavik;
+using namespace tavik::testfiles;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QList<QByteArray> lines(const QString& path)
-{
-    QList<QByteArray> l = readAll(path).split('\n');
-    if (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    for (QByteArray& line : l)
-        if (line.endsWith('\r'))
-            line.chop(1);
-    return l;
-}
 
 void writePicture(const QString& path, QSize size, QColor colour)
 {

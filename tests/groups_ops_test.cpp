@@ -2,30 +2,24 @@
 // with three files, runs one command with a scripted answer to the name
 // prompt, and checks the lists, the state and the three files byte for
 // byte.
+#include "core/cp1251.h"
 #include "core/datafiles.h"
 #include "core/groupcommands.h"
+#include "support/files.h"
 #include "unreadablefile.h"
 
 #include <QDir>
 #include <QFile>
-#include "core/cp1251.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
 
 using namespace tavik;
+using namespace tavik::testfiles;
 using namespace tavik::groups;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 // The file a list should give: each entry in Windows-1251 and CR LF.
 QByteArray fileBytes(const QStringList& list)

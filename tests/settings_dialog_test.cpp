@@ -10,6 +10,7 @@
 #include "ui/dialogs/settingsdialog.h"
 #include "ui/bar/tabstrip.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/files.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 using namespace tavik;
+using namespace tavik::testfiles;
 
 namespace {
 
@@ -31,12 +33,6 @@ Pixels solidIcon()
     p.width = p.height = 32;
     p.argb.assign(32 * 32, 0xff3060c0);
     return p;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct Fixture {

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "platform/x11/x11_settingsfiles.h"
 #include "platform/x11/x11platform.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,14 +25,9 @@
 #include <memory>
 
 using namespace tavik;
+using namespace tavik::testfiles;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {

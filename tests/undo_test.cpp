@@ -7,6 +7,7 @@
 #include "core/datafiles.h"
 #include "core/undo.h"
 #include "core/groupcommands.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +15,11 @@
 #include <QtTest>
 
 using namespace tavik;
+using namespace tavik::testfiles;
 
 namespace {
 
 using Kind = UndoLog::Kind;
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // What each file held after a step, and the lists the bar held.
 struct State {
