@@ -425,15 +425,15 @@ void BarTest::drops()
         const QByteArray expect = DataFiles::encode(stored(dropped)).value();
         QCOMPARE(t[64], expect);
         QCOMPARE(i[64], expect);
-        QCOMPARE(bar->targets().at(64), stored(dropped));
-        QCOMPARE(bar->icons().at(64), stored(dropped));
+        QCOMPARE(f.app->slotTable().targets().at(64), stored(dropped));
+        QCOMPARE(f.app->slotTable().icons().at(64), stored(dropped));
         QCOMPARE(bar->button(4)->toolTip(), QStringLiteral("новый файл.txt"));
         QVERIFY(!bar->isEmptyFace(4));
     } else {
         QCOMPARE(readAll(f.path("Log.DTQ")), logBefore);
         QCOMPARE(readAll(f.path("Log2.DTQ")), iconLogBefore);
-        QCOMPARE(bar->targets().at(64), list[64]);
-        QCOMPARE(bar->icons().at(64), icons[64]);
+        QCOMPARE(f.app->slotTable().targets().at(64), list[64]);
+        QCOMPARE(f.app->slotTable().icons().at(64), icons[64]);
         QCOMPARE(bar->isEmptyFace(4), emptyFace);
         if (before == "assigned")
             QCOMPARE(bar->button(4)->toolTip(), QStringLiteral("old.txt"));
@@ -522,7 +522,7 @@ void BarTest::dropAnswers()
     if (answer == int(Qt::IgnoreAction)) {
         QCOMPARE(readAll(f.path("Log.DTQ")), targetsBefore);
     } else {
-        QCOMPARE(bar->targets().at(2), stored(dropped));
+        QCOMPARE(f.app->slotTable().targets().at(2), stored(dropped));
         QCOMPARE(lines(f.path("Log.DTQ")).at(2), DataFiles::encode(stored(dropped)).value());
     }
 }
@@ -533,7 +533,7 @@ void BarTest::threeFilesGiveTheThird()
     QVERIFY(f.start());
     const QStringList files{f.makeFile("a.txt"), f.makeFile("b.txt"), f.makeFile("c.txt")};
     f.bar()->dropFiles(2, files);
-    QCOMPARE(f.bar()->targets().at(2), stored(files[2]));
+    QCOMPARE(f.app->slotTable().targets().at(2), stored(files[2]));
     QCOMPARE(f.bar()->button(2)->toolTip(), QStringLiteral("c.txt"));
 }
 
@@ -548,7 +548,7 @@ void BarTest::dropWithoutFileWritesNothing()
     f.app->state().replaceOnDrop = 1;
     f.bar()->dropFiles(0, {});
     QCOMPARE(readAll(f.path("Log.DTQ")), before);
-    QCOMPARE(f.bar()->targets().at(0), stored(doc));
+    QCOMPARE(f.app->slotTable().targets().at(0), stored(doc));
 }
 
 void BarTest::unstorablePathRefused()

@@ -458,8 +458,8 @@ void ChooserTest::targetAwayKeepsItsAssignment()
     QCOMPARE(confirmation->nameLabel()->text(), name);
     confirmation->apply();
     const int slot = f.bar()->slotIndex(4);
-    QCOMPARE(f.bar()->icons().at(slot), pictures[2]);
-    QCOMPARE(f.bar()->targets().at(slot), target);
+    QCOMPARE(f.app->slotTable().icons().at(slot), pictures[2]);
+    QCOMPARE(f.app->slotTable().targets().at(slot), target);
 }
 
 void ChooserTest::applyIcon()
@@ -509,7 +509,7 @@ void ChooserTest::applyIcon()
             QCOMPARE(iconsAfter[k], iconsBefore[k]);
     QCOMPARE(iconsBefore[64], DataFiles::encode(target).value());
     QCOMPARE(iconsAfter[64], DataFiles::encode(pictures[7]).value());
-    QCOMPARE(f.bar()->icons().at(64), pictures[7]);
+    QCOMPARE(f.app->slotTable().icons().at(64), pictures[7]);
     QCOMPARE(readAll(f.path("Log.DTQ")), targetFileBefore);
     QCOMPARE(lines(f.path("Log.DTQ")), targetsBefore);
     QVERIFY(f.messages.isEmpty());
@@ -565,7 +565,7 @@ void ChooserTest::cancelChangesNothing()
     f.app->selectedButton = 1;
     const QByteArray targets = readAll(f.path("Log.DTQ"));
     const QByteArray icons = readAll(f.path("Log2.DTQ"));
-    const QStringList iconList = f.bar()->icons();
+    const QStringList iconList = f.app->slotTable().icons();
     const QString skin = f.app->state().skin;
     const QImage face = f.bar()->button(1)->face().toImage();
     IconChooser* chooser = f.open(QStringLiteral("Icon"));
@@ -585,7 +585,7 @@ void ChooserTest::cancelChangesNothing()
     QCOMPARE(chooser->cell(3)->image().cacheKey(), cell);
     QCOMPARE(readAll(f.path("Log.DTQ")), targets);
     QCOMPARE(readAll(f.path("Log2.DTQ")), icons);
-    QCOMPARE(f.bar()->icons(), iconList);
+    QCOMPARE(f.app->slotTable().icons(), iconList);
     QCOMPARE(f.app->state().skin, skin);
     QCOMPARE(f.bar()->button(1)->face().toImage(), face);
 }

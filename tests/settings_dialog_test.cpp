@@ -504,7 +504,7 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
     pressGroupButton(d, "addGroupButton");
     QCOMPARE(asked, QStringList{QStringLiteral("Введите название для группы")});
     QCOMPARE(list->count(), 2);
-    QCOMPARE(f.bar()->groupNames(), (QStringList{QStringLiteral("Группа-1"), QStringLiteral("Работа")}));
+    QCOMPARE(f.app->slotTable().groupNames(), (QStringList{QStringLiteral("Группа-1"), QStringLiteral("Работа")}));
     QCOMPARE(int(f.app->state().lastGroup), 1);
     QCOMPARE(tabs->caption(1), QStringLiteral("Работа"));
     QVERIFY(f.callsSince(before).contains(QStringLiteral("bringToFront")));
@@ -524,16 +524,16 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
     f.app->state().currentGroup = 1;
     pressGroupButton(d, "deleteGroupButton");
     QCOMPARE(list->count(), 1);
-    QCOMPARE(f.bar()->groupNames(), QStringList{QStringLiteral("Дом")});
+    QCOMPARE(f.app->slotTable().groupNames(), QStringList{QStringLiteral("Дом")});
     QCOMPARE(int(f.app->state().lastGroup), 0);
     QCOMPARE(f.app->state().currentGroup, 0);
-    QCOMPARE(f.bar()->targets().size(), 301);
-    QCOMPARE(f.bar()->targets().at(271), QStringLiteral(" V0 "));
+    QCOMPARE(f.app->slotTable().targets().size(), 301);
+    QCOMPARE(f.app->slotTable().targets().at(271), QStringLiteral(" V0 "));
     QVERIFY(f.messages.isEmpty());
 
     // Closing keeps it: the new bar has one group named "Дом".
     QVERIFY(d->close());
-    QCOMPARE(f.bar()->groupNames(), QStringList{QStringLiteral("Дом")});
+    QCOMPARE(f.app->slotTable().groupNames(), QStringList{QStringLiteral("Дом")});
     QCOMPARE(f.bar()->tabStrip()->caption(0), QStringLiteral("Дом"));
 }
 
@@ -581,7 +581,7 @@ void SettingsDialogTest::deletedGroupLeavesNoTab()
     QTest::mouseClick(tabs->picture(2), Qt::LeftButton, {}, QPoint(1, 1));
     QTest::mouseClick(tabs->captionLabel(2), Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(f.app->state().currentGroup, 1);
-    const QStringList targetsNow = f.bar()->targets();
+    const QStringList targetsNow = f.app->slotTable().targets();
     const QByteArray targetFileNow = readAll(f.dir.filePath(QStringLiteral("Log.DTQ")));
     f.app->state().currentGroup = 2;
     const QString dropped = f.dir.filePath(QStringLiteral("позже.txt"));
@@ -589,7 +589,7 @@ void SettingsDialogTest::deletedGroupLeavesNoTab()
     QVERIFY(!f.bar()->dropFiles(3, {dropped}));
     f.bar()->setSelectedButton(0);
     f.bar()->clearButton();
-    QCOMPARE(f.bar()->targets(), targetsNow);
+    QCOMPARE(f.app->slotTable().targets(), targetsNow);
     QCOMPARE(readAll(f.dir.filePath(QStringLiteral("Log.DTQ"))), targetFileNow);
     f.app->state().currentGroup = 1;
 
@@ -600,7 +600,7 @@ void SettingsDialogTest::deletedGroupLeavesNoTab()
         QCOMPARE(tabs->tab(i)->isVisibleTo(tabs), i < 3);
     QCOMPARE(tabs->caption(2), QStringLiteral("Новая"));
     for (int k = 60; k < 90; ++k)
-        QVERIFY2(!slotAssigned(f.bar()->targets().at(k)), qPrintable(f.bar()->targets().at(k)));
+        QVERIFY2(!slotAssigned(f.app->slotTable().targets().at(k)), qPrintable(f.app->slotTable().targets().at(k)));
     QVERIFY(f.messages.isEmpty());
 }
 

@@ -17,7 +17,7 @@
 namespace tavik {
 
 AppController::AppController(Platform& platform, AppPaths paths, QObject* parent)
-    : QObject(parent), m_platform(platform), m_paths(std::move(paths))
+    : QObject(parent), m_platform(platform), m_paths(std::move(paths)), m_slots(m_paths.programFolder)
 {
     m_message = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
         showMessageBox(icon, caption, text);

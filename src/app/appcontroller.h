@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/settings.h"
+#include "core/slottable.h"
 #include "core/undo.h"
 #include "core/platform.h"
 
@@ -93,6 +94,9 @@ public:
     // The last clear and the last group deletion, to be given back; kept
     // across reloads of the bar, not across a restart.
     UndoLog& undoLog() { return m_undo; }
+    // What the buttons open and show, and the group names: kept across
+    // reloads of the bar, read anew at each.
+    SlotTable& slotTable() { return m_slots; }
 
     // Hooks for the bar's menu; each shows its window or brings it forward.
     std::function<void()> showSettings;
@@ -122,6 +126,7 @@ private:
     MessageFn m_message;
     PictureExporter m_pictureExporter;
     UndoLog m_undo;
+    SlotTable m_slots;
     bool m_shuttingDown = false;
     bool m_loading = false;
     bool m_starting = false;    // the first load, which the start waits for

@@ -64,7 +64,7 @@ QString placeholderText(int i)
     return QString::fromStdString(linecodec::placeholderText(i));
 }
 
-Result renameGroup(GroupState& state, const DataFiles& files, const NamePrompt& prompt)
+Result renameGroup(GroupState& state, SlotTable& table, const NamePrompt& prompt)
 {
     if (!validSelection(state))
         return {};
@@ -77,16 +77,17 @@ Result renameGroup(GroupState& state, const DataFiles& files, const NamePrompt& 
         list[state.selected] = name;
     // Rewritten also when the answer was empty: the same names again.
     QString why;
-    if (!files.save(DataFile::Groups, list, &why))
+    if (!table.files().save(DataFile::Groups, list, &why))
         return {Outcome::Failed, failedMessage(why)};
     state.dialogList = list;
-    state.groupNames.clear();
-    copyListItems(state.dialogList, state.groupNames);
+    QStringList groupNames;
+    copyListItems(state.dialogList, groupNames);
+    table.setList(DataFile::Groups, groupNames);
     selectLast(state);
     return {Outcome::Done, {}};
 }
 
-Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& prompt)
+Result addGroup(GroupState& state, SlotTable& table, const NamePrompt& prompt)
 {
     if (state.lastGroup >= kMaxGroups - 1)
         return {};
@@ -96,6 +97,7 @@ Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& pro
     if (!DataFiles::storable(name))
         return {Outcome::Refused, refusedMessage(name)};
 
+    const DataFiles& files = table.files();
     QString why;
     // The new group starts empty. No command writes beyond the last group,
     // but slot files edited by hand, or written by a build that let a stale
@@ -103,8 +105,8 @@ Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& pro
     // cleared before the group exists; should that fail part-way, the lists
     // keep what the files hold and no group is added.
     const int first = (state.lastGroup + 1) * kSlotsPerGroup;
-    QStringList targets = state.targets;
-    QStringList icons = state.icons;
+    QStringList targets = table.targets();
+    QStringList icons = table.icons();
     bool cleared = false;
     for (int k = first; k < first + kSlotsPerGroup; ++k) {
         if (slotAssigned(entryAt(targets, k)) || slotAssigned(entryAt(icons, k))) {
@@ -116,33 +118,40 @@ Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& pro
     if (cleared) {
         if (!files.save(DataFile::Targets, targets, &why))
             return {Outcome::Failed, failedMessage(why)};
-        state.targets = targets;
+        table.setList(DataFile::Targets, targets);
         if (!files.save(DataFile::Icons, icons, &why))
             return {Outcome::Failed, failedMessage(why)};
-        state.icons = icons;
+        table.setList(DataFile::Icons, icons);
     }
     if (!files.append(DataFile::Groups, name, &why))
         return {Outcome::Failed, failedMessage(why)};
     state.dialogList << name;
     state.lastGroup = static_cast<std::uint8_t>(state.lastGroup + 1);
-    state.groupNames << name;
+    table.setList(DataFile::Groups, table.groupNames() + QStringList{name});
     return {Outcome::Done, {}};
 }
 
-Result deleteGroup(GroupState& state, const DataFiles& files)
+Result deleteGroup(GroupState& state, SlotTable& table)
 {
     if (!validSelection(state))
         return {};
+    const DataFiles& files = table.files();
+    // The lists as they were, and as the deletion makes them.
+    struct Lists {
+        QStringList groupNames, targets, icons;
+    };
     const GroupState before = state;
+    const Lists was{table.groupNames(), table.targets(), table.icons()};
     GroupState s = state;
+    Lists l = was;
     const int g = s.selected;
 
     s.currentGroup = g;
     s.dialogList.removeAt(g);
     if (s.lastGroup == 0)
         s.dialogList << QStringLiteral("1");  // one group always remains
-    s.groupNames.clear();
-    copyListItems(s.dialogList, s.groupNames);
+    l.groupNames.clear();
+    copyListItems(s.dialogList, l.groupNames);
 
     // A file that could not be read is not written at all, so that none of
     // the three is changed without the others.
@@ -155,17 +164,23 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
 
     s.selectedButton = 0;
     const int first = g * kSlotsPerGroup;
-    padTo(s.targets, first + kSlotsPerGroup);
-    padTo(s.icons, first + kSlotsPerGroup);
+    padTo(l.targets, first + kSlotsPerGroup);
+    padTo(l.icons, first + kSlotsPerGroup);
     for (int n = 0; n < kSlotsPerGroup; ++n) {
-        s.targets.removeAt(first);
-        s.icons.removeAt(first);
+        l.targets.removeAt(first);
+        l.icons.removeAt(first);
     }
     for (int i = 0; i < kSlotsPerGroup; ++i) {
-        s.icons << placeholderText(i);
-        s.targets << placeholderText(i);
+        l.icons << placeholderText(i);
+        l.targets << placeholderText(i);
     }
 
+    auto keep = [&] {
+        state = s;
+        table.setList(DataFile::Groups, l.groupNames);
+        table.setList(DataFile::Targets, l.targets);
+        table.setList(DataFile::Icons, l.icons);
+    };
     // A later file that cannot be written puts the earlier ones back, so
     // that names and buttons stay together. Should that fail too, the list
     // of that file keeps what the file now holds.
@@ -173,30 +188,30 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
         QString again;
         if (files.save(DataFile::Groups, before.dialogList, &again)) {
             s.dialogList = before.dialogList;
-            s.groupNames = before.groupNames;
+            l.groupNames = was.groupNames;
         } else {
             message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
             s.selected = static_cast<int>(s.dialogList.size()) - 1;
         }
     };
-    if (!files.save(DataFile::Targets, s.targets, &why)) {
+    if (!files.save(DataFile::Targets, l.targets, &why)) {
         QString message = failedMessage(why);
-        s.targets = before.targets;
-        s.icons = before.icons;
+        l.targets = was.targets;
+        l.icons = was.icons;
         restoreGroups(message);
         s.currentGroup = before.currentGroup;
         s.selectedButton = before.selectedButton;
         if (s.dialogList == before.dialogList)
             s.selected = before.selected;
-        state = s;
+        keep();
         return {Outcome::Failed, message};
     }
-    if (!files.save(DataFile::Icons, s.icons, &why)) {
+    if (!files.save(DataFile::Icons, l.icons, &why)) {
         QString message = failedMessage(why);
-        s.icons = before.icons;
+        l.icons = was.icons;
         QString again;
-        if (files.save(DataFile::Targets, before.targets, &again))
-            s.targets = before.targets;
+        if (files.save(DataFile::Targets, was.targets, &again))
+            l.targets = was.targets;
         else
             message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
         restoreGroups(message);
@@ -204,7 +219,7 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
         s.selectedButton = before.selectedButton;
         if (s.dialogList == before.dialogList)
             s.selected = before.selected;
-        state = s;
+        keep();
         return {Outcome::Failed, message};
     }
 
@@ -213,7 +228,7 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
     if (s.currentGroup >= 1)
         s.currentGroup -= 1;
     selectLast(s);
-    state = s;
+    keep();
     return {Outcome::Done, {}};
 }
 

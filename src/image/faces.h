@@ -41,10 +41,6 @@ QImage forRatio(const QImage& picture, double ratio, double buttonWidthTw, doubl
 // The bare name of an existing, not hidden file or folder at the path;
 // empty otherwise (an unassigned slot, a deleted target, a dot-file).
 QString targetName(const QString& target);
-// The last part of a stored path, whether or not anything is there now
-// (a target on a drive that is away): the path itself for a root, empty
-// for an empty path.
-QString storedPathName(const QString& storedPath);
 
 struct Face {
     bool empty = true;  // show the empty-button picture itself

@@ -8,7 +8,6 @@
 #include "image/faces.h"
 #include "ui/bar/launchbutton.h"
 #include "core/buttongrid.h"
-#include "core/slotpath.h"
 #include "ui/bar/tabstrip.h"
 #include "version.h"
 
@@ -149,8 +148,7 @@ private:
 BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_app(app),
-      m_platform(platform),
-      m_files(app.paths().programFolder)
+      m_platform(platform)
 {
     setObjectName(QStringLiteral("barWindow"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
@@ -277,9 +275,19 @@ bool BarWindow::isEmptyFace(int i) const
     return m_buttons[static_cast<std::size_t>(i)]->face().cacheKey() == m_emptyPixmap.cacheKey();
 }
 
+SlotTable& BarWindow::slotTable()
+{
+    return m_app.slotTable();
+}
+
+const SlotTable& BarWindow::slotTable() const
+{
+    return m_app.slotTable();
+}
+
 bool BarWindow::buttonAssigned(int i) const
 {
-    return slotAssigned(entryAt(m_targets, slotIndex(i)));
+    return slotTable().assigned(slotIndex(i));
 }
 
 QString BarWindow::buttonFileName(int i) const
@@ -287,7 +295,7 @@ QString BarWindow::buttonFileName(int i) const
     const QString shown = m_buttons[static_cast<std::size_t>(i)]->name();
     if (!shown.isEmpty() || !buttonAssigned(i))
         return shown;
-    return storedPathName(entryAt(m_targets, slotIndex(i)));
+    return slotTable().fileName(slotIndex(i));
 }
 
 bool BarWindow::currentGroupExists() const
@@ -383,11 +391,11 @@ bool BarWindow::load()
 
     // 14. The data files.
     QString dataError;
-    if (!m_files.loadDataFiles(m_targets, m_icons, m_groups, &dataError))
+    if (!slotTable().load(&dataError))
         problems << dataError;
 
     // 15. and 16.
-    m_tabs->rebuildTabs(m_groups, st.lastGroup);
+    m_tabs->rebuildTabs(slotTable().groupNames(), st.lastGroup);
     m_tabs->selectTab(0);
 
     // 17. Buttons 1 to 29 as copies of button 0, hidden.
@@ -421,8 +429,9 @@ bool BarWindow::load()
     m_loaded = true;
     if (!problems.isEmpty()) {
         QString text = QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n'));
-        if (m_files.isHeldBack(DataFile::Targets) || m_files.isHeldBack(DataFile::Icons) ||
-            m_files.isHeldBack(DataFile::Groups))
+        const DataFiles& files = slotTable().files();
+        if (files.isHeldBack(DataFile::Targets) || files.isHeldBack(DataFile::Icons) ||
+            files.isHeldBack(DataFile::Groups))
             text += QStringLiteral("\n\nПока файл не читается, изменения в нём не сохраняются, "
                                    "чтобы не стереть то, что в нём хранится.");
         m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text);
@@ -542,12 +551,13 @@ void BarWindow::setButtonFace(int i, const QPixmap& face, const QString& tooltip
 void BarWindow::refreshButtonFaces()
 {
     const double w = m_buttons[0]->sizeTwips();
+    const SlotTable& table = slotTable();
     for (int b = 0; b < kButtonCount; ++b) {
         if (!m_buttons[static_cast<std::size_t>(b)])
             continue;
         const int k = slotIndex(b);
-        const Face face =
-            buildFace(platform(), entryAt(m_targets, k), entryAt(m_icons, k), m_screenSkin, w, w, devicePixelRatioF());
+        const Face face = buildFace(platform(), entryAt(table.targets(), k), entryAt(table.icons(), k), m_screenSkin,
+                                    w, w, devicePixelRatioF());
         setButtonFace(b, face.empty ? m_emptyPixmap : QPixmap::fromImage(face.image), face.tooltip);
     }
 }
@@ -555,7 +565,7 @@ void BarWindow::refreshButtonFaces()
 void BarWindow::groupsChanged()
 {
     const SettingsState& st = state();
-    m_tabs->rebuildTabs(m_groups, st.lastGroup);
+    m_tabs->rebuildTabs(slotTable().groupNames(), st.lastGroup);
     m_tabs->layoutTabs(st.lastGroup);
     applyStripGeometry();
     m_tabs->selectTab(static_cast<std::int16_t>(st.currentGroup));
@@ -927,7 +937,7 @@ void BarWindow::onButtonHovered(int index)
 
 void BarWindow::launch(int index)
 {
-    const QString target = entryAt(m_targets, slotIndex(index));
+    const QString target = entryAt(slotTable().targets(), slotIndex(index));
     // A slot that names nothing opens nothing; its text is never handed on.
     if (target.isEmpty() || !QDir::isAbsolutePath(target))
         return;
@@ -947,79 +957,30 @@ void BarWindow::reportDataError(const QString& what)
     m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), what);
 }
 
-bool BarWindow::saveList(DataFile file)
-{
-    const QStringList& list = file == DataFile::Targets ? m_targets : file == DataFile::Icons ? m_icons : m_groups;
-    QString why;
-    if (m_files.save(file, list, &why))
-        return true;
-    reportDataError(QStringLiteral("Не удалось сохранить изменения.\n") + why);
-    return false;
-}
-
-void BarWindow::restoreTargets(const QStringList& before, QString message)
-{
-    // The target file is put back as it was, so that both files agree.
-    // Should that fail too, the list keeps what the file now holds, and the
-    // user hears of both failures.
-    QString again;
-    if (m_files.save(DataFile::Targets, before, &again))
-        m_targets = before;
-    else
-        message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
-    refreshButtonFaces();
-    reportDataError(message);
-}
-
 bool BarWindow::mayChange(std::initializer_list<DataFile> files)
 {
-    QStringList refused;
-    bool reread = false;
-    bool groupsReread = false;
-    for (DataFile file : files) {
-        if (!m_files.isHeldBack(file))
-            continue;
-        QStringList& list = file == DataFile::Targets ? m_targets : file == DataFile::Icons ? m_icons : m_groups;
-        QString why;
-        if (m_files.readAgain(file, list, &why)) {
-            reread = true;
-            groupsReread = groupsReread || file == DataFile::Groups;
-        } else {
-            refused << why;
-        }
-    }
-    if (groupsReread)
-        m_tabs->rebuildTabs(m_groups, state().lastGroup);
-    if (reread)
+    const SlotTable::ReadAgain readAgain = slotTable().mayChange(files);
+    if (readAgain.reread.contains(DataFile::Groups))
+        m_tabs->rebuildTabs(slotTable().groupNames(), state().lastGroup);
+    if (!readAgain.reread.isEmpty())
         refreshButtonFaces();
-    if (refused.isEmpty())
+    if (readAgain.refusal.isEmpty())
         return true;
-    reportDataError(refused.join(QStringLiteral("\n\n")));
+    reportDataError(readAgain.refusal);
     return false;
 }
 
 bool BarWindow::wouldAssign(int index, const QStringList& localFiles) const
 {
-    // Only local files and folders assign a button; dragged text or a web
-    // address changes nothing.
-    if (localFiles.isEmpty() || !currentGroupExists())
-        return false;
-    // An assigned button takes a drop only while replacing is allowed.
-    return m_app.state().replaceOnDrop != 0 || !buttonAssigned(index);
+    // A slot of a group that does not exist is never written.
+    return currentGroupExists() && slotTable().wouldAssign(slotIndex(index), localFiles, m_app.state().replaceOnDrop != 0);
 }
 
 bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
 {
     // A path that cannot be kept is refused while it is dragged, so that
     // the pointer shows it will not be taken.
-    return wouldAssign(index, localFiles) &&
-           slotpath::whyNotKept(QDir::toNativeSeparators(localFiles.last())).isEmpty();
-}
-
-void BarWindow::reportUnkeptPath(const QString& path, const QString& why)
-{
-    reportDataError(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") + path +
-                    QLatin1Char('\n') + why);
+    return wouldAssign(index, localFiles) && SlotTable::refusal(localFiles).isEmpty();
 }
 
 void BarWindow::dragLeftTheBar()
@@ -1037,9 +998,8 @@ void BarWindow::dragLeftTheBar()
         return;
     if (!wouldAssign(index, localFiles))
         return;
-    const QString path = QDir::toNativeSeparators(localFiles.last());
-    if (const QString why = slotpath::whyNotKept(path); !why.isEmpty())
-        reportUnkeptPath(path, why);
+    if (const QString refused = SlotTable::refusal(localFiles); !refused.isEmpty())
+        reportDataError(refused);
 }
 
 bool BarWindow::dropFiles(int index, const QStringList& localFiles)
@@ -1050,36 +1010,13 @@ bool BarWindow::dropFiles(int index, const QStringList& localFiles)
         return false;
     if (!wouldAssign(index, localFiles))
         return false;
-    const QString path = QDir::toNativeSeparators(localFiles.last());
-    if (const QString why = slotpath::whyNotKept(path); !why.isEmpty()) {
-        reportUnkeptPath(path, why);
-        return false;
-    }
-    const int k = slotIndex(index);
-    const QStringList oldTargets = m_targets;
-    const QStringList oldIcons = m_icons;
-    QString why;
-    replaceEntry(m_targets, k, path);
-    if (!m_files.save(DataFile::Targets, m_targets, &why)) {
-        m_targets = oldTargets;
-        reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
-        return false;
-    }
-    replaceEntry(m_icons, k, path);
-    if (!m_files.save(DataFile::Icons, m_icons, &why)) {
-        m_icons = oldIcons;
-        restoreTargets(oldTargets, QStringLiteral("Не удалось сохранить кнопку.\n") + why);
-        return false;
-    }
-    // The lists hold exactly what the files hold.
-    QStringList reread;
-    if (m_files.read(DataFile::Targets, reread, nullptr))
-        m_targets = reread;
-    reread.clear();
-    if (m_files.read(DataFile::Icons, reread, nullptr))
-        m_icons = reread;
-    refreshButtonFaces();
-    return true;
+    const Result result =
+        slotTable().assignDropped(slotIndex(index), localFiles, state().replaceOnDrop != 0);
+    if (result.outcome == Outcome::Done || result.outcome == Outcome::Failed)
+        refreshButtonFaces();
+    if (!result.message.isEmpty())
+        reportDataError(result.message);
+    return result.outcome == Outcome::Done;
 }
 
 void BarWindow::clearButton()
@@ -1087,33 +1024,16 @@ void BarWindow::clearButton()
     if (!currentGroupExists() || !mayChange({DataFile::Targets, DataFile::Icons}))
         return;
     const int sel = selectedButton();
-    const int k = slotIndex(sel);
-    const QString t = DataFiles::emptySlotText(k);
-    LaunchButton* b = m_buttons[static_cast<std::size_t>(sel)];
-    // What the clear takes, so that it can be given back.
-    const QString name = buttonFileName(sel);
-    const QString oldTarget = entryAt(m_targets, k);
-    const QString oldIcon = entryAt(m_icons, k);
-    const UndoLog::Snapshot before = UndoLog::snapshot(m_files);
-    const QStringList oldTargets = m_targets;
-    replaceEntry(m_targets, k, t);
-    if (!saveList(DataFile::Targets)) {
-        m_targets = oldTargets;
+    const Result result = slotTable().clear(slotIndex(sel), buttonFileName(sel), m_app.undoLog());
+    if (result.outcome == Outcome::Done) {
+        LaunchButton* b = m_buttons[static_cast<std::size_t>(sel)];
+        b->setFace(m_emptyPixmap);
+        b->setName(QString());
         return;
     }
-    b->setFace(m_emptyPixmap);
-    const QStringList oldIcons = m_icons;
-    replaceEntry(m_icons, k, t);
-    QString why;
-    if (!m_files.save(DataFile::Icons, m_icons, &why)) {
-        m_icons = oldIcons;
-        restoreTargets(oldTargets, QStringLiteral("Не удалось сохранить изменения.\n") + why);
-        return;
-    }
-    b->setFace(m_emptyPixmap);
-    b->setName(QString());
-    if (oldTarget != t || oldIcon != t)
-        m_app.undoLog().clearDone(k, oldTarget, oldIcon, name, before, UndoLog::snapshot(m_files));
+    if (result.outcome == Outcome::Failed)
+        refreshButtonFaces();
+    reportDataError(result.message);
 }
 
 bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath)
@@ -1121,15 +1041,9 @@ bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picture
     if (!currentGroupExists() || !mayChange({DataFile::Icons}))
         return false;
     const int sel = selectedButton();
-    const int k = slotIndex(sel);
-    if (const QString why = slotpath::whyNotKept(picturePath); !why.isEmpty()) {
-        reportUnkeptPath(picturePath, why);
-        return false;
-    }
-    const QStringList old = m_icons;
-    replaceEntry(m_icons, k, picturePath);
-    if (!saveList(DataFile::Icons)) {
-        m_icons = old;
+    const Result result = slotTable().setPicture(slotIndex(sel), picturePath);
+    if (result.outcome != Outcome::Done) {
+        reportDataError(result.message);
         return false;
     }
     m_buttons[static_cast<std::size_t>(sel)]->setFace(thumbnail);

@@ -4,6 +4,7 @@
 
 #include "core/datafiles.h"
 #include "core/settings.h"
+#include "core/slottable.h"
 #include "core/undo.h"
 #include "core/platform.h"
 
@@ -103,10 +104,6 @@ public:
     Platform& platform();
     SettingsState& state();
     AppController& app() { return m_app; }
-    QStringList& targets() { return m_targets; }
-    QStringList& icons() { return m_icons; }
-    QStringList& groupNames() { return m_groups; }
-    const DataFiles& dataFiles() const { return m_files; }
     LaunchButton* button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
     TabStrip* tabStrip() const { return m_tabs; }
     QLabel* hoverCaption() const { return m_caption; }
@@ -137,9 +134,6 @@ public:
     // Brings the bar forward and makes it the active window.
     void showBar();
 
-    // Rewrites one data file from its list; on failure shows what could not
-    // be saved and returns false.
-    bool saveList(DataFile file);
     // Before a change to these files: a file that could not be read at the
     // load is read again (and the faces and tabs shown anew from it); while
     // one still cannot be read, says why the change is refused and returns
@@ -182,12 +176,10 @@ private:
     void onFocusWindowChanged(QWindow* window);
     void setButtonFace(int i, const QPixmap& face, const QString& tooltip);
     void reportDataError(const QString& what);
-    void reportUnkeptPath(const QString& path, const QString& why);
     // Whether the files would assign button i, whatever their path.
     bool wouldAssign(int index, const QStringList& localFiles) const;
-    // After the icon file could not be written: the target file back as it
-    // was before, then the message.
-    void restoreTargets(const QStringList& before, QString message);
+    SlotTable& slotTable();
+    const SlotTable& slotTable() const;
     // The place and button size as the unload saves them.
     WindowSettings windowSettingsToSave();
     // Writes the settings; false with a reason. A remark of the store (lines
@@ -197,8 +189,6 @@ private:
 
     AppController& m_app;
     Platform& m_platform;
-    DataFiles m_files;
-    QStringList m_targets, m_icons, m_groups;
 
     Backdrop* m_backdrop = nullptr;
     QLabel* m_caption = nullptr;

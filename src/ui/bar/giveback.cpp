@@ -34,9 +34,9 @@ public:
     }
 };
 
-UndoLog::Lists listsOf(BarWindow& bar)
+UndoLog::Lists listsOf(const SlotTable& table, const SettingsState& state)
 {
-    return {bar.targets(), bar.icons(), bar.groupNames(), bar.state().lastGroup, bar.state().currentGroup};
+    return {table.targets(), table.icons(), table.groupNames(), state.lastGroup, state.currentGroup};
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void BarWindow::updateMenu()
     qDeleteAll(m_giveBackActions);
     m_giveBackActions.clear();
     const UndoLog& log = m_app.undoLog();
-    const UndoLog::Lists lists = listsOf(*this);
+    const UndoLog::Lists lists = listsOf(slotTable(), state());
     const std::optional<UndoLog::Kind> latest = log.latest(lists);
     if (!latest)
         return;
@@ -96,7 +96,7 @@ void BarWindow::updateMenu()
 
 void BarWindow::giveBackLatest()
 {
-    if (const std::optional<UndoLog::Kind> kind = m_app.undoLog().latest(listsOf(*this)))
+    if (const std::optional<UndoLog::Kind> kind = m_app.undoLog().latest(listsOf(slotTable(), state())))
         giveBack(*kind);
 }
 
@@ -105,7 +105,7 @@ void BarWindow::giveBack(UndoLog::Kind kind)
     if (!m_loaded || m_unloaded)
         return;
     UndoLog& log = m_app.undoLog();
-    if (!log.available(kind, listsOf(*this)))
+    if (!log.available(kind, listsOf(slotTable(), state())))
         return;
     const bool group = kind == UndoLog::Kind::GroupDeletion;
     // A file that could not be read is read again first, and never written
@@ -113,11 +113,12 @@ void BarWindow::giveBack(UndoLog::Kind kind)
     if (group ? !mayChange({DataFile::Groups, DataFile::Targets, DataFile::Icons})
               : !mayChange({DataFile::Targets, DataFile::Icons}))
         return;
-    UndoLog::Lists lists = listsOf(*this);
-    const UndoLog::Result result = log.giveBack(kind, lists, m_files);
-    m_targets = lists.targets;
-    m_icons = lists.icons;
-    m_groups = lists.groups;
+    UndoLog::Lists lists = listsOf(slotTable(), state());
+    SlotTable& table = slotTable();
+    const UndoLog::Result result = log.giveBack(kind, lists, table.files());
+    table.setList(DataFile::Targets, lists.targets);
+    table.setList(DataFile::Icons, lists.icons);
+    table.setList(DataFile::Groups, lists.groups);
     SettingsState& st = state();
     const bool moved = st.currentGroup != lists.currentGroup || st.lastGroup != lists.lastGroup;
     st.lastGroup = lists.lastGroup;

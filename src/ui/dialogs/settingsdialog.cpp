@@ -268,10 +268,10 @@ void SettingsDialog::showGroupFile()
 {
     // The group list from the group file; should the file have gone, the
     // bar's names stand in (the next group command writes the file again).
-    BarWindow* bar = liveBar();
+    const SlotTable& table = m_controller.slotTable();
     QStringList names;
-    if (bar && !DataFiles::readDataFile(bar->dataFiles().path(DataFile::Groups), names))
-        names = bar->groupNames();
+    if (liveBar() && !DataFiles::readDataFile(table.files().path(DataFile::Groups), names))
+        names = table.groupNames();
     setListEntries(names, -1);
 }
 
@@ -398,24 +398,21 @@ void SettingsDialog::runGroupCommand(Command command)
     BarWindow* bar = liveBar();
     if (!bar)
         return;
-    const bool groupsHeldBack = bar->dataFiles().isHeldBack(DataFile::Groups);
+    SlotTable& table = m_controller.slotTable();
+    const bool groupsHeldBack = table.files().isHeldBack(DataFile::Groups);
     if (command == Command::Delete ? !bar->mayChange({DataFile::Groups, DataFile::Targets, DataFile::Icons})
                                    : !bar->mayChange({DataFile::Groups}))
         return;
     // The group file has just been read again: the list shows its names.
     if (groupsHeldBack)
-        setListEntries(bar->groupNames(), selectedRow());
+        setListEntries(table.groupNames(), selectedRow());
     SettingsState& st = m_controller.state();
     groups::GroupState gs;
     gs.dialogList = listEntries();
     gs.selected = selectedRow();
-    gs.groupNames = bar->groupNames();
-    gs.targets = bar->targets();
-    gs.icons = bar->icons();
     gs.lastGroup = st.lastGroup;
     gs.currentGroup = st.currentGroup;
-    gs.selectedButton = bar->selectedButton();
-    const DataFiles files = bar->dataFiles();
+    gs.selectedButton = m_controller.selectedButton;
 
     // What a deletion takes, so that it can be given back.
     const int deleted = gs.selected;
@@ -423,26 +420,26 @@ void SettingsDialog::runGroupCommand(Command command)
     UndoLog::Snapshot before;
     if (command == Command::Delete && deleted >= 0 && deleted < gs.dialogList.size()) {
         for (int k = deleted * kSlotsPerGroup; k < (deleted + 1) * kSlotsPerGroup; ++k) {
-            deletedTargets << (k < gs.targets.size() ? gs.targets.at(k) : DataFiles::emptySlotText(k));
-            deletedIcons << (k < gs.icons.size() ? gs.icons.at(k) : DataFiles::emptySlotText(k));
+            deletedTargets << (k < table.targets().size() ? table.targets().at(k) : DataFiles::emptySlotText(k));
+            deletedIcons << (k < table.icons().size() ? table.icons().at(k) : DataFiles::emptySlotText(k));
         }
-        before = UndoLog::snapshot(files);
+        before = UndoLog::snapshot(table.files());
     }
     const QString deletedName = deletedTargets.isEmpty() ? QString() : gs.dialogList.at(deleted);
     const bool onlyGroup = gs.lastGroup == 0;
 
-    groups::Result result;
+    Result result;
     switch (command) {
-    case Command::Rename: result = groups::renameGroup(gs, files, m_prompt); break;
-    case Command::Add: result = groups::addGroup(gs, files, m_prompt); break;
-    case Command::Delete: result = groups::deleteGroup(gs, files); break;
+    case Command::Rename: result = groups::renameGroup(gs, table, m_prompt); break;
+    case Command::Add: result = groups::addGroup(gs, table, m_prompt); break;
+    case Command::Delete: result = groups::deleteGroup(gs, table); break;
     }
-    if (result.outcome == groups::Outcome::Nothing)
+    if (result.outcome == Outcome::Nothing)
         return;
-    if (result.outcome == groups::Outcome::Done) {
+    if (result.outcome == Outcome::Done) {
         if (command == Command::Delete)
             m_controller.undoLog().groupDeleted(deleted, deletedName, deletedTargets, deletedIcons, onlyGroup,
-                                                before, UndoLog::snapshot(files));
+                                                before, UndoLog::snapshot(table.files()));
         else if (command == Command::Add)
             m_controller.undoLog().groupAdded();
     }
@@ -455,13 +452,9 @@ void SettingsDialog::runGroupCommand(Command command)
     st.currentGroup = gs.currentGroup;
     m_controller.noteSettingsChanged();
     updateGroupButtons();
-    if (bar) {
-        bar->groupNames() = gs.groupNames;
-        bar->targets() = gs.targets;
-        bar->icons() = gs.icons;
-        bar->setSelectedButton(gs.selectedButton);
-    }
-    if (result.outcome != groups::Outcome::Done) {
+    if (bar)
+        m_controller.selectedButton = gs.selectedButton;
+    if (result.outcome != Outcome::Done) {
         m_controller.message(QMessageBox::Warning, QStringLiteral("Настройки программы"), result.message);
         return;
     }
