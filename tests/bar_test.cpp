@@ -310,7 +310,7 @@ void BarTest::changesSavedWhileRunning()
     f.pf.rects[w] = Rect{66, 66, 169, 127};
     bar->startSnap();
     QTRY_VERIFY(bar->gridSnapped());
-    QTRY_VERIFY(!bar->saveTimer().isActive());
+    QTRY_VERIFY(!f.app->saveTimer().isActive());
     f.pf.calls.clear();
     if (change == QLatin1String("move")) {
         f.pf.rects[w] = Rect{400, 300, 169, 127};
@@ -338,7 +338,7 @@ void BarTest::changesSavedWhileRunning()
     QCOMPARE(f.pf.settings.size(), std::size_t(12));
     QVERIFY(f.messages.isEmpty());
     // Saved once; nothing more while nothing changes.
-    QTRY_VERIFY(!bar->saveTimer().isActive());
+    QTRY_VERIFY(!f.app->saveTimer().isActive());
     const auto flushes = std::count(f.pf.calls.begin(), f.pf.calls.end(), std::string("flushSettings"));
     QTest::qWait(1300);
     QCOMPARE(std::count(f.pf.calls.begin(), f.pf.calls.end(), std::string("flushSettings")), flushes);
@@ -898,7 +898,7 @@ void BarTest::onlyTheUsersMoveIsStored()
         f.pf.rects[w] = Rect{400, 300, 169, 127};
         bar->move(bar->pos() + QPoint(10, 10));
     }
-    QTRY_VERIFY(!bar->saveTimer().isActive());
+    QTRY_VERIFY(!f.app->saveTimer().isActive());
     QCOMPARE(QString::fromStdString(f.pf.settings["tester/Left"]), left);
     QCOMPARE(QString::fromStdString(f.pf.settings["tester/Top"]), top);
     bar->close();
@@ -1067,7 +1067,7 @@ void twoGroups(Fixture& f)
     QVERIFY(groups.open(QIODevice::WriteOnly));
     groups.write("First group\r\nSecond group\r\n");
     groups.close();
-    f.pf.settings[std::string("tester/") + settingskeys::kLastGroup] = "1";
+    f.pf.settings[std::string("tester/") + settingskeys::kLastGroup.key] = "1";
 }
 
 }  // namespace

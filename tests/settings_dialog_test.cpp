@@ -393,7 +393,7 @@ void SettingsDialogTest::changesSavedWhileTheDialogIsOpen()
     Fixture f;
     f.start();
     SettingsDialog* d = f.open();
-    QTRY_VERIFY(!f.bar()->saveTimer().isActive());
+    QTRY_VERIFY(!f.app->saveTimer().isActive());
     if (change == QLatin1String("opacity")) {
         d->opacityBar()->setValue(100);
     } else if (change == QLatin1String("count")) {

@@ -128,7 +128,7 @@ void SettingsFileTest::unparsableLinesAreNoWriteFailure()
         onDisk.beginGroup(QStringLiteral("tester"));
         QCOMPARE(onDisk.childKeys().size(), 12);
         QCOMPARE(onDisk.value(QStringLiteral("Left")).toString(), QStringLiteral("4500"));
-        QCOMPARE(onDisk.value(QString::fromUtf8(settingskeys::kLastGroup)).toString(), QStringLiteral("3"));
+        QCOMPARE(onDisk.value(QString::fromUtf8(settingskeys::kLastGroup.key)).toString(), QStringLiteral("3"));
     }
     const QString backup = file() + QStringLiteral(".bak");
     if (unparsable) {

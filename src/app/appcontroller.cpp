@@ -17,8 +17,15 @@
 namespace tavik {
 
 AppController::AppController(Platform& platform, AppPaths paths, QObject* parent)
-    : QObject(parent), m_platform(platform), m_paths(std::move(paths)), m_slots(m_paths.programFolder)
+    : QObject(parent),
+      m_platform(platform),
+      m_paths(std::move(paths)),
+      m_store(platform, SettingsStore::sectionFor(platform)),
+      m_slots(m_paths.programFolder)
 {
+    m_saveTimer.setInterval(1000);
+    m_saveTimer.setSingleShot(true);
+    connect(&m_saveTimer, &QTimer::timeout, this, &AppController::saveChangedSettings);
     m_message = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
         showMessageBox(icon, caption, text);
     };
@@ -185,6 +192,7 @@ BarWindow* AppController::createBar()
 
 void AppController::barClosed()
 {
+    unloadBar();
     m_barClosed = true;
     if (m_bar)
         m_bar->hide();
@@ -212,7 +220,7 @@ bool AppController::loadBar()
     const bool loaded = m_bar->load();
     m_loading = false;
     if (loaded && m_shuttingDown)
-        m_bar->unload();  // the settings just read are saved back
+        unloadBar();  // the settings just read are saved back
     if (!loaded || m_shuttingDown) {
         delete m_bar;
         m_bar = nullptr;
@@ -239,7 +247,7 @@ void AppController::reloadBar()
     if (m_shuttingDown || m_barClosed)
         return;
     if (m_bar) {
-        m_bar->unload();
+        unloadBar();
         m_bar->hide();
         delete m_bar;
         m_bar = nullptr;
@@ -276,14 +284,66 @@ void AppController::shutdown()
         if (box)
             box->close();
     if (m_bar)
-        m_bar->unload();
+        unloadBar();
     QCoreApplication::quit();
 }
 
 void AppController::noteSettingsChanged()
 {
-    if (m_bar && !m_bar->unloaded())
-        m_bar->noteSettingsChanged();
+    // Not restarted by later changes: while the user drags the bar, its
+    // place is saved once a second, not only when the dragging ends.
+    if (m_bar && m_bar->loaded() && !m_bar->unloaded() && !m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
+WindowSettings AppController::readSettings()
+{
+    WindowSettings window;
+    m_store.readAll(m_state, window);
+    m_savedState = m_state;
+    m_savedWindow = window;
+    return window;
+}
+
+bool AppController::writeSettings(const WindowSettings& window, QString* why)
+{
+    QString notice;
+    if (!m_store.writeAll(m_state, window, why, &notice))
+        return false;
+    m_savedState = m_state;
+    m_savedWindow = window;
+    if (!notice.isEmpty())
+        message(QMessageBox::Information, QString::fromUtf8(kAppTitle), notice);
+    return true;
+}
+
+void AppController::saveChangedSettings()
+{
+    if (!m_bar || m_bar->unloaded() || !m_bar->keepsSettings())
+        return;
+    const WindowSettings window = m_bar->windowSettingsToSave();
+    if (m_state == m_savedState && window == m_savedWindow)
+        return;
+    // A store that cannot be written is reported by the unload; until then
+    // the next change tries again.
+    QString why;
+    writeSettings(window, &why);
+}
+
+bool AppController::unloadBar()
+{
+    if (!m_bar || m_bar->unloaded())
+        return true;
+    m_saveTimer.stop();
+    m_bar->unload();
+    if (!m_bar->keepsSettings())
+        return true;
+    QString why;
+    if (!writeSettings(m_bar->windowSettingsToSave(), &why)) {
+        message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QStringLiteral("Настройки не сохранены.\n") + why);
+        return false;
+    }
+    return true;
 }
 
 void AppController::trackWindow(QWidget* window)

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -79,9 +80,16 @@ public:
     // built-in tile.
     void exportPictures(const QString& skinPath, const QImage& skinTile, PictureExportDone done);
 
-    // A window other than the bar changed a stored setting (see
-    // BarWindow::noteSettingsChanged).
+    // Something that is stored has changed: the settings are saved a
+    // second later, so that a process that ends without the bar's unload
+    // (the X server gone) loses at most that second.
     void noteSettingsChanged();
+    // The one store of the settings. readSettings reads it into state()
+    // and gives the bar window's three values; both are what the store
+    // holds until the next write.
+    SettingsStore& settingsStore() { return m_store; }
+    WindowSettings readSettings();
+    QTimer& saveTimer() { return m_saveTimer; }
 
     // Windows other than the bar register here, so the process lives while
     // any of them is open. Closing the bar closes them all.
@@ -115,11 +123,24 @@ private:
     // Builds and loads a new bar; false (and no bar) when the load failed
     // or the process is ending.
     bool loadBar();
+    // Unloads the bar and saves the settings as it shows them. False when
+    // the store could not be written (the message has been shown).
+    bool unloadBar();
+    // Writes the settings; false with a reason. A remark of the store (lines
+    // it dropped) is shown here, once.
+    bool writeSettings(const WindowSettings& window, QString* why);
+    void saveChangedSettings();
     void quitWhenNoWindows();
 
     Platform& m_platform;
     AppPaths m_paths;
     SettingsState m_state;
+    SettingsStore m_store;
+    QTimer m_saveTimer;
+    // What the store holds as far as the program knows: read at each load,
+    // replaced by every write.
+    SettingsState m_savedState;
+    WindowSettings m_savedWindow;
     BarWindow* m_bar = nullptr;
     QList<QPointer<QWidget>> m_windows;
     QList<QPointer<QMessageBox>> m_boxes;

@@ -1,6 +1,6 @@
 #include "core/geometry.h"
 
-#include "core/settingslogic.h"
+#include "core/settings.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,7 +40,7 @@ int columnsForWidth(double innerWidthTw, double buttonWidthTw)
 
 double startButtonWidth(double storedTw)
 {
-    return std::max(storedTw, static_cast<double>(settingsdialog::kButtonSize.minimum));
+    return std::max(storedTw, static_cast<double>(settingskeys::kWidth.range->minimum));
 }
 
 namespace {

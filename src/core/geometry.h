@@ -22,7 +22,7 @@ bool pointerNear(Point pointer, int x0, int y0, double outerWidthTw, double oute
 int columnsForWidth(double innerWidthTw, double buttonWidthTw);
 
 // The button size (twips) the bar starts with for a stored one: never below
-// the smallest size the settings dialog offers. Only an edited store holds
+// the smallest size the settings dialog offers (settings.h). Only an edited store holds
 // less, and a button of a pixel or two leaves nothing to see or to click.
 double startButtonWidth(double storedTw);
 

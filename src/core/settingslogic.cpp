@@ -26,7 +26,7 @@ QString percentText(int opacity)
     return QString::number(static_cast<int>(share)) + QLatin1Char('%');
 }
 
-int clampToRange(const Range& range, double value)
+int clampToRange(const SettingRange& range, double value)
 {
     const double r = roundHalfEven(value);
     return static_cast<int>(std::clamp(r, static_cast<double>(range.minimum), static_cast<double>(range.maximum)));

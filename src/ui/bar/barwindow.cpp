@@ -188,7 +188,7 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     hooks.refreshFaces = [this] { refreshButtonFaces(); };
     hooks.setCurrentGroup = [this](int g) {
         state().currentGroup = g;
-        noteSettingsChanged();
+        m_app.noteSettingsChanged();
     };
     hooks.pointerOverTab = [this] {
         showCaption(QString());
@@ -216,9 +216,6 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     connect(&m_snapTimer, &QTimer::timeout, this, &BarWindow::onSnapTimer);
     connect(&m_hoverTimer, &QTimer::timeout, this, &BarWindow::onHoverTimer);
     connect(&m_restOpacityTimer, &QTimer::timeout, this, &BarWindow::onRestOpacityTimer);
-    m_saveTimer.setInterval(1000);
-    m_saveTimer.setSingleShot(true);
-    connect(&m_saveTimer, &QTimer::timeout, this, &BarWindow::saveChangedSettings);
     // A window manager that does not put the bar where the first snap
     // asks has placed it by itself within this time.
     m_settleTimer.setInterval(1000);
@@ -346,11 +343,7 @@ bool BarWindow::load()
                       QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
 
     // 6. and 7. The settings.
-    SettingsStore store(pf, SettingsStore::sectionFor(pf));
-    WindowSettings ws;
-    store.readAll(st, ws);
-    m_savedState = st;
-    m_savedWindow = ws;
+    const WindowSettings ws = m_app.readSettings();
     m_loadedLeftTw = m_knownLeftTw = ws.left;
     m_loadedTopTw = m_knownTopTw = ws.top;
     move(twipsToPixels(ws.left), twipsToPixels(ws.top));
@@ -439,29 +432,23 @@ bool BarWindow::load()
     return true;
 }
 
-bool BarWindow::unload()
+void BarWindow::unload()
 {
     if (m_unloaded)
-        return true;
+        return;
     m_unloaded = true;
     m_snapTimer.stop();
     m_hoverTimer.stop();
     m_restOpacityTimer.stop();
-    m_saveTimer.stop();
     m_settleTimer.stop();
     platform().unregisterHotKey();
-    if (!m_loaded)
-        return true;
-    // A minimised or maximised bar saves nothing.
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
-        return true;
-    QString why;
-    if (!writeSettings(windowSettingsToSave(), &why)) {
-        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
-                      QStringLiteral("Настройки не сохранены.\n") + why);
-        return false;
-    }
-    return true;
+}
+
+bool BarWindow::keepsSettings() const
+{
+    // A minimised or maximised bar saves nothing. Its next move or resize
+    // when it is back in the normal state saves again.
+    return m_loaded && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
 }
 
 WindowSettings BarWindow::windowSettingsToSave()
@@ -479,42 +466,6 @@ WindowSettings BarWindow::windowSettingsToSave()
     }
     ws.buttonWidth = m_buttons[0]->sizeTwips();
     return ws;
-}
-
-bool BarWindow::writeSettings(const WindowSettings& ws, QString* why)
-{
-    SettingsStore store(platform(), SettingsStore::sectionFor(platform()));
-    QString notice;
-    if (!store.writeAll(state(), ws, why, &notice))
-        return false;
-    m_savedState = state();
-    m_savedWindow = ws;
-    if (!notice.isEmpty())
-        m_app.message(QMessageBox::Information, QString::fromUtf8(kAppTitle), notice);
-    return true;
-}
-
-void BarWindow::noteSettingsChanged()
-{
-    // Not restarted by later changes: while the user drags the bar, its
-    // place is saved once a second, not only when the dragging ends.
-    if (m_loaded && !m_unloaded && !m_saveTimer.isActive())
-        m_saveTimer.start();
-}
-
-void BarWindow::saveChangedSettings()
-{
-    // The unload's rule: a minimised or maximised bar saves nothing. Its
-    // next move or resize when it is back in the normal state saves again.
-    if (!m_loaded || m_unloaded || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-        return;
-    const WindowSettings ws = windowSettingsToSave();
-    if (state() == m_savedState && ws == m_savedWindow)
-        return;
-    // A store that cannot be written is reported by the unload; until then
-    // the next change tries again.
-    QString why;
-    writeSettings(ws, &why);
 }
 
 // --- Layout and faces ----------------------------------------------------------
@@ -692,7 +643,7 @@ void BarWindow::onActivate()
 void BarWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    noteSettingsChanged();  // the columns follow the width
+    m_app.noteSettingsChanged();  // the columns follow the width
     startSnap();
     measureFrame();
     m_stripScroll->move(width() - m_stripScroll->width(), 0);
@@ -705,7 +656,7 @@ void BarWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     notePlace();
-    noteSettingsChanged();
+    m_app.noteSettingsChanged();
 }
 
 void BarWindow::notePlace()
@@ -834,7 +785,7 @@ Rect BarWindow::startPlace(const Rect& frame)
         ws.left = m_loadedLeftTw;
         ws.top = m_loadedTopTw;
         ws.buttonWidth = m_buttons[0]->sizeTwips();
-        SettingsStore(platform(), SettingsStore::sectionFor(platform())).writeWindow(ws, nullptr);
+        m_app.settingsStore().writeWindow(ws, nullptr);
         m_startPlaceCorrected = false;
     }
     return place;
@@ -896,8 +847,8 @@ void BarWindow::showCaption(const QString& name)
 
 void BarWindow::closeEvent(QCloseEvent* event)
 {
-    // The close box unloads the bar; it is never cancelled.
-    unload();
+    // The close box unloads the bar (see AppController::barClosed); it is
+    // never cancelled.
     event->accept();
     emit closed();
 }
@@ -1056,7 +1007,7 @@ bool BarWindow::applySkin(const QString& picturePath)
     if (skin.isNull())
         return false;
     state().skin = picturePath;
-    noteSettingsChanged();
+    m_app.noteSettingsChanged();
     m_skinTile = skin;
     m_skinPath = picturePath;
     skinChanged();

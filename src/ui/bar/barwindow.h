@@ -53,15 +53,15 @@ public:
 
     // The start-up sequence. False when another bar already runs.
     bool load();
-    // The shut-down: saves the settings unless minimised or maximised.
-    // Returns false when the store could not be written (the message has
-    // been shown).
-    bool unload();
+    // The shut-down: the timers and the hot key stop.
+    void unload();
+    bool loaded() const { return m_loaded; }
     bool unloaded() const { return m_unloaded; }
-    // Something that is stored has changed: the settings are saved a
-    // second later (see saveChangedSettings), so that a process that ends
-    // without its unload (the X server gone) loses at most that second.
-    void noteSettingsChanged();
+    // Whether the settings are stored as the bar shows them: not for a bar
+    // that never loaded, nor while it is minimised or maximised.
+    bool keepsSettings() const;
+    // The place and button size to store.
+    WindowSettings windowSettingsToSave();
 
     // --- Shared operations ---------------------------------------------
     void layoutButtons();        // LayoutButtons
@@ -128,7 +128,6 @@ public:
     QTimer& snapTimer() { return m_snapTimer; }
     QTimer& hoverTimer() { return m_hoverTimer; }
     QTimer& restOpacityTimer() { return m_restOpacityTimer; }
-    QTimer& saveTimer() { return m_saveTimer; }
     QMenu* contextMenu();  // made at its first use
     NativeWindow nativeWindow();
     // Brings the bar forward and makes it the active window.
@@ -180,12 +179,6 @@ private:
     bool wouldAssign(int index, const QStringList& localFiles) const;
     SlotTable& slotTable();
     const SlotTable& slotTable() const;
-    // The place and button size as the unload saves them.
-    WindowSettings windowSettingsToSave();
-    // Writes the settings; false with a reason. A remark of the store (lines
-    // it dropped) is shown here, once.
-    bool writeSettings(const WindowSettings& ws, QString* why);
-    void saveChangedSettings();
 
     AppController& m_app;
     Platform& m_platform;
@@ -198,11 +191,6 @@ private:
     QMenu* m_menu = nullptr;
     QList<QAction*> m_giveBackActions;
     QTimer m_snapTimer, m_hoverTimer, m_restOpacityTimer;
-    QTimer m_saveTimer;
-    // What the store holds as far as this bar knows: read at the load,
-    // replaced by every write.
-    SettingsState m_savedState;
-    WindowSettings m_savedWindow;
 
     QImage m_skinTile;
     QString m_skinPath;      // the file m_skinTile was read from; empty: built in

@@ -124,7 +124,7 @@ void BarWindow::giveBack(UndoLog::Kind kind)
     st.lastGroup = lists.lastGroup;
     st.currentGroup = lists.currentGroup;
     if (moved)
-        noteSettingsChanged();
+        m_app.noteSettingsChanged();
     if (group || moved)
         groupsChanged();  // the tabs, and the buttons of the current group
     else

@@ -76,7 +76,7 @@ void BarWindow::keepOnScreenNow()
         return;
     platform().moveWindow(nativeWindow(), place, true);
     noteFrame(place);
-    noteSettingsChanged();
+    m_app.noteSettingsChanged();
 }
 
 }  // namespace tavik

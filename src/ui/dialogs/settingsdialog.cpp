@@ -22,8 +22,6 @@ namespace tavik {
 
 namespace {
 
-using settingsdialog::Range;
-
 const QColor kDialogColour(128, 128, 128);
 const QColor kLabelText(255, 255, 0);
 
@@ -83,7 +81,8 @@ void SettingsDialog::buildControls()
         m_fit.add(l, QRect(l->pos(), QSize()));  // sizes itself
         return l;
     };
-    auto scrollBar = [this](const char* name, const Range& r, double x, double y) {
+    auto scrollBar = [this](const char* name, const SettingKey& key, double x, double y) {
+        const SettingRange& r = *key.range;
         auto* s = new QScrollBar(Qt::Horizontal, this);
         s->setObjectName(QString::fromLatin1(name));
         s->setRange(r.minimum, r.maximum);
@@ -116,19 +115,19 @@ void SettingsDialog::buildControls()
     const QFont plain = sansSerif(8.25, false);
 
     label("buttonSizeCaption", QStringLiteral("Размер кнопок"), 60, 120, small);
-    m_sizeBar = scrollBar("buttonSizeScroll", settingsdialog::kButtonSize, 150, 420);
+    m_sizeBar = scrollBar("buttonSizeScroll", settingskeys::kWidth, 150, 420);
     m_sizeLabel = label("buttonSizeValue", QStringLiteral("2"), 1410, 450, sansSerif(9.75, true));
     m_sizeLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_sizeLabel->setGeometry(px(1410), px(450), px(795), px(255));
     m_fit.setDesign(m_sizeLabel, m_sizeLabel->geometry());
 
     label("buttonCountCaption", QStringLiteral("Количество кнопок"), 60, 930, small);
-    m_countBar = scrollBar("buttonCountScroll", settingsdialog::kButtonCount, 150, 1230);
+    m_countBar = scrollBar("buttonCountScroll", settingskeys::kCount, 150, 1230);
     m_countLabel = label("buttonCountValue", QStringLiteral("5"), 1680, 1140, big);
     m_countLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     label("opacityCaption", QStringLiteral("Видимость  формы"), 60, 1680, small);
-    m_opacityBar = scrollBar("opacityScroll", settingsdialog::kOpacity, 150, 1980);
+    m_opacityBar = scrollBar("opacityScroll", settingskeys::kOpacity, 150, 1980);
     m_opacityLabel = label("opacityValue", QStringLiteral("5"), 1680, 1890, big);
 
     label("groupsCaption", QStringLiteral("Группы"), 3360, 60, sansSerif(12, true));
@@ -243,10 +242,10 @@ void SettingsDialog::load()
     // Each setting goes through its bar's range; a bar moved here runs the
     // bar's change handling, one left where it is runs nothing.
     // 2.
-    m_countBar->setValue(settingsdialog::clampToRange(settingsdialog::kButtonCount, st.buttonCount));
+    m_countBar->setValue(settingsdialog::clampToRange(*settingskeys::kCount.range, st.buttonCount));
     // 3.
     if (bar)
-        m_sizeBar->setValue(settingsdialog::clampToRange(settingsdialog::kButtonSize, bar->buttonWidthTw()));
+        m_sizeBar->setValue(settingsdialog::clampToRange(*settingskeys::kWidth.range, bar->buttonWidthTw()));
     // The group list.
     showGroupFile();
     // 5.
@@ -254,7 +253,7 @@ void SettingsDialog::load()
     m_autoStartBox->setChecked(st.autoStart == 1);
     m_replaceBox->setChecked(st.replaceOnDrop == 1);
     // 6.
-    m_opacityBar->setValue(settingsdialog::clampToRange(settingsdialog::kOpacity, st.opacity));
+    m_opacityBar->setValue(settingsdialog::clampToRange(*settingskeys::kOpacity.range, st.opacity));
     // 7. The labels, also where a bar did not move.
     m_sizeLabel->setText(settingsdialog::sizeText(bar ? bar->buttonWidthTw() : m_sizeBar->value()));
     m_countLabel->setText(settingsdialog::countText(m_countBar->value()));
