@@ -1,8 +1,9 @@
 #include "app/appcontroller.h"
 
-#include "ui/bar/barwindow.h"
-#include "image/firstrun.h"
 #include "core/logging.h"
+#include "core/startupentry.h"
+#include "image/firstrun.h"
+#include "ui/bar/barwindow.h"
 #include "ui/dialogs/messagebox.h"
 #include "version.h"
 
@@ -217,7 +218,7 @@ bool AppController::loadBar()
 {
     m_bar = createBar();
     m_loading = true;
-    const bool loaded = m_bar->load();
+    const bool loaded = runLoad();
     m_loading = false;
     if (loaded && m_shuttingDown)
         unloadBar();  // the settings just read are saved back
@@ -225,6 +226,50 @@ bool AppController::loadBar()
         delete m_bar;
         m_bar = nullptr;
         return false;
+    }
+    return true;
+}
+
+bool AppController::runLoad()
+{
+    BarWindow* bar = m_bar;
+    // One bar per user.
+    if (m_platform.anotherInstanceRunning()) {
+        message(QMessageBox::Information, QString::fromUtf8(kAppTitle),
+                QStringLiteral("Программа уже запущена! Нажми   ALT - X   и она будет видна"));
+        return false;
+    }
+    // No lock could be had: the bar starts, but not without a word.
+    if (const std::string problem = m_platform.instanceCheckProblem(); !problem.empty())
+        message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QString::fromStdString(problem));
+
+    bar->prepareWindow();
+    const bool grabbed = m_platform.registerHotKey(bar->nativeWindow(), [bar] { bar->showBar(); });
+    if (!grabbed)
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
+
+    bar->applySettings(readSettings());
+
+    QStringList problems;
+    if (m_state.autoStart == 1) {
+        QString why;
+        if (!createStartupLink(m_platform, m_paths.programFolder, m_paths.executablePath, &why))
+            problems << why;
+    }
+    QString dataError;
+    if (!m_slots.load(&dataError))
+        problems << dataError;
+
+    bar->build();
+    if (!problems.isEmpty()) {
+        QString text = QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n'));
+        const DataFiles& files = m_slots.files();
+        if (files.isHeldBack(DataFile::Targets) || files.isHeldBack(DataFile::Icons) ||
+            files.isHeldBack(DataFile::Groups))
+            text += QStringLiteral("\n\nПока файл не читается, изменения в нём не сохраняются, "
+                                   "чтобы не стереть то, что в нём хранится.");
+        message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text);
     }
     return true;
 }

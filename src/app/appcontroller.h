@@ -123,6 +123,11 @@ private:
     // Builds and loads a new bar; false (and no bar) when the load failed
     // or the process is ending.
     bool loadBar();
+    // The load of the bar built last: the instance check, the hot key, the
+    // settings, the start-up entry and the data files, with the bar's own
+    // parts between them, and what went wrong said at its end. False when
+    // another bar runs.
+    bool runLoad();
     // Unloads the bar and saves the settings as it shows them. False when
     // the store could not be written (the message has been shown).
     bool unloadBar();

@@ -1,7 +1,6 @@
 #include "ui/bar/barwindow.h"
 
 #include "app/appcontroller.h"
-#include "core/startupentry.h"
 #include "image/builtin_pictures.h"
 #include "image/firstrun.h"
 #include "core/geometry.h"
@@ -167,6 +166,9 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
 
     m_backdrop = new Backdrop(this);
     m_backdrop->move(0, 0);
+    // The backdrop covers the whole screen, whatever the window's size.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_backdrop->resize(screen->size());
     connect(m_backdrop, &Backdrop::pressed, this, [this](Qt::MouseButton b, QPoint global) {
         if (b == Qt::RightButton)
             openMenu(global);
@@ -301,34 +303,11 @@ bool BarWindow::currentGroupExists() const
     return st.currentGroup >= 0 && st.currentGroup <= st.lastGroup;
 }
 
-bool BarWindow::load()
+void BarWindow::prepareWindow()
 {
-    Platform& pf = platform();
-    SettingsState& st = state();
-
-    // 1. The backdrop covers the whole screen, whatever the window's size.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        m_backdrop->resize(screen->size());
-
-    // 2. One bar per user.
-    if (pf.anotherInstanceRunning()) {
-        m_app.message(QMessageBox::Information, QString::fromUtf8(kAppTitle),
-                      QStringLiteral("Программа уже запущена! Нажми   ALT - X   и она будет видна"));
-        return false;
-    }
-    // No lock could be had: the bar starts, but not without a word.
-    if (const std::string problem = pf.instanceCheckProblem(); !problem.empty())
-        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QString::fromStdString(problem));
-
-    // 4. FirstSelectDone and GridSnapped start false with every new window.
-    m_gridSnapped = false;
-
     // The bar's sizes follow its grid: there is nothing to maximise (the
     // window's flags offer no minimise or maximise box either).
-    pf.offerNoMaximise(nativeWindow());
-
-    // 5. The hot key.
-    const bool grabbed = pf.registerHotKey(nativeWindow(), [this] { showBar(); });
+    platform().offerNoMaximise(nativeWindow());
     // The first exposure of the window is its first activation (see eventFilter).
     if (QWindow* window = windowHandle()) {
         window->installEventFilter(this);
@@ -338,12 +317,11 @@ bool BarWindow::load()
         connect(window, &QWindow::screenChanged, this, &BarWindow::screenRatioChanged);
     }
     watchScreens();
-    if (!grabbed)
-        m_app.message(QMessageBox::Critical, QStringLiteral("Ошибка"),
-                      QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
+}
 
-    // 6. and 7. The settings.
-    const WindowSettings ws = m_app.readSettings();
+void BarWindow::applySettings(const WindowSettings& ws)
+{
+    const SettingsState& st = state();
     m_loadedLeftTw = m_knownLeftTw = ws.left;
     m_loadedTopTw = m_knownTopTw = ws.top;
     move(twipsToPixels(ws.left), twipsToPixels(ws.top));
@@ -351,8 +329,8 @@ bool BarWindow::load()
     m_startPlaceCorrected = buttonWidth != ws.buttonWidth;
     m_buttons[0]->setSizeTwips(buttonWidth);
 
-    // 8. The skin: "s" loads nothing; a picture that does not load keeps
-    // the built-in tile. Only the part the backdrop can show is kept.
+    // "s" loads nothing; a picture that does not load keeps the built-in
+    // tile. Only the part the backdrop can show is kept.
     m_skinTile = builtinPicture(1);
     if (st.skin != QLatin1String("s")) {
         const QImage skin = loadPictureFile(st.skin, m_backdrop->size());
@@ -363,35 +341,24 @@ bool BarWindow::load()
     }
     skinChanged();
 
-    // 9. Topmost.
     if (st.onTop == 1)
-        pf.setTopmost(nativeWindow(), true);
+        platform().setTopmost(nativeWindow(), true);
+}
 
-    QStringList problems;
-    // 10. The start-up entry.
-    if (st.autoStart == 1) {
-        QString why;
-        if (!createStartupLink(pf, m_app.paths().programFolder, m_app.paths().executablePath, &why))
-            problems << why;
-    }
-    // 11. and 12. The picture folders of the first run are written once the
-    // bar is on the screen (see exportPictureFolders): drawing and saving
-    // the stock icons takes longer than all the rest of the start.
+void BarWindow::build()
+{
+    const SettingsState& st = state();
+    // The picture folders of the first run are written once the bar is on
+    // the screen (see exportPictureFolders): drawing and saving the stock
+    // icons takes longer than all the rest of the start. The frame is
+    // measured once the window manager has framed the window (see
+    // measureFrame).
     m_exportPending = true;
 
-    // 13. The frame is measured once the window manager has framed the
-    // window (see measureFrame).
-
-    // 14. The data files.
-    QString dataError;
-    if (!slotTable().load(&dataError))
-        problems << dataError;
-
-    // 15. and 16.
     m_tabs->rebuildTabs(slotTable().groupNames(), st.lastGroup);
     m_tabs->selectTab(0);
 
-    // 17. Buttons 1 to 29 as copies of button 0, hidden.
+    // Buttons 1 to 29 as copies of button 0, hidden.
     for (int i = 1; i < kButtonCount; ++i) {
         auto* b = new LaunchButton(i, this);
         b->setSizeTwips(m_buttons[0]->sizeTwips());
@@ -414,22 +381,12 @@ bool BarWindow::load()
         connect(b, &LaunchButton::clicked, this, [this, b] { launch(b->index()); });
     }
 
-    // 18.–20.
     layoutButtons();
+    // Almost transparent while it is built; the first activation or the
+    // rest timer gives it its opacity.
     applyOpacity(1);
     refreshButtonFaces();
-
     m_loaded = true;
-    if (!problems.isEmpty()) {
-        QString text = QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n'));
-        const DataFiles& files = slotTable().files();
-        if (files.isHeldBack(DataFile::Targets) || files.isHeldBack(DataFile::Icons) ||
-            files.isHeldBack(DataFile::Groups))
-            text += QStringLiteral("\n\nПока файл не читается, изменения в нём не сохраняются, "
-                                   "чтобы не стереть то, что в нём хранится.");
-        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text);
-    }
-    return true;
 }
 
 void BarWindow::unload()

@@ -51,8 +51,15 @@ public:
     BarWindow(AppController& app, Platform& platform, QWidget* parent = nullptr);
     ~BarWindow() override;
 
-    // The start-up sequence. False when another bar already runs.
-    bool load();
+    // The window's part of a load, in the order the controller runs them
+    // (see AppController::loadBar): the native window, offering no
+    // maximise and watched for its first exposure, its screens and drags;
+    void prepareWindow();
+    // the stored place and button size, the skin and staying on top;
+    void applySettings(const WindowSettings& window);
+    // the tabs and buttons of the slot table, laid out with their faces.
+    // The bar is loaded then.
+    void build();
     // The shut-down: the timers and the hot key stop.
     void unload();
     bool loaded() const { return m_loaded; }

@@ -232,7 +232,7 @@ BarWindow* SettingsDialog::liveBar() const
 
 void SettingsDialog::load()
 {
-    // 1. Topmost, as soon as there is a native window.
+    // Topmost, as soon as there is a native window.
     if (!m_topmostSet) {
         m_topmostSet = true;
         m_controller.platform().setTopmost(static_cast<NativeWindow>(winId()), true);
@@ -241,20 +241,16 @@ void SettingsDialog::load()
     BarWindow* bar = liveBar();
     // Each setting goes through its bar's range; a bar moved here runs the
     // bar's change handling, one left where it is runs nothing.
-    // 2.
     m_countBar->setValue(settingsdialog::clampToRange(*settingskeys::kCount.range, st.buttonCount));
-    // 3.
     if (bar)
         m_sizeBar->setValue(settingsdialog::clampToRange(*settingskeys::kWidth.range, bar->buttonWidthTw()));
     // The group list.
     showGroupFile();
-    // 5.
     m_onTopBox->setChecked(st.onTop == 1);
     m_autoStartBox->setChecked(st.autoStart == 1);
     m_replaceBox->setChecked(st.replaceOnDrop == 1);
-    // 6.
     m_opacityBar->setValue(settingsdialog::clampToRange(*settingskeys::kOpacity.range, st.opacity));
-    // 7. The labels, also where a bar did not move.
+    // The labels, also where a bar did not move.
     m_sizeLabel->setText(settingsdialog::sizeText(bar ? bar->buttonWidthTw() : m_sizeBar->value()));
     m_countLabel->setText(settingsdialog::countText(m_countBar->value()));
     m_countLabel->adjustSize();
