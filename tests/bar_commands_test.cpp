@@ -8,6 +8,7 @@
 #include "ui/dialogs/settingsdialog.h"
 #include "ui/bar/tabstrip.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/bar.h"
 #include "support/files.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 using namespace tavik;
+using namespace tavik::testbar;
 using namespace tavik::testfiles;
 
 namespace {
@@ -144,7 +146,7 @@ void BarCommandsTest::buttonCommandsOnlyForAnAssignedButton()
         QVERIFY(QFile::remove(f.path("0-2.txt")));
     f.start();
     f.app->state().currentGroup = currentGroup;
-    f.bar()->setSelectedButton(button);
+    f.app->selectedButton = button;
     QCOMPARE(f.action("changeIconAction")->isEnabled(), offered);
     QCOMPARE(f.action("clearButtonAction")->isEnabled(), offered);
     for (const char* always : {"settingsAction", "changeSkinAction", "helpAction", "aboutAction"})
@@ -159,7 +161,7 @@ void BarCommandsTest::clearGivenBackFromTheMenu()
     QVERIFY(f.giveBackTexts().isEmpty());
     const auto before = f.files();
     f.app->state().currentGroup = 1;
-    f.bar()->setSelectedButton(7);
+    f.app->selectedButton = 7;
     f.bar()->clearButton();
     QVERIFY(f.files() != before);
     QCOMPARE(f.giveBackTexts(), QStringList{QStringLiteral("Вернуть кнопку «1-7.txt»\tCtrl+Z")});
@@ -170,7 +172,7 @@ void BarCommandsTest::clearGivenBackFromTheMenu()
     QCOMPARE(f.files(), before);
     QCOMPARE(f.app->state().currentGroup, 1);
     QCOMPARE(f.bar()->button(7)->name(), QStringLiteral("1-7.txt"));
-    QVERIFY(!f.bar()->isEmptyFace(7));
+    QVERIFY(!showsEmptyFace(f.bar(), 7));
     QVERIFY(f.messages.isEmpty());
 
     // A button given something else since cannot have its old file back.
@@ -185,7 +187,7 @@ void BarCommandsTest::controlZGivesBackTheMoreRecent()
     f.writeFiles({QStringLiteral("Один"), QStringLiteral("Два"), QStringLiteral("Три")}, {3, 60 + 1});
     f.start();
     const auto before = f.files();
-    f.bar()->setSelectedButton(3);
+    f.app->selectedButton = 3;
     f.bar()->clearButton();
     const auto cleared = f.files();
     SettingsDialog* d = f.open();

@@ -1,12 +1,14 @@
 // The bar window on the platform double: the start-up sequence, the
 // shut-down, drops, clears, clicks and the timers.
 #include "app/appcontroller.h"
+#include "ui/bar/backdrop.h"
 #include "ui/bar/barwindow.h"
 #include "ui/bar/launchbutton.h"
 #include "core/datafiles.h"
 #include "core/settings.h"
 #include "platform/fake/fakeplatform.h"
 #include "unreadablefile.h"
+#include "support/bar.h"
 #include "support/files.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <tuple>
 
 using namespace tavik;
+using namespace tavik::testbar;
 using namespace tavik::testfiles;
 
 namespace {
@@ -142,7 +145,7 @@ void BarTest::startUpSequence()
     for (int i = 0; i < 30; ++i) {
         QVERIFY(bar->button(i));
         QCOMPARE(bar->button(i)->isVisibleTo(bar), i < 10);
-        QVERIFY(bar->isEmptyFace(i));
+        QVERIFY(showsEmptyFace(bar, i));
         QCOMPARE(bar->button(i)->face().cacheKey(), bar->emptyPixmap().cacheKey());
     }
     // Almost transparent while it is built.
@@ -309,7 +312,7 @@ void BarTest::changesSavedWhileRunning()
     const NativeWindow w = bar->nativeWindow();
     f.pf.rects[w] = Rect{66, 66, 169, 127};
     bar->startSnap();
-    QTRY_VERIFY(bar->gridSnapped());
+    QTRY_VERIFY(bar->frame().gridSnapped());
     QTRY_VERIFY(!f.app->saveTimer().isActive());
     f.pf.calls.clear();
     if (change == QLatin1String("move")) {
@@ -409,7 +412,7 @@ void BarTest::drops()
     QImage(8, 8, QImage::Format_RGB32).save(chosenPicture, "BMP");
     QVERIFY(f.start());
     BarWindow* bar = f.bar();
-    QCOMPARE(bar->isEmptyFace(4), emptyFace);
+    QCOMPARE(showsEmptyFace(bar, 4), emptyFace);
     const QByteArray logBefore = readAll(f.path("Log.DTQ"));
     const QByteArray iconLogBefore = readAll(f.path("Log2.DTQ"));
 
@@ -428,13 +431,13 @@ void BarTest::drops()
         QCOMPARE(f.app->slotTable().targets().at(64), stored(dropped));
         QCOMPARE(f.app->slotTable().icons().at(64), stored(dropped));
         QCOMPARE(bar->button(4)->toolTip(), QStringLiteral("новый файл.txt"));
-        QVERIFY(!bar->isEmptyFace(4));
+        QVERIFY(!showsEmptyFace(bar, 4));
     } else {
         QCOMPARE(readAll(f.path("Log.DTQ")), logBefore);
         QCOMPARE(readAll(f.path("Log2.DTQ")), iconLogBefore);
         QCOMPARE(f.app->slotTable().targets().at(64), list[64]);
         QCOMPARE(f.app->slotTable().icons().at(64), icons[64]);
-        QCOMPARE(bar->isEmptyFace(4), emptyFace);
+        QCOMPARE(showsEmptyFace(bar, 4), emptyFace);
         if (before == "assigned")
             QCOMPARE(bar->button(4)->toolTip(), QStringLiteral("old.txt"));
     }
@@ -563,7 +566,7 @@ void BarTest::unstorablePathRefused()
     QCOMPARE(QString::fromLatin1(readAll(f.path("Log.DTQ"))), before);
     QCOMPARE(f.messages.size(), 1);
     QVERIFY(f.messages[0].text.contains(stored(lost)));
-    QVERIFY(f.bar()->isEmptyFace(1));
+    QVERIFY(showsEmptyFace(f.bar(), 1));
 }
 
 void BarTest::clearRewritesOneLine()
@@ -579,7 +582,7 @@ void BarTest::clearRewritesOneLine()
     const QList<QByteArray> t0 = lines(f.path("Log.DTQ"));
     const QList<QByteArray> i0 = lines(f.path("Log2.DTQ"));
     // Press button 7 in group 0, switch to group 2, clear: slot 67.
-    f.bar()->setSelectedButton(7);
+    f.app->selectedButton = 7;
     f.app->state().currentGroup = 2;
     f.bar()->clearButton();
     const QList<QByteArray> t1 = lines(f.path("Log.DTQ"));
@@ -594,7 +597,7 @@ void BarTest::clearRewritesOneLine()
             QCOMPARE(i1[k], i0[k]);
         }
     }
-    QVERIFY(f.bar()->isEmptyFace(7));
+    QVERIFY(showsEmptyFace(f.bar(), 7));
     QVERIFY(f.bar()->button(7)->toolTip().isEmpty());
 }
 
@@ -644,7 +647,7 @@ void BarTest::unreadableListIsNeverWrittenBack()
     f.messages.clear();
     f.bar()->dropFiles(4, {doc});
     refused("drop");
-    f.bar()->setSelectedButton(4);
+    f.app->selectedButton = 4;
     f.bar()->clearButton();
     refused("clear");
     if (file == "Log2.DTQ") {
@@ -776,7 +779,7 @@ void BarTest::slashedPathReachesTheSystemNatively()
     QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log2.DTQ")));
     QVERIFY(f.start());
     QVERIFY(f.pf.has("shellIcon " + stored(doc).toStdString()));
-    QVERIFY(!f.bar()->isEmptyFace(0));
+    QVERIFY(!showsEmptyFace(f.bar(), 0));
     f.pf.calls.clear();
     f.bar()->launch(0);
     QCOMPARE(f.pf.calls, std::vector<std::string>{"openTarget " + stored(doc).toStdString() + " in "});
@@ -818,8 +821,8 @@ void BarTest::snapMovesWindow()
     QCOMPARE(int(f.app->state().buttonsPerRow), 5);  // before the first snap the columns stay
     f.pf.leftDown = false;
     QTRY_VERIFY(f.pf.has("moveWindow"));
-    QTRY_VERIFY(!bar->snapTimer().isActive() || bar->gridSnapped());
-    QVERIFY(bar->gridSnapped());
+    QTRY_VERIFY(!bar->snapTimer().isActive() || bar->frame().gridSnapped());
+    QVERIFY(bar->frame().gridSnapped());
 }
 
 // At the end of a session the X server may be gone before the bar saves:
@@ -835,7 +838,7 @@ void BarTest::unreadableFrameKeepsTheKnownPlace()
     const NativeWindow w = bar->nativeWindow();
     f.pf.rects[w] = Rect{200, 100, 169, 127};
     bar->startSnap();
-    QTRY_VERIFY(bar->gridSnapped());
+    QTRY_VERIFY(bar->frame().gridSnapped());
     const Rect snapped = f.pf.rects[w];
     QVERIFY(snapped.x > 0 && snapped.y > 0);
     // The user moves it; the hover timer reads the new place.
@@ -887,7 +890,7 @@ void BarTest::onlyTheUsersMoveIsStored()
     f.pf.rects[w] = placesItself ? Rect{38, 59, 169, 127} : Rect{600, 400, 169, 127};
     f.pf.ignoreMoves = placesItself;
     bar->startSnap();
-    QTRY_VERIFY(bar->gridSnapped());
+    QTRY_VERIFY(bar->frame().gridSnapped());
     if (moved == QLatin1String("before settling")) {
         f.pf.rects[w] = Rect{50, 70, 169, 127};
         bar->move(bar->pos() + QPoint(3, 3));
@@ -921,7 +924,7 @@ void BarTest::maximisedBarKeepsItsColumnsAndPlace()
     const Rect normal{400, 300, 169, 128};
     f.pf.rects[w] = normal;
     bar->startSnap();
-    QTRY_VERIFY(bar->gridSnapped() && !bar->snapTimer().isActive());
+    QTRY_VERIFY(bar->frame().gridSnapped() && !bar->snapTimer().isActive());
 
     f.pf.calls.clear();
     f.pf.rects[w] = Rect{-1, -1, 802, 602};

@@ -9,6 +9,7 @@
 #include "core/datafiles.h"
 #include "ui/dialogs/chooser.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/bar.h"
 #include "support/files.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <qtestspontaneevent.h>
 
 using namespace tavik;
+using namespace tavik::testbar;
 using namespace tavik::testfiles;
 
 namespace {
@@ -457,7 +459,7 @@ void ChooserTest::targetAwayKeepsItsAssignment()
     QVERIFY(confirmation);
     QCOMPARE(confirmation->nameLabel()->text(), name);
     confirmation->apply();
-    const int slot = f.bar()->slotIndex(4);
+    const int slot = f.app->state().currentGroup * kSlotsPerGroup + 4;
     QCOMPARE(f.app->slotTable().icons().at(slot), pictures[2]);
     QCOMPARE(f.app->slotTable().targets().at(slot), target);
 }
@@ -519,7 +521,7 @@ void ChooserTest::applyIcon()
     QTRY_VERIFY(!chooser && !confirmation);
     // The choice outlives a refresh of the faces: the face is drawn from it.
     f.bar()->refreshButtonFaces();
-    QVERIFY(!f.bar()->isEmptyFace(4));
+    QVERIFY(!showsEmptyFace(f.bar(), 4));
     QCOMPARE(f.bar()->button(4)->toolTip(), QStringLiteral("Отчёт.txt"));
 }
 

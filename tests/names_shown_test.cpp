@@ -149,7 +149,7 @@ void NamesShownTest::hostileNames()
     f.bar()->resize(1200, f.bar()->height());
     QTRY_COMPARE(f.bar()->width(), 1200);
     f.hover(3);
-    QLabel* caption = f.bar()->hoverCaption();
+    QLabel* caption = f.bar()->findChild<QLabel*>(QStringLiteral("hoverCaption"));
     QCOMPARE(shownText(caption), name);
 
     // The chooser's cell of a picture file of that name, and a label that
@@ -171,7 +171,7 @@ void NamesShownTest::longNameKeepsItsEnds()
     const QString name = QStringLiteral("Очень длинное название отчёта за второй квартал года — итог.pdf");
     QVERIFY(f.bar()->dropFiles(1, {f.makeFile(name)}));
     f.hover(1);
-    QLabel* caption = f.bar()->hoverCaption();
+    QLabel* caption = f.bar()->findChild<QLabel*>(QStringLiteral("hoverCaption"));
     const QString shown = caption->text();
     QVERIFY2(caption->width() <= f.bar()->width(), qPrintable(shown));
     QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));

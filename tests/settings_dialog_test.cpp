@@ -10,6 +10,7 @@
 #include "ui/dialogs/settingsdialog.h"
 #include "ui/bar/tabstrip.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/bar.h"
 #include "support/files.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 using namespace tavik;
+using namespace tavik::testbar;
 using namespace tavik::testfiles;
 
 namespace {
@@ -278,12 +280,12 @@ void SettingsDialogTest::openingActsOnlyOnChangedValues()
     }
     f.assignFirstButton();
     f.start();
-    QVERIFY(!f.bar()->isEmptyFace(0));
+    QVERIFY(!showsEmptyFace(f.bar(), 0));
     const std::size_t before = f.pf.calls.size();
 
     SettingsDialog* d = f.open();
     // The size bar moved away from 400 only when the size is not 400.
-    QCOMPARE(f.bar()->isEmptyFace(0), facesBlanked);
+    QCOMPARE(showsEmptyFace(f.bar(), 0), facesBlanked);
     const QString alphaCall = QStringLiteral("setWindowAlpha %1").arg(opacity.isEmpty() ? QStringLiteral("50") : opacity);
     QCOMPARE(f.callsSince(before).contains(alphaCall), alphaApplied);
     QCOMPARE(d->sizeLabel()->text(), sizeText);
@@ -325,11 +327,11 @@ void SettingsDialogTest::barsActOnTheBarAtOnce()
     f.start();
     SettingsDialog* d = f.open();
     BarWindow* bar = f.bar();
-    QVERIFY(!bar->isEmptyFace(0));
+    QVERIFY(!showsEmptyFace(bar, 0));
 
     // Size: faces blanked, only button 0 resized, the grid on the new pitch.
     d->sizeBar()->setValue(600);
-    QVERIFY(bar->isEmptyFace(0));
+    QVERIFY(showsEmptyFace(bar, 0));
     QCOMPARE(bar->button(0)->sizeTwips(), 600.0);
     QCOMPARE(bar->button(1)->sizeTwips(), 400.0);
     QCOMPARE(bar->button(1)->leftTwips(), 600.0);
@@ -587,7 +589,7 @@ void SettingsDialogTest::deletedGroupLeavesNoTab()
     const QString dropped = f.dir.filePath(QStringLiteral("позже.txt"));
     QFile(dropped).open(QIODevice::WriteOnly);
     QVERIFY(!f.bar()->dropFiles(3, {dropped}));
-    f.bar()->setSelectedButton(0);
+    f.app->selectedButton = 0;
     f.bar()->clearButton();
     QCOMPARE(f.app->slotTable().targets(), targetsNow);
     QCOMPARE(readAll(f.dir.filePath(QStringLiteral("Log.DTQ"))), targetFileNow);

@@ -1,23 +1,21 @@
 #include "ui/bar/barwindow.h"
 
 #include "app/appcontroller.h"
-#include "image/builtin_pictures.h"
-#include "image/firstrun.h"
-#include "core/geometry.h"
-#include "image/faces.h"
-#include "ui/bar/launchbutton.h"
 #include "core/buttongrid.h"
+#include "core/geometry.h"
+#include "image/builtin_pictures.h"
+#include "image/faces.h"
+#include "image/firstrun.h"
+#include "ui/bar/backdrop.h"
+#include "ui/bar/launchbutton.h"
 #include "ui/bar/tabstrip.h"
 #include "version.h"
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
@@ -25,62 +23,6 @@
 #include <utility>
 
 namespace tavik {
-
-namespace {
-
-const char* const kHelpText =
-    "ALT-X  пользуйтесь этими кнопками что бы показать окно\n"
-    "на переднем плане.\n"
-    "Для назначения кнопки действия перетащите значок файла на нее.\n"
-    "Все настройки по клику правой кнопкой мышки, в появляющимся меню\n";
-
-}  // namespace
-
-// --- Backdrop ----------------------------------------------------------------
-
-Backdrop::Backdrop(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("backdrop"));
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void Backdrop::paintTiles(const QPixmap& tile)
-{
-    m_tile = tile;
-    update();
-}
-
-void Backdrop::paintEvent(QPaintEvent* event)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Whole tiles from the top left corner; a tile of no size tiles nothing.
-    // A tile made for a scaled screen has more pixels than it covers.
-    const QSize tile = m_tile.deviceIndependentSize().toSize();
-    const int tw = tile.width();
-    const int th = tile.height();
-    if (tw <= 0 || th <= 0) {
-        p.fillRect(event->rect(), QColor(192, 192, 192));
-        return;
-    }
-    const QRect area = event->rect();
-    const int x0 = (area.left() / tw) * tw;
-    const int y0 = (area.top() / th) * th;
-    for (int x = x0; x <= area.right() && x <= width(); x += tw)
-        for (int y = y0; y <= area.bottom() && y <= height(); y += th)
-            p.drawPixmap(QRect(x, y, tw, th), m_tile);
-}
-
-void Backdrop::mousePressEvent(QMouseEvent* event)
-{
-    emit pressed(event->button(), event->globalPosition().toPoint());
-}
-
-void Backdrop::mouseMoveEvent(QMouseEvent*)
-{
-    emit moved();
-}
 
 namespace {
 
@@ -98,56 +40,14 @@ private:
     std::function<void()> m_onLeave;
 };
 
-// The hover caption: moving over it keeps the bar opaque. Its black
-// ground is drawn only under a text: an empty caption leaves the backdrop
-// to show through. A name is shown as the text it is, and one longer than
-// the bar is wide loses its middle to "…", so that both its start and its
-// extension stay in sight.
-class HoverCaption : public QLabel {
-public:
-    explicit HoverCaption(QWidget* parent, std::function<void()> onMove)
-        : QLabel(parent), m_onMove(std::move(onMove))
-    {
-        setMouseTracking(true);
-        setTextFormat(Qt::PlainText);
-    }
-    void showName(const QString& name, int room)
-    {
-        m_name = name;
-        fit(room);
-    }
-    void fit(int room)
-    {
-        setText(fontMetrics().elidedText(m_name, Qt::ElideMiddle, std::max(0, room)));
-        adjustSize();
-    }
-protected:
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (m_onMove)
-            m_onMove();
-        QLabel::mouseMoveEvent(e);
-    }
-    void paintEvent(QPaintEvent* e) override
-    {
-        if (text().isEmpty())
-            return;
-        QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
-        QLabel::paintEvent(e);
-    }
-private:
-    std::function<void()> m_onMove;
-    QString m_name;
-};
-
 }  // namespace
-
-// --- BarWindow ---------------------------------------------------------------
 
 BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_app(app),
-      m_platform(platform)
+      m_platform(platform),
+      m_menu(this, menuCommands()),
+      m_frame(platform, *this)
 {
     setObjectName(QStringLiteral("barWindow"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
@@ -218,11 +118,9 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     connect(&m_snapTimer, &QTimer::timeout, this, &BarWindow::onSnapTimer);
     connect(&m_hoverTimer, &QTimer::timeout, this, &BarWindow::onHoverTimer);
     connect(&m_restOpacityTimer, &QTimer::timeout, this, &BarWindow::onRestOpacityTimer);
-    // A window manager that does not put the bar where the first snap
-    // asks has placed it by itself within this time.
     m_settleTimer.setInterval(1000);
     m_settleTimer.setSingleShot(true);
-    connect(&m_settleTimer, &QTimer::timeout, this, &BarWindow::settlePlace);
+    connect(&m_settleTimer, &QTimer::timeout, this, [this] { m_frame.settle(); });
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BarWindow::onFocusWindowChanged);
     setUpGiveBack();
@@ -249,11 +147,6 @@ int BarWindow::selectedButton() const
     return m_app.selectedButton;
 }
 
-void BarWindow::setSelectedButton(int i)
-{
-    m_app.selectedButton = i;
-}
-
 NativeWindow BarWindow::nativeWindow()
 {
     return static_cast<NativeWindow>(winId());
@@ -267,11 +160,6 @@ int BarWindow::slotIndex(int button) const
 double BarWindow::buttonWidthTw() const
 {
     return m_buttons[0]->sizeTwips();
-}
-
-bool BarWindow::isEmptyFace(int i) const
-{
-    return m_buttons[static_cast<std::size_t>(i)]->face().cacheKey() == m_emptyPixmap.cacheKey();
 }
 
 SlotTable& BarWindow::slotTable()
@@ -322,11 +210,9 @@ void BarWindow::prepareWindow()
 void BarWindow::applySettings(const WindowSettings& ws)
 {
     const SettingsState& st = state();
-    m_loadedLeftTw = m_knownLeftTw = ws.left;
-    m_loadedTopTw = m_knownTopTw = ws.top;
     move(twipsToPixels(ws.left), twipsToPixels(ws.top));
     const double buttonWidth = startButtonWidth(ws.buttonWidth);
-    m_startPlaceCorrected = buttonWidth != ws.buttonWidth;
+    m_frame.setLoadedPlace(ws.left, ws.top, buttonWidth != ws.buttonWidth);
     m_buttons[0]->setSizeTwips(buttonWidth);
 
     // "s" loads nothing; a picture that does not load keeps the built-in
@@ -410,17 +296,10 @@ bool BarWindow::keepsSettings() const
 
 WindowSettings BarWindow::windowSettingsToSave()
 {
+    const BarFrame::Place place = m_frame.placeToSave();
     WindowSettings ws;
-    // A bar that never got onto the screen keeps the place it was given.
-    ws.left = m_loadedLeftTw;
-    ws.top = m_loadedTopTw;
-    if (m_gridSnapped && m_userMoved) {
-        // A frame that cannot be read (no size) saves where it last was,
-        // never the origin of an empty rectangle.
-        noteFrame(platform().windowRect(nativeWindow()));
-        ws.left = m_knownLeftTw;
-        ws.top = m_knownTopTw;
-    }
+    ws.left = place.leftTw;
+    ws.top = place.topTw;
     ws.buttonWidth = m_buttons[0]->sizeTwips();
     return ws;
 }
@@ -602,11 +481,11 @@ void BarWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_app.noteSettingsChanged();  // the columns follow the width
     startSnap();
-    measureFrame();
+    m_frame.measure();
     m_stripScroll->move(width() - m_stripScroll->width(), 0);
     applyStripGeometry();
     if (m_caption)
-        static_cast<HoverCaption*>(m_caption)->fit(width());
+        m_caption->fit(width());
 }
 
 void BarWindow::moveEvent(QMoveEvent* event)
@@ -618,54 +497,14 @@ void BarWindow::moveEvent(QMoveEvent* event)
 
 void BarWindow::notePlace()
 {
-    if (!m_gridSnapped || m_userMoved)
-        return;
-    const Rect frame = platform().windowRect(nativeWindow());
-    if (frame.width <= 0 || frame.height <= 0)
-        return;
-    const Point at{frame.x, frame.y};
-    if (!m_placeSettled) {
-        // The window manager has done as the first snap asked.
-        if (at == m_askedPlace) {
-            m_settleTimer.stop();
-            m_placeSettled = true;
-            m_settledPlace = at;
-        }
-        return;
-    }
-    if (at != m_settledPlace)
-        m_userMoved = true;
-}
-
-void BarWindow::settlePlace()
-{
-    if (m_placeSettled)
-        return;
-    const Rect frame = platform().windowRect(nativeWindow());
-    m_placeSettled = true;
-    m_settledPlace = frame.width > 0 ? Point{frame.x, frame.y} : m_askedPlace;
+    if (m_frame.notePlace())
+        m_settleTimer.stop();
 }
 
 void BarWindow::applyStripGeometry()
 {
     m_tabs->applyBarGeometry(state().lastGroup, width() * kTwipsPerPixel, frameGeometry().width() * kTwipsPerPixel,
-                             m_nonClientWidth);
-}
-
-void BarWindow::measureFrame()
-{
-    if (m_frameMeasured || !isVisible())
-        return;
-    // The frame's size, in twips, once the window manager has put one around
-    // the window; measured once per load.
-    const Rect outer = platform().windowRect(nativeWindow());
-    const int dw = outer.width - width();
-    const int dh = outer.height - height();
-    if (outer.width <= 0 || dw < 0 || dh < 0)
-        return;
-    m_nonClientWidth = static_cast<int>(roundHalfEven(dw * kTwipsPerPixel));
-    m_nonClientHeight = static_cast<int>(roundHalfEven(dh * kTwipsPerPixel));
-    m_frameMeasured = dw > 0 || dh > 0;
+                             m_frame.nonClientWidthTw());
 }
 
 void BarWindow::onSnapTimer()
@@ -674,12 +513,12 @@ void BarWindow::onSnapTimer()
     // A maximised bar (a window manager that maximises it all the same) is
     // the window manager's to size: neither the columns nor the place
     // follow it, and its restore is a resize that snaps the bar back.
-    if (maximised()) {
+    if (m_frame.maximised()) {
         m_snapTimer.stop();
         return;
     }
     if (platform().leftButtonDown()) {
-        if (m_gridSnapped) {
+        if (m_frame.gridSnapped()) {
             m_caption->hide();
             st.buttonsPerRow =
                 static_cast<std::uint8_t>(columnsForWidth(width() * kTwipsPerPixel, m_buttons[0]->sizeTwips()));
@@ -690,37 +529,20 @@ void BarWindow::onSnapTimer()
         layoutButtons();
         return;
     }
-    measureFrame();
-    // The first snap waits (for half a second at most) until the window
-    // manager has framed the window: the frame's size decides where the
-    // window goes and how large it is.
-    if (!m_gridSnapped && !m_frameMeasured && ++m_frameWaitTicks < 50)
+    m_frame.measure();
+    if (m_frame.waitsForFrame())
         return;
-    const double w = m_buttons[0]->sizeTwips();
     const int last = std::clamp<int>(st.buttonCount, 1, kButtonCount) - 1;
-    const double lastTop = m_buttons[static_cast<std::size_t>(last)]->topTwips();
-    // Until the first snap the window manager may not have placed the frame
-    // where the settings say (the frame's size is unknown before it is
-    // mapped), so the first snap puts it there.
-    double left = m_loadedLeftTw;
-    double top = m_loadedTopTw;
-    if (m_gridSnapped) {
-        noteFrame(platform().windowRect(nativeWindow()));
-        left = m_knownLeftTw;
-        top = m_knownTopTw;
-    }
-    Rect target = snapRect(left, top, st.buttonsPerRow, w, w, lastTop, m_nonClientWidth, m_nonClientHeight);
-    if (!m_gridSnapped)
+    const bool first = !m_frame.gridSnapped();
+    Rect target =
+        m_frame.snapTarget(st.buttonsPerRow, m_buttons[0]->sizeTwips(), m_buttons[static_cast<std::size_t>(last)]->topTwips());
+    if (first)
         target = startPlace(target);
-    const bool first = !m_gridSnapped;
     platform().moveWindow(nativeWindow(), target, true);
-    noteFrame(target);
-    if (first) {
-        m_askedPlace = {target.x, target.y};
+    m_frame.snapped(target);
+    if (first)
         m_settleTimer.start();
-    }
     m_caption->show();
-    m_gridSnapped = true;
     m_snapTimer.stop();
     if (first)
         notePlace();  // a window manager that had it there already sends no move
@@ -729,46 +551,21 @@ void BarWindow::onSnapTimer()
 Rect BarWindow::startPlace(const Rect& frame)
 {
     const Rect place = keptOnScreen(frame);
-    if (place.x != frame.x || place.y != frame.y) {
-        m_loadedLeftTw = place.x * kTwipsPerPixel;
-        m_loadedTopTw = place.y * kTwipsPerPixel;
-        m_startPlaceCorrected = true;
-    }
-    if (m_startPlaceCorrected) {
-        // Stored at once, so that the next start finds the bar where this one
-        // shows it, however this one ends. A store that cannot be written is
-        // reported when the bar closes.
+    if (m_frame.correctStartPlace(frame, place)) {
+        // A store that cannot be written is reported when the bar closes.
         WindowSettings ws;
-        ws.left = m_loadedLeftTw;
-        ws.top = m_loadedTopTw;
+        ws.left = m_frame.loadedLeftTw();
+        ws.top = m_frame.loadedTopTw();
         ws.buttonWidth = m_buttons[0]->sizeTwips();
         m_app.settingsStore().writeWindow(ws, nullptr);
-        m_startPlaceCorrected = false;
     }
     return place;
 }
 
-bool BarWindow::maximised() const
-{
-    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-}
-
-void BarWindow::noteFrame(const Rect& outer)
-{
-    // A maximised frame is not the bar's place: a restore brings back the
-    // place it had before.
-    if (outer.width <= 0 || outer.height <= 0 || maximised())
-        return;
-    if (m_placeSettled && Point{outer.x, outer.y} != m_settledPlace)
-        m_userMoved = true;
-    m_knownLeftTw = outer.x * kTwipsPerPixel;
-    m_knownTopTw = outer.y * kTwipsPerPixel;
-}
-
 void BarWindow::onHoverTimer()
 {
-    const Rect outer = platform().windowRect(nativeWindow());
-    noteFrame(outer);
+    const Rect outer = m_frame.read();
+    m_frame.note(outer);
     const Point p = platform().cursorPos();
     if (pointerNear(p, outer.x, outer.y, outer.width * kTwipsPerPixel, outer.height * kTwipsPerPixel)) {
         applyOpacity(255);
@@ -799,7 +596,7 @@ void BarWindow::mouseMoveEvent(QMouseEvent*)
 
 void BarWindow::showCaption(const QString& name)
 {
-    static_cast<HoverCaption*>(m_caption)->showName(name, width());
+    m_caption->showName(name, width());
 }
 
 void BarWindow::closeEvent(QCloseEvent* event)
@@ -832,7 +629,7 @@ void BarWindow::showBar()
 
 void BarWindow::onButtonPressed(int index, Qt::MouseButtons buttons)
 {
-    setSelectedButton(index);
+    m_app.selectedButton = index;
     if (buttons & Qt::RightButton)
         openMenu(QCursor::pos());
 }
@@ -841,121 +638,6 @@ void BarWindow::onButtonHovered(int index)
 {
     showCaption(m_buttons[static_cast<std::size_t>(index)]->name());
     startHover();
-}
-
-void BarWindow::launch(int index)
-{
-    const QString target = entryAt(slotTable().targets(), slotIndex(index));
-    // A slot that names nothing opens nothing; its text is never handed on.
-    if (target.isEmpty() || !QDir::isAbsolutePath(target))
-        return;
-    if (!QFileInfo::exists(target)) {
-        // An assigned button whose file is away says so; an empty one is
-        // silent.
-        if (slotAssigned(target))
-            m_app.reportOpenFailure(target, QStringLiteral("его нет на месте (диск не подключён, файл перемещён или удалён)"));
-        return;
-    }
-    if (!platform().openTarget(QDir::toNativeSeparators(target).toStdString(), std::string()))
-        m_app.reportOpenFailure(target, QString::fromStdString(platform().lastOpenFailure()));
-}
-
-void BarWindow::reportDataError(const QString& what)
-{
-    m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), what);
-}
-
-bool BarWindow::mayChange(std::initializer_list<DataFile> files)
-{
-    const SlotTable::ReadAgain readAgain = slotTable().mayChange(files);
-    if (readAgain.reread.contains(DataFile::Groups))
-        m_tabs->rebuildTabs(slotTable().groupNames(), state().lastGroup);
-    if (!readAgain.reread.isEmpty())
-        refreshButtonFaces();
-    if (readAgain.refusal.isEmpty())
-        return true;
-    reportDataError(readAgain.refusal);
-    return false;
-}
-
-bool BarWindow::wouldAssign(int index, const QStringList& localFiles) const
-{
-    // A slot of a group that does not exist is never written.
-    return currentGroupExists() && slotTable().wouldAssign(slotIndex(index), localFiles, m_app.state().replaceOnDrop != 0);
-}
-
-bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
-{
-    // A path that cannot be kept is refused while it is dragged, so that
-    // the pointer shows it will not be taken.
-    return wouldAssign(index, localFiles) && SlotTable::refusal(localFiles).isEmpty();
-}
-
-void BarWindow::dragLeftTheBar()
-{
-    const int index = std::exchange(m_refusedButton, -1);
-    const QStringList localFiles = std::exchange(m_refusedFiles, {});
-    if (index < 0 || index >= kButtonCount)
-        return;
-    // A drag the button refused ended over it. Let go there, it was meant
-    // as a drop: the user learns why a path that cannot be kept was not
-    // taken (other refusals show for themselves). Escape leaves the mouse
-    // button held; a drag that went elsewhere leaves the pointer elsewhere.
-    LaunchButton* b = m_buttons[static_cast<std::size_t>(index)];
-    if (!b->isVisible() || !b->rect().contains(b->mapFromGlobal(QCursor::pos())) || platform().leftButtonDown())
-        return;
-    if (!wouldAssign(index, localFiles))
-        return;
-    if (const QString refused = SlotTable::refusal(localFiles); !refused.isEmpty())
-        reportDataError(refused);
-}
-
-bool BarWindow::dropFiles(int index, const QStringList& localFiles)
-{
-    // A list that could not be read is read again first: what is assigned
-    // is decided on what the files hold.
-    if (!localFiles.isEmpty() && currentGroupExists() && !mayChange({DataFile::Targets, DataFile::Icons}))
-        return false;
-    if (!wouldAssign(index, localFiles))
-        return false;
-    const Result result =
-        slotTable().assignDropped(slotIndex(index), localFiles, state().replaceOnDrop != 0);
-    if (result.outcome == Outcome::Done || result.outcome == Outcome::Failed)
-        refreshButtonFaces();
-    if (!result.message.isEmpty())
-        reportDataError(result.message);
-    return result.outcome == Outcome::Done;
-}
-
-void BarWindow::clearButton()
-{
-    if (!currentGroupExists() || !mayChange({DataFile::Targets, DataFile::Icons}))
-        return;
-    const int sel = selectedButton();
-    const Result result = slotTable().clear(slotIndex(sel), buttonFileName(sel), m_app.undoLog());
-    if (result.outcome == Outcome::Done) {
-        LaunchButton* b = m_buttons[static_cast<std::size_t>(sel)];
-        b->setFace(m_emptyPixmap);
-        b->setName(QString());
-        return;
-    }
-    if (result.outcome == Outcome::Failed)
-        refreshButtonFaces();
-    reportDataError(result.message);
-}
-
-bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath)
-{
-    if (!currentGroupExists() || !mayChange({DataFile::Icons}))
-        return false;
-    const int sel = selectedButton();
-    const Result result = slotTable().setPicture(slotIndex(sel), picturePath);
-    if (result.outcome != Outcome::Done) {
-        reportDataError(result.message);
-        return false;
-    }
-    m_buttons[static_cast<std::size_t>(sel)]->setFace(thumbnail);
-    return true;
 }
 
 bool BarWindow::applySkin(const QString& picturePath)
@@ -973,48 +655,42 @@ bool BarWindow::applySkin(const QString& picturePath)
 
 // --- Menu -------------------------------------------------------------------
 
-void BarWindow::buildMenu()
+BarMenu::Commands BarWindow::menuCommands()
 {
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("barMenu"));
-    auto add = [this](const char* name, const QString& text, auto handler) {
-        QAction* a = m_menu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
-    };
-    add("changeIconAction", QStringLiteral("Сменить иконку"), [this] {
+    BarMenu::Commands c;
+    c.changeIcon = [this] {
         // The stored text decides: a target that is away for a while (a
         // removable drive) has no tooltip, yet is the user's assignment.
         if (!buttonAssigned(selectedButton()))
             return;
         if (m_app.showChooser)
             m_app.showChooser(QStringLiteral("Icon"));
-    });
-    add("clearButtonAction", QStringLiteral("Очистить кнопку"), [this] {
+    };
+    c.clearButton = [this] {
         clearButton();
         paintBackdrop();
-    });
-    add("settingsAction", QStringLiteral("Настройки"), [this] {
+    };
+    c.settings = [this] {
         if (m_app.showSettings)
             m_app.showSettings();
-    });
-    add("changeSkinAction", QStringLiteral("Сменить обложку"), [this] {
+    };
+    c.changeSkin = [this] {
         if (m_app.showChooser)
             m_app.showChooser(QStringLiteral("Skin"));
-    });
-    add("helpAction", QStringLiteral("Справка"), [this] { showHelp(); });
-    add("aboutAction", QStringLiteral("О программе"), [this] {
+    };
+    c.help = [this] { showHelp(); };
+    c.about = [this] {
         if (m_app.showAbout)
             m_app.showAbout();
-    });
+    };
+    // After the menu's handling is over: a failure shows a message.
+    c.giveBack = [this](UndoLog::Kind kind) { QTimer::singleShot(0, this, [this, kind] { giveBack(kind); }); };
+    return c;
 }
 
 QMenu* BarWindow::contextMenu()
 {
-    if (!m_menu)
-        buildMenu();
-    updateMenu();
-    return m_menu;
+    return m_menu.open(currentGroupExists() && buttonAssigned(selectedButton()), whatCanBeGivenBack());
 }
 
 void BarWindow::openMenu(QPoint globalPos)
@@ -1024,7 +700,7 @@ void BarWindow::openMenu(QPoint globalPos)
 
 void BarWindow::showHelp()
 {
-    m_app.message(QMessageBox::NoIcon, QStringLiteral("Справка"), QString::fromUtf8(kHelpText));
+    m_app.message(QMessageBox::NoIcon, QStringLiteral("Справка"), BarMenu::helpText());
 }
 
 }  // namespace tavik

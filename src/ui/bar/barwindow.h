@@ -3,13 +3,14 @@
 #pragma once
 
 #include "core/datafiles.h"
+#include "core/platform.h"
 #include "core/settings.h"
 #include "core/slottable.h"
 #include "core/undo.h"
-#include "core/platform.h"
+#include "ui/bar/barframe.h"
+#include "ui/bar/barmenu.h"
 
 #include <QImage>
-#include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -23,27 +24,10 @@ class QScrollBar;
 namespace tavik {
 
 class AppController;
+class Backdrop;
+class HoverCaption;
 class LaunchButton;
 class TabStrip;
-
-// The backdrop behind the buttons and the tab strip. It keeps
-// the tile it was last painted with, so repaints show the same picture.
-class Backdrop : public QWidget {
-    Q_OBJECT
-public:
-    explicit Backdrop(QWidget* parent);
-    void paintTiles(const QPixmap& tile);  // the backdrop painting
-    const QPixmap& tile() const { return m_tile; }
-signals:
-    void pressed(Qt::MouseButton button, QPoint globalPos);
-    void moved();
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseMoveEvent(QMouseEvent*) override;
-private:
-    QPixmap m_tile;
-};
 
 class BarWindow : public QWidget {
     Q_OBJECT
@@ -70,12 +54,12 @@ public:
     // The place and button size to store.
     WindowSettings windowSettingsToSave();
 
-    // --- Shared operations ---------------------------------------------
-    void layoutButtons();        // LayoutButtons
-    void refreshButtonFaces();   // RefreshButtonFaces
-    void applyOpacity(std::uint8_t alpha);  // ApplyOpacity
-    void paintBackdrop();        // the backdrop painting
-    void clearButton();          // ClearButton
+    void layoutButtons();
+    void refreshButtonFaces();
+    void applyOpacity(std::uint8_t alpha);
+    void paintBackdrop();
+    // "Очистить кнопку": the button pressed last, in the current group.
+    void clearButton();
     // Gives back the last clear or the last group deletion (the context
     // menu's "Вернуть …" items), or the more recent of the two (Ctrl+Z).
     void giveBack(UndoLog::Kind kind);
@@ -92,50 +76,36 @@ public:
 
     // Whether button i of the current group would take these dropped files.
     bool takesDrop(int index, const QStringList& localFiles) const;
-    // A drag left the bar's window: ended by letting go or by a key (a
-    // refused drag gets no drop), or taken elsewhere.
-    void dragLeftTheBar();
     // Assigns a dropped file to button i of the current group; false when
     // the drop is not taken or could not be saved.
     bool dropFiles(int index, const QStringList& localFiles);
     // Opens the target of button i.
     void launch(int index);
-    // The icon choice: gives button SelectedButton the picture now and
+    // The icon choice: gives the button pressed last the picture now and
     // stores its path as the slot's picture source.
     bool applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath);
     // The skin choice: the picture becomes the skin tile. False when it
     // cannot be loaded.
     bool applySkin(const QString& picturePath);
 
-    // --- State and parts for the other windows -----------------------
     Platform& platform();
     SettingsState& state();
-    AppController& app() { return m_app; }
     LaunchButton* button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
     TabStrip* tabStrip() const { return m_tabs; }
-    QLabel* hoverCaption() const { return m_caption; }
     const QPixmap& emptyPixmap() const { return m_emptyPixmap; }
     const QImage& skinTile() const { return m_skinTile; }
-    bool isEmptyFace(int i) const;
+    const BarFrame& frame() const { return m_frame; }
     // Whether button i's slot in the current group holds an assignment.
     bool buttonAssigned(int i) const;
     // What button i's file is called: its tooltip, or while its target is
     // away, the last part of the stored path.
     QString buttonFileName(int i) const;
-    // Whether CurrentGroup names one of the groups there are; a slot of
-    // any other group is never written.
-    bool currentGroupExists() const;
-    int selectedButton() const;
-    void setSelectedButton(int i);
-    int slotIndex(int button) const;
     double buttonWidthTw() const;
-    int nonClientWidthTw() const { return m_nonClientWidth; }
-    int nonClientHeightTw() const { return m_nonClientHeight; }
-    bool gridSnapped() const { return m_gridSnapped; }
     QTimer& snapTimer() { return m_snapTimer; }
     QTimer& hoverTimer() { return m_hoverTimer; }
     QTimer& restOpacityTimer() { return m_restOpacityTimer; }
-    QMenu* contextMenu();  // made at its first use
+    // The context menu as it opens.
+    QMenu* contextMenu();
     NativeWindow nativeWindow();
     // Brings the bar forward and makes it the active window.
     void showBar();
@@ -162,6 +132,14 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    SlotTable& slotTable();
+    const SlotTable& slotTable() const;
+    int selectedButton() const;
+    int slotIndex(int button) const;
+    // Whether the current group is one of the groups there are; a slot of
+    // any other group is never written.
+    bool currentGroupExists() const;
+
     void onActivate();
     void onSnapTimer();
     void onHoverTimer();
@@ -171,12 +149,10 @@ private:
     // The hover caption shows this name (empty: nothing).
     void showCaption(const QString& name);
     void openMenu(QPoint globalPos);
-    void buildMenu();
-    // Before the menu shows: the button commands only for an assigned
-    // button, and what can be given back.
-    void updateMenu();
+    BarMenu::Commands menuCommands();
+    // What the menu offers to give back as it opens.
+    QList<BarMenu::GiveBack> whatCanBeGivenBack() const;
     void setUpGiveBack();  // the Ctrl+Z shortcut
-    void measureFrame();
     void applyStripGeometry();
     void exportPictureFolders();
     void onFocusWindowChanged(QWindow* window);
@@ -184,60 +160,20 @@ private:
     void reportDataError(const QString& what);
     // Whether the files would assign button i, whatever their path.
     bool wouldAssign(int index, const QStringList& localFiles) const;
-    SlotTable& slotTable();
-    const SlotTable& slotTable() const;
+    // A drag left the bar's window: ended by letting go or by a key (a
+    // refused drag gets no drop), or taken elsewhere.
+    void dragLeftTheBar();
 
-    AppController& m_app;
-    Platform& m_platform;
-
-    Backdrop* m_backdrop = nullptr;
-    QLabel* m_caption = nullptr;
-    TabStrip* m_tabs = nullptr;
-    QScrollBar* m_stripScroll = nullptr;
-    std::array<LaunchButton*, 30> m_buttons{};
-    QMenu* m_menu = nullptr;
-    QList<QAction*> m_giveBackActions;
-    QTimer m_snapTimer, m_hoverTimer, m_restOpacityTimer;
-
-    QImage m_skinTile;
-    QString m_skinPath;      // the file m_skinTile was read from; empty: built in
-    QPixmap m_emptyPixmap;   // the empty-button picture as shown on buttons
     // The skin as the bar's screen shows it: the built-in tile drawn at the
     // screen's device pixel ratio, a loaded picture enlarged smoothly to it.
     // Made anew whenever the skin or the screen's ratio changes.
-    QImage m_screenSkin;
     void skinChanged();
     void screenRatioChanged();
 
-    int m_nonClientWidth = 0;
-    int m_nonClientHeight = 0;
-    bool m_frameMeasured = false;
-    int m_frameWaitTicks = 0;
-    bool m_exportPending = false;
-    double m_loadedLeftTw = 0;
-    double m_loadedTopTw = 0;
-    // Where the frame last was, as far as the bar knows: the loaded place,
-    // the place of a snap, the last rectangle read. Saved when the frame
-    // cannot be read at the close (the X server has gone, say).
-    double m_knownLeftTw = 0;
-    double m_knownTopTw = 0;
-    void noteFrame(const Rect& outer);
-    // Whether the user has moved the bar since it settled where the window
-    // manager put it after the first snap: only then is the frame's place
-    // the user's. A compositor that places windows itself (weston) ignores
-    // the place asked for, and its placement is not stored.
-    bool m_userMoved = false;
-    bool m_placeSettled = false;
-    Point m_askedPlace;
-    Point m_settledPlace;
-    QTimer m_settleTimer;
-    void settlePlace();
-    void notePlace();
     // The frame of the first snap moved, where need be, so that a whole
     // button lies on a screen there is now; a corrected place or button
     // size is stored at once.
     Rect startPlace(const Rect& frame);
-    bool m_startPlaceCorrected = false;
     // The frame moved by the rule of the start place for the screens there
     // are now.
     Rect keptOnScreen(const Rect& frame) const;
@@ -246,13 +182,33 @@ private:
     void watchScreens();
     void screensChanged();
     void keepOnScreenNow();
+    void notePlace();
+
+    AppController& m_app;
+    Platform& m_platform;
+
+    Backdrop* m_backdrop = nullptr;
+    HoverCaption* m_caption = nullptr;
+    TabStrip* m_tabs = nullptr;
+    QScrollBar* m_stripScroll = nullptr;
+    std::array<LaunchButton*, 30> m_buttons{};
+    BarMenu m_menu;
+    QTimer m_snapTimer, m_hoverTimer, m_restOpacityTimer;
+    // A window manager that does not put the bar where the first snap
+    // asks has placed it by itself within this time.
+    QTimer m_settleTimer;
+    BarFrame m_frame;
+
+    QImage m_skinTile;
+    QString m_skinPath;      // the file m_skinTile was read from; empty: built in
+    QPixmap m_emptyPixmap;   // the empty-button picture as shown on buttons
+    QImage m_screenSkin;
+
+    bool m_exportPending = false;
     bool m_screenCheckPending = false;
-    // Maximised or full-screen, however the window manager came to it.
-    bool maximised() const;
     // The button that refused the drag going on, and its files; -1: none.
     int m_refusedButton = -1;
     QStringList m_refusedFiles;
-    bool m_gridSnapped = false;
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_activatedOnce = false;

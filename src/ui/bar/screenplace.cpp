@@ -66,16 +66,16 @@ void BarWindow::keepOnScreenNow()
 {
     // A monitor unplugged, a lower mode, a panel that takes room: the rule
     // of the start, so that a whole button can still be seen and reached.
-    if (!m_gridSnapped || m_unloaded || !isVisible() || maximised())
+    if (!m_frame.gridSnapped() || m_unloaded || !isVisible() || m_frame.maximised())
         return;
-    const Rect frame = platform().windowRect(nativeWindow());
+    const Rect frame = m_frame.read();
     if (frame.width <= 0 || frame.height <= 0)
         return;
     const Rect place = keptOnScreen(frame);
     if (place.x == frame.x && place.y == frame.y)
         return;
     platform().moveWindow(nativeWindow(), place, true);
-    noteFrame(place);
+    m_frame.note(place);
     m_app.noteSettingsChanged();
 }
 
