@@ -651,7 +651,7 @@ void BarTest::unreadableListIsNeverWrittenBack()
     f.bar()->clearButton();
     refused("clear");
     if (file == "Log2.DTQ") {
-        QVERIFY(!f.bar()->applyChosenIcon(QPixmap(8, 8), f.path("chosen.bmp")));
+        QVERIFY(!f.bar()->showPicture(QPixmap(8, 8), f.path("chosen.bmp")));
         refused("icon choice");
     }
     // Refused again and again, not only once.

@@ -186,7 +186,7 @@ void AppController::exportPictures(const QString& skinPath, const QImage& skinTi
 
 BarWindow* AppController::createBar()
 {
-    auto* bar = new BarWindow(*this, m_platform);
+    auto* bar = new BarWindow(*this);
     connect(bar, &BarWindow::closed, this, &AppController::barClosed);
     return bar;
 }
@@ -244,7 +244,7 @@ bool AppController::runLoad()
         message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QString::fromStdString(problem));
 
     bar->prepareWindow();
-    const bool grabbed = m_platform.registerHotKey(bar->nativeWindow(), [bar] { bar->showBar(); });
+    const bool grabbed = m_platform.registerHotKey(bar->nativeWindow(), [bar] { bar->bringForward(); });
     if (!grabbed)
         message(QMessageBox::Critical, QStringLiteral("Ошибка"),
                 QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
@@ -389,6 +389,30 @@ bool AppController::unloadBar()
         return false;
     }
     return true;
+}
+
+void AppController::storeWindowNow(const WindowSettings& window)
+{
+    // A store that cannot be written is reported when the bar closes.
+    m_store.writeWindow(window, nullptr);
+}
+
+void AppController::showSettings()
+{
+    if (openSettings)
+        openSettings();
+}
+
+void AppController::showChooser(const QString& mode)
+{
+    if (openChooser)
+        openChooser(mode);
+}
+
+void AppController::showAbout()
+{
+    if (openAbout)
+        openAbout();
 }
 
 void AppController::trackWindow(QWidget* window)

@@ -186,7 +186,7 @@ int runApplication(int argc, char** argv)
     AppController controller(platform, paths);
     installWindows(controller);
     HotKeyAdvice hotKeyAdvice(controller);
-    controller.showSettings = [&controller, &hotKeyAdvice] {
+    controller.openSettings = [&controller, &hotKeyAdvice] {
         hotKeyAdvice.settingsOpened(openSettingsDialog(controller));
     };
     PictureExportHelper pictureExport(paths.executablePath, paths.programFolder,
@@ -209,7 +209,7 @@ int runApplication(int argc, char** argv)
         if (!bar || bar->unloaded())
             return;
         platform.setStartupId(id);
-        bar->showBar();
+        bar->bringForward();
     });
     if (!controller.start())
         return 0;

@@ -1,6 +1,5 @@
 #include "ui/bar/barwindow.h"
 
-#include "app/appcontroller.h"
 #include "core/buttongrid.h"
 #include "core/geometry.h"
 #include "image/builtin_pictures.h"
@@ -42,12 +41,12 @@ private:
 
 }  // namespace
 
-BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_app(app),
-      m_platform(platform),
+BarWindow::BarWindow(BarHost& host, QWidget* parent)
+    : BarControl(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_host(host),
+      m_platform(host.platform()),
       m_menu(this, menuCommands()),
-      m_frame(platform, *this)
+      m_frame(m_platform, *this)
 {
     setObjectName(QStringLiteral("barWindow"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
@@ -90,7 +89,7 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     hooks.refreshFaces = [this] { refreshButtonFaces(); };
     hooks.setCurrentGroup = [this](int g) {
         state().currentGroup = g;
-        m_app.noteSettingsChanged();
+        m_host.noteSettingsChanged();
     };
     hooks.pointerOverTab = [this] {
         showCaption(QString());
@@ -139,12 +138,12 @@ Platform& BarWindow::platform()
 
 SettingsState& BarWindow::state()
 {
-    return m_app.state();
+    return m_host.state();
 }
 
 int BarWindow::selectedButton() const
 {
-    return m_app.selectedButton;
+    return m_host.selectedButton;
 }
 
 NativeWindow BarWindow::nativeWindow()
@@ -154,7 +153,7 @@ NativeWindow BarWindow::nativeWindow()
 
 int BarWindow::slotIndex(int button) const
 {
-    return m_app.state().currentGroup * kSlotsPerGroup + button;
+    return m_host.state().currentGroup * kSlotsPerGroup + button;
 }
 
 double BarWindow::buttonWidthTw() const
@@ -162,14 +161,30 @@ double BarWindow::buttonWidthTw() const
     return m_buttons[0]->sizeTwips();
 }
 
+void BarWindow::previewButtonSize(double twips)
+{
+    for (LaunchButton* b : m_buttons)
+        if (b)
+            b->setFace(m_emptyPixmap);
+    m_buttons[0]->setSizeTwips(twips);
+    layoutButtons();
+}
+
+void BarWindow::setButtonCount(int count)
+{
+    state().buttonCount = static_cast<std::uint8_t>(count);
+    layoutButtons();
+    startSnap();
+}
+
 SlotTable& BarWindow::slotTable()
 {
-    return m_app.slotTable();
+    return m_host.slotTable();
 }
 
 const SlotTable& BarWindow::slotTable() const
 {
-    return m_app.slotTable();
+    return m_host.slotTable();
 }
 
 bool BarWindow::buttonAssigned(int i) const
@@ -187,7 +202,7 @@ QString BarWindow::buttonFileName(int i) const
 
 bool BarWindow::currentGroupExists() const
 {
-    const SettingsState& st = m_app.state();
+    const SettingsState& st = m_host.state();
     return st.currentGroup >= 0 && st.currentGroup <= st.lastGroup;
 }
 
@@ -270,7 +285,7 @@ void BarWindow::build()
     layoutButtons();
     // Almost transparent while it is built; the first activation or the
     // rest timer gives it its opacity.
-    applyOpacity(1);
+    setOpacity(1);
     refreshButtonFaces();
     m_loaded = true;
 }
@@ -349,7 +364,7 @@ void BarWindow::refreshButtonFaces()
     }
 }
 
-void BarWindow::groupsChanged()
+void BarWindow::showGroups()
 {
     const SettingsState& st = state();
     m_tabs->rebuildTabs(slotTable().groupNames(), st.lastGroup);
@@ -358,7 +373,7 @@ void BarWindow::groupsChanged()
     m_tabs->selectTab(static_cast<std::int16_t>(st.currentGroup));
 }
 
-void BarWindow::applyOpacity(std::uint8_t alpha)
+void BarWindow::setOpacity(std::uint8_t alpha)
 {
     platform().setWindowAlpha(nativeWindow(), alpha);
 }
@@ -448,12 +463,12 @@ void BarWindow::exportPictureFolders()
     if (!m_exportPending)
         return;
     m_exportPending = false;
-    if (pictureFoldersExist(platform(), m_app.paths().programFolder))
+    if (pictureFoldersExist(platform(), m_host.paths().programFolder))
         return;
-    AppController* app = &m_app;
-    m_app.exportPictures(m_skinPath, m_skinTile, [app](const QStringList& problems) {
+    BarHost* host = &m_host;
+    m_host.exportPictures(m_skinPath, m_skinTile, [host](const QStringList& problems) {
         if (!problems.isEmpty())
-            app->message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+            host->message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
                          QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n')));
     });
 }
@@ -479,7 +494,7 @@ void BarWindow::onActivate()
 void BarWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_app.noteSettingsChanged();  // the columns follow the width
+    m_host.noteSettingsChanged();  // the columns follow the width
     startSnap();
     m_frame.measure();
     m_stripScroll->move(width() - m_stripScroll->width(), 0);
@@ -492,7 +507,7 @@ void BarWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     notePlace();
-    m_app.noteSettingsChanged();
+    m_host.noteSettingsChanged();
 }
 
 void BarWindow::notePlace()
@@ -557,7 +572,7 @@ Rect BarWindow::startPlace(const Rect& frame)
         ws.left = m_frame.loadedLeftTw();
         ws.top = m_frame.loadedTopTw();
         ws.buttonWidth = m_buttons[0]->sizeTwips();
-        m_app.settingsStore().writeWindow(ws, nullptr);
+        m_host.storeWindowNow(ws);
     }
     return place;
 }
@@ -568,16 +583,16 @@ void BarWindow::onHoverTimer()
     m_frame.note(outer);
     const Point p = platform().cursorPos();
     if (pointerNear(p, outer.x, outer.y, outer.width * kTwipsPerPixel, outer.height * kTwipsPerPixel)) {
-        applyOpacity(255);
+        setOpacity(255);
     } else {
-        applyOpacity(state().opacity);
+        setOpacity(state().opacity);
         m_hoverTimer.stop();
     }
 }
 
 void BarWindow::onRestOpacityTimer()
 {
-    applyOpacity(state().opacity);
+    setOpacity(state().opacity);
     m_restOpacityTimer.stop();
     exportPictureFolders();  // a bar that was never activated
 }
@@ -601,7 +616,7 @@ void BarWindow::showCaption(const QString& name)
 
 void BarWindow::closeEvent(QCloseEvent* event)
 {
-    // The close box unloads the bar (see AppController::barClosed); it is
+    // The close box unloads the bar (whoever hears of it closing); it is
     // never cancelled.
     event->accept();
     emit closed();
@@ -617,7 +632,7 @@ bool BarWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr*
     return QWidget::nativeEvent(eventType, message, result);
 }
 
-void BarWindow::showBar()
+void BarWindow::bringForward()
 {
     if (isMinimized())
         showNormal();
@@ -629,7 +644,7 @@ void BarWindow::showBar()
 
 void BarWindow::onButtonPressed(int index, Qt::MouseButtons buttons)
 {
-    m_app.selectedButton = index;
+    m_host.selectedButton = index;
     if (buttons & Qt::RightButton)
         openMenu(QCursor::pos());
 }
@@ -646,7 +661,7 @@ bool BarWindow::applySkin(const QString& picturePath)
     if (skin.isNull())
         return false;
     state().skin = picturePath;
-    m_app.noteSettingsChanged();
+    m_host.noteSettingsChanged();
     m_skinTile = skin;
     m_skinPath = picturePath;
     skinChanged();
@@ -663,26 +678,16 @@ BarMenu::Commands BarWindow::menuCommands()
         // removable drive) has no tooltip, yet is the user's assignment.
         if (!buttonAssigned(selectedButton()))
             return;
-        if (m_app.showChooser)
-            m_app.showChooser(QStringLiteral("Icon"));
+        m_host.showChooser(QStringLiteral("Icon"));
     };
     c.clearButton = [this] {
         clearButton();
         paintBackdrop();
     };
-    c.settings = [this] {
-        if (m_app.showSettings)
-            m_app.showSettings();
-    };
-    c.changeSkin = [this] {
-        if (m_app.showChooser)
-            m_app.showChooser(QStringLiteral("Skin"));
-    };
+    c.settings = [this] { m_host.showSettings(); };
+    c.changeSkin = [this] { m_host.showChooser(QStringLiteral("Skin")); };
     c.help = [this] { showHelp(); };
-    c.about = [this] {
-        if (m_app.showAbout)
-            m_app.showAbout();
-    };
+    c.about = [this] { m_host.showAbout(); };
     // After the menu's handling is over: a failure shows a message.
     c.giveBack = [this](UndoLog::Kind kind) { QTimer::singleShot(0, this, [this, kind] { giveBack(kind); }); };
     return c;
@@ -700,7 +705,7 @@ void BarWindow::openMenu(QPoint globalPos)
 
 void BarWindow::showHelp()
 {
-    m_app.message(QMessageBox::NoIcon, QStringLiteral("Справка"), BarMenu::helpText());
+    m_host.message(QMessageBox::NoIcon, QStringLiteral("Справка"), BarMenu::helpText());
 }
 
 }  // namespace tavik

@@ -9,6 +9,8 @@
 #include "core/undo.h"
 #include "ui/bar/barframe.h"
 #include "ui/bar/barmenu.h"
+#include "ui/barcontrol.h"
+#include "ui/barhost.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -23,16 +25,15 @@ class QScrollBar;
 
 namespace tavik {
 
-class AppController;
 class Backdrop;
 class HoverCaption;
 class LaunchButton;
 class TabStrip;
 
-class BarWindow : public QWidget {
+class BarWindow : public BarControl {
     Q_OBJECT
 public:
-    BarWindow(AppController& app, Platform& platform, QWidget* parent = nullptr);
+    explicit BarWindow(BarHost& host, QWidget* parent = nullptr);
     ~BarWindow() override;
 
     // The window's part of a load, in the order the controller runs them
@@ -47,16 +48,27 @@ public:
     // The shut-down: the timers and the hot key stop.
     void unload();
     bool loaded() const { return m_loaded; }
-    bool unloaded() const { return m_unloaded; }
+    bool unloaded() const override { return m_unloaded; }
     // Whether the settings are stored as the bar shows them: not for a bar
     // that never loaded, nor while it is minimised or maximised.
     bool keepsSettings() const;
     // The place and button size to store.
     WindowSettings windowSettingsToSave();
 
+    // What the dialogs ask of the bar (see BarControl).
+    double buttonWidthTw() const override;
+    void previewButtonSize(double twips) override;
+    void setButtonCount(int count) override;
+    void setOpacity(std::uint8_t alpha) override;
+    void showGroups() override;
+    void bringForward() override;
+    QString buttonFileName(int i) const override;
+    bool applySkin(const QString& picturePath) override;
+    bool showPicture(const QPixmap& thumbnail, const QString& picturePath) override;
+    bool mayChange(std::initializer_list<DataFile> files) override;
+
     void layoutButtons();
     void refreshButtonFaces();
-    void applyOpacity(std::uint8_t alpha);
     void paintBackdrop();
     // "Очистить кнопку": the button pressed last, in the current group.
     void clearButton();
@@ -64,10 +76,6 @@ public:
     // menu's "Вернуть …" items), or the more recent of the two (Ctrl+Z).
     void giveBack(UndoLog::Kind kind);
     void giveBackLatest();
-    // After a group command: the strip shows exactly the groups there are,
-    // and the buttons the current group, without waiting for an activation
-    // that the window manager may not send while the dialog is in front.
-    void groupsChanged();
     // Starting a timer that runs already leaves it running as it is (a
     // restart on every mouse move would keep it from ever firing).
     void startSnap() { if (!m_snapTimer.isActive()) m_snapTimer.start(); }
@@ -81,12 +89,6 @@ public:
     bool dropFiles(int index, const QStringList& localFiles);
     // Opens the target of button i.
     void launch(int index);
-    // The icon choice: gives the button pressed last the picture now and
-    // stores its path as the slot's picture source.
-    bool applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath);
-    // The skin choice: the picture becomes the skin tile. False when it
-    // cannot be loaded.
-    bool applySkin(const QString& picturePath);
 
     Platform& platform();
     SettingsState& state();
@@ -97,29 +99,15 @@ public:
     const BarFrame& frame() const { return m_frame; }
     // Whether button i's slot in the current group holds an assignment.
     bool buttonAssigned(int i) const;
-    // What button i's file is called: its tooltip, or while its target is
-    // away, the last part of the stored path.
-    QString buttonFileName(int i) const;
-    double buttonWidthTw() const;
     QTimer& snapTimer() { return m_snapTimer; }
     QTimer& hoverTimer() { return m_hoverTimer; }
     QTimer& restOpacityTimer() { return m_restOpacityTimer; }
     // The context menu as it opens.
     QMenu* contextMenu();
     NativeWindow nativeWindow();
-    // Brings the bar forward and makes it the active window.
-    void showBar();
-
-    // Before a change to these files: a file that could not be read at the
-    // load is read again (and the faces and tabs shown anew from it); while
-    // one still cannot be read, says why the change is refused and returns
-    // false.
-    bool mayChange(std::initializer_list<DataFile> files);
 
 signals:
     void activated();  // the bar's activation steps ran
-    void closed();     // closed by its close box
-    void groupListChanged();  // a group came back: the group file changed
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -184,7 +172,7 @@ private:
     void keepOnScreenNow();
     void notePlace();
 
-    AppController& m_app;
+    BarHost& m_host;
     Platform& m_platform;
 
     Backdrop* m_backdrop = nullptr;

@@ -3,7 +3,6 @@
 // it to the menu, the key and the slot table.
 #include "ui/bar/barwindow.h"
 
-#include "app/appcontroller.h"
 #include "ui/bar/tabstrip.h"
 
 #include <QKeySequence>
@@ -32,8 +31,8 @@ void BarWindow::setUpGiveBack()
 
 QList<BarMenu::GiveBack> BarWindow::whatCanBeGivenBack() const
 {
-    const UndoLog& log = m_app.undoLog();
-    const UndoLog::Lists lists = listsOf(slotTable(), m_app.state());
+    const UndoLog& log = m_host.undoLog();
+    const UndoLog::Lists lists = listsOf(slotTable(), m_host.state());
     const std::optional<UndoLog::Kind> latest = log.latest(lists);
     if (!latest)
         return {};
@@ -47,7 +46,7 @@ QList<BarMenu::GiveBack> BarWindow::whatCanBeGivenBack() const
 
 void BarWindow::giveBackLatest()
 {
-    if (const std::optional<UndoLog::Kind> kind = m_app.undoLog().latest(listsOf(slotTable(), state())))
+    if (const std::optional<UndoLog::Kind> kind = m_host.undoLog().latest(listsOf(slotTable(), state())))
         giveBack(*kind);
 }
 
@@ -55,7 +54,7 @@ void BarWindow::giveBack(UndoLog::Kind kind)
 {
     if (!m_loaded || m_unloaded)
         return;
-    UndoLog& log = m_app.undoLog();
+    UndoLog& log = m_host.undoLog();
     if (!log.available(kind, listsOf(slotTable(), state())))
         return;
     const bool group = kind == UndoLog::Kind::GroupDeletion;
@@ -75,9 +74,9 @@ void BarWindow::giveBack(UndoLog::Kind kind)
     st.lastGroup = lists.lastGroup;
     st.currentGroup = lists.currentGroup;
     if (moved)
-        m_app.noteSettingsChanged();
+        m_host.noteSettingsChanged();
     if (group || moved)
-        groupsChanged();  // the tabs, and the buttons of the current group
+        showGroups();  // the tabs, and the buttons of the current group
     else
         refreshButtonFaces();
     if (group)

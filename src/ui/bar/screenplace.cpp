@@ -3,7 +3,6 @@
 // bar runs, whenever a screen goes, changes its size or its usable area.
 #include "ui/bar/barwindow.h"
 
-#include "app/appcontroller.h"
 #include "core/geometry.h"
 #include "ui/bar/launchbutton.h"
 #include "core/buttongrid.h"
@@ -27,7 +26,7 @@ Rect BarWindow::keptOnScreen(const Rect& frame) const
     }
     const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     std::vector<Rect> buttons;
-    for (int i = 0; i < std::clamp<int>(m_app.state().buttonCount, 1, kButtonCount); ++i) {
+    for (int i = 0; i < std::clamp<int>(m_host.state().buttonCount, 1, kButtonCount); ++i) {
         const QRect b = m_buttons[static_cast<std::size_t>(i)]->geometry();
         buttons.push_back({margins.left() + b.x(), margins.top() + b.y(), b.width(), b.height()});
     }
@@ -76,7 +75,7 @@ void BarWindow::keepOnScreenNow()
         return;
     platform().moveWindow(nativeWindow(), place, true);
     m_frame.note(place);
-    m_app.noteSettingsChanged();
+    m_host.noteSettingsChanged();
 }
 
 }  // namespace tavik

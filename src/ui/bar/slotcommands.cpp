@@ -4,7 +4,6 @@
 // the outcome on the buttons and says what went wrong.
 #include "ui/bar/barwindow.h"
 
-#include "app/appcontroller.h"
 #include "core/buttongrid.h"
 #include "ui/bar/launchbutton.h"
 #include "ui/bar/tabstrip.h"
@@ -29,16 +28,16 @@ void BarWindow::launch(int index)
         // An assigned button whose file is away says so; an empty one is
         // silent.
         if (slotAssigned(target))
-            m_app.reportOpenFailure(target, QStringLiteral("его нет на месте (диск не подключён, файл перемещён или удалён)"));
+            m_host.reportOpenFailure(target, QStringLiteral("его нет на месте (диск не подключён, файл перемещён или удалён)"));
         return;
     }
     if (!platform().openTarget(QDir::toNativeSeparators(target).toStdString(), std::string()))
-        m_app.reportOpenFailure(target, QString::fromStdString(platform().lastOpenFailure()));
+        m_host.reportOpenFailure(target, QString::fromStdString(platform().lastOpenFailure()));
 }
 
 void BarWindow::reportDataError(const QString& what)
 {
-    m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), what);
+    m_host.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), what);
 }
 
 bool BarWindow::mayChange(std::initializer_list<DataFile> files)
@@ -57,7 +56,7 @@ bool BarWindow::mayChange(std::initializer_list<DataFile> files)
 bool BarWindow::wouldAssign(int index, const QStringList& localFiles) const
 {
     // A slot of a group that does not exist is never written.
-    return currentGroupExists() && slotTable().wouldAssign(slotIndex(index), localFiles, m_app.state().replaceOnDrop != 0);
+    return currentGroupExists() && slotTable().wouldAssign(slotIndex(index), localFiles, m_host.state().replaceOnDrop != 0);
 }
 
 bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
@@ -108,7 +107,7 @@ void BarWindow::clearButton()
     if (!currentGroupExists() || !mayChange({DataFile::Targets, DataFile::Icons}))
         return;
     const int sel = selectedButton();
-    const Result result = slotTable().clear(slotIndex(sel), buttonFileName(sel), m_app.undoLog());
+    const Result result = slotTable().clear(slotIndex(sel), buttonFileName(sel), m_host.undoLog());
     if (result.outcome == Outcome::Done) {
         LaunchButton* b = m_buttons[static_cast<std::size_t>(sel)];
         b->setFace(m_emptyPixmap);
@@ -120,7 +119,7 @@ void BarWindow::clearButton()
     reportDataError(result.message);
 }
 
-bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath)
+bool BarWindow::showPicture(const QPixmap& thumbnail, const QString& picturePath)
 {
     if (!currentGroupExists() || !mayChange({DataFile::Icons}))
         return false;

@@ -1,12 +1,12 @@
 #include "ui/dialogs/chooser.h"
 
-#include "app/appcontroller.h"
-#include "ui/bar/barwindow.h"
-#include "core/geometry.h"
-#include "ui/bar/launchbutton.h"
 #include "core/chooserlogic.h"
-#include "ui/plaintext.h"
+#include "core/platform.h"
+#include "core/twips.h"
 #include "image/thumbnails.h"
+#include "ui/barcontrol.h"
+#include "ui/barhost.h"
+#include "ui/plaintext.h"
 #include "version.h"
 
 #include <QApplication>
@@ -248,16 +248,16 @@ void ThumbnailCell::mouseReleaseEvent(QMouseEvent* event)
 
 // --- The chooser --------------------------------------------------------------
 
-IconChooser::IconChooser(AppController& controller, const QString& mode)
+IconChooser::IconChooser(BarHost& host, const QString& mode)
     : FixedOuterWindow(QSize(px(kWindowWidthTw), px(kWindowHeightTw)), Qt::Window | kFixedFrame),
-      m_controller(controller),
+      m_host(host),
       m_mode(mode)
 {
     s_chooser = this;
     setObjectName(QStringLiteral("pictureChooser"));
     setWindowTitle(QStringLiteral("Выбор обложки"));
     setBackground(this, QColor(64, 0, 64));
-    if (BarWindow* bar = controller.bar())
+    if (BarControl* bar = host.bar())
         setWindowIcon(bar->windowIcon());
 
     m_viewport = new QWidget(this);
@@ -344,7 +344,7 @@ bool IconChooser::load()
 bool IconChooser::listFolder()
 {
     m_listingActive = true;
-    m_folder = QDir(m_controller.paths().programFolder).filePath(m_mode);
+    m_folder = QDir(m_host.paths().programFolder).filePath(m_mode);
 
     // Start from a single, empty and hidden cell.
     while (m_cells.size() > 1) {
@@ -423,7 +423,7 @@ void IconChooser::showEvent(QShowEvent* event)
     FixedOuterWindow::showEvent(event);
     if (!m_topmostSet) {
         m_topmostSet = true;
-        m_controller.platform().setTopmost(static_cast<NativeWindow>(winId()), true);
+        m_host.platform().setTopmost(static_cast<NativeWindow>(winId()), true);
     }
 }
 
@@ -444,9 +444,9 @@ void IconChooser::chooseCell(int k)
         return;
     ApplyConfirmation* confirmation = ApplyConfirmation::current();
     if (!confirmation) {
-        confirmation = new ApplyConfirmation(m_controller);
+        confirmation = new ApplyConfirmation(m_host);
         confirmation->setDeleteOnClose();
-        m_controller.trackWindow(confirmation);
+        m_host.trackWindow(confirmation);
         confirmation->load();
     }
     const ThumbnailCell* c = cell(k);
@@ -457,15 +457,15 @@ void IconChooser::chooseCell(int k)
 
 // --- The confirmation -----------------------------------------------------------
 
-ApplyConfirmation::ApplyConfirmation(AppController& controller)
-    : FixedOuterWindow(QSize(px(4680), px(1920)), Qt::Tool | kFixedFrame), m_controller(controller)
+ApplyConfirmation::ApplyConfirmation(BarHost& host)
+    : FixedOuterWindow(QSize(px(4680), px(1920)), Qt::Tool | kFixedFrame), m_host(host)
 {
     s_confirmation = this;
     setObjectName(QStringLiteral("applyConfirmation"));
     setWindowTitle(QStringLiteral("Выбор иконки."));
     setBackground(this, Qt::white);
     setFont(makeFont("MS Sans Serif", 8.25, false));
-    if (BarWindow* bar = controller.bar())
+    if (BarControl* bar = host.bar())
         setWindowIcon(bar->windowIcon());
     placeAt(QPoint(px(5550), px(8130)));
 
@@ -530,7 +530,7 @@ ApplyConfirmation* ApplyConfirmation::current()
 
 void ApplyConfirmation::load()
 {
-    m_skinMode = isSkinMode(m_controller.chooserMode);
+    m_skinMode = isSkinMode(m_host.chooserMode);
     if (m_skinMode) {
         m_prompt->setText(QStringLiteral("Применить обложку?"));
         setWindowTitle(QStringLiteral("Выбранная обложка"));
@@ -539,8 +539,8 @@ void ApplyConfirmation::load()
         // The file of the button the picture is meant for, as it was named
         // when the question opened.
         QString name;
-        const int sel = m_controller.selectedButton;
-        if (BarWindow* bar = m_controller.bar(); bar && sel >= 0 && sel < 30)
+        const int sel = m_host.selectedButton;
+        if (BarControl* bar = m_host.bar(); bar && sel >= 0 && sel < 30)
             name = bar->buttonFileName(sel);
         showName(name);
     }
@@ -590,7 +590,7 @@ void ApplyConfirmation::setChoice(const QImage& thumbnail, const QString& path)
 void ApplyConfirmation::keepTopmost()
 {
     if (isVisible())
-        m_controller.platform().setTopmost(static_cast<NativeWindow>(winId()), true);
+        m_host.platform().setTopmost(static_cast<NativeWindow>(winId()), true);
 }
 
 void ApplyConfirmation::showEvent(QShowEvent* event)
@@ -609,18 +609,18 @@ void ApplyConfirmation::apply()
     m_topmostTimer.stop();
     // Out of the way first, so that a message is not hidden behind it.
     hide();
-    if (BarWindow* bar = m_controller.bar()) {
-        if (isSkinMode(m_controller.chooserMode)) {
+    if (BarControl* bar = m_host.bar()) {
+        if (isSkinMode(m_host.chooserMode)) {
             if (bar->applySkin(m_path))
-                bar->showBar();
+                bar->bringForward();
             else
-                m_controller.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+                m_host.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
                                      QStringLiteral("Не удалось загрузить обложку:\n") + m_path +
                                          QStringLiteral("\nОбложка осталась прежней."));
         } else {
             // The slot is the one of the button pressed last, in the group
             // current now.
-            bar->applyChosenIcon(QPixmap::fromImage(m_thumbnail), m_path);
+            bar->showPicture(QPixmap::fromImage(m_thumbnail), m_path);
         }
     }
     close();
@@ -660,9 +660,9 @@ void ApplyConfirmation::closeEvent(QCloseEvent* event)
 
 // --- Opening ---------------------------------------------------------------------
 
-IconChooser* openPictureChooser(AppController& controller, const QString& mode)
+IconChooser* openPictureChooser(BarHost& host, const QString& mode)
 {
-    controller.chooserMode = mode;
+    host.chooserMode = mode;
     if (IconChooser* open = IconChooser::current()) {
         if (open->mode() == mode) {
             // Loaded in this mode: shown again as it is, still filling or
@@ -676,9 +676,9 @@ IconChooser* openPictureChooser(AppController& controller, const QString& mode)
             confirmation->dismiss();
         open->close();
     }
-    auto* chooser = new IconChooser(controller, mode);
+    auto* chooser = new IconChooser(host, mode);
     chooser->setDeleteOnClose();
-    controller.trackWindow(chooser);
+    host.trackWindow(chooser);
     QPointer<IconChooser> guard(chooser);
     if (!chooser->load() || !guard)
         return nullptr;

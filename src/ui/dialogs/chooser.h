@@ -23,7 +23,7 @@ class QScrollBar;
 
 namespace tavik {
 
-class AppController;
+class BarHost;
 
 // A top-level window designed by its outer size in pixels: the inner size
 // follows from the frame once the window manager has put one around it.
@@ -97,7 +97,7 @@ private:
 class IconChooser : public FixedOuterWindow {
     Q_OBJECT
 public:
-    IconChooser(AppController& controller, const QString& mode);
+    IconChooser(BarHost& host, const QString& mode);
     ~IconChooser() override;
 
     // The chooser that is loaded, if any.
@@ -141,7 +141,7 @@ private:
     ThumbnailCell* makeCell(int k);
     void thumbnailArrived(int k, const QImage& image);
 
-    AppController& m_controller;
+    BarHost& m_host;
     QString m_mode;
     QString m_folder;
     QStringList m_names;
@@ -158,7 +158,7 @@ private:
 class ApplyConfirmation : public FixedOuterWindow {
     Q_OBJECT
 public:
-    explicit ApplyConfirmation(AppController& controller);
+    explicit ApplyConfirmation(BarHost& host);
     ~ApplyConfirmation() override;
 
     static ApplyConfirmation* current();
@@ -194,7 +194,7 @@ private:
     void showName(const QString& name);
     void fitControls();
 
-    AppController& m_controller;
+    BarHost& m_host;
     QImage m_thumbnail;
     QString m_path;
     bool m_skinMode = false;
@@ -214,6 +214,6 @@ private:
 // "Сменить иконку" ("Icon") and "Сменить обложку" ("Skin"): sets the
 // chooser's mode and opens the chooser, or shows the one that is loaded.
 // Returns the chooser, or null when it was closed while it listed.
-IconChooser* openPictureChooser(AppController& controller, const QString& mode);
+IconChooser* openPictureChooser(BarHost& host, const QString& mode);
 
 }  // namespace tavik

@@ -1,14 +1,14 @@
 #include "ui/dialogs/settingsdialog.h"
 
-#include "app/appcontroller.h"
-#include "core/startupentry.h"
-#include "ui/bar/barwindow.h"
-#include "core/geometry.h"
-#include "ui/bar/launchbutton.h"
-#include "core/buttongrid.h"
-#include "ui/dialogs/messagebox.h"
+#include "core/settings.h"
 #include "core/settingslogic.h"
-#include "ui/bar/tabstrip.h"
+#include "core/slottable.h"
+#include "core/startupentry.h"
+#include "core/twips.h"
+#include "core/undo.h"
+#include "ui/barcontrol.h"
+#include "ui/barhost.h"
+#include "ui/dialogs/messagebox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -40,11 +40,11 @@ QFont sansSerif(double points, bool bold)
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(AppController& controller)
+SettingsDialog::SettingsDialog(BarHost& host)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      m_controller(controller),
-      m_bar(controller.bar())
+      m_host(host),
+      m_bar(host.bar())
 {
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(QStringLiteral("Настройки программы"));
@@ -61,7 +61,7 @@ SettingsDialog::SettingsDialog(AppController& controller)
     buildControls();
     fitControls();
     if (m_bar)
-        connect(m_bar, &BarWindow::groupListChanged, this, &SettingsDialog::showGroupFile);
+        connect(m_bar, &BarControl::groupListChanged, this, &SettingsDialog::showGroupFile);
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -160,11 +160,11 @@ void SettingsDialog::buildControls()
     connect(m_countBar, &QScrollBar::valueChanged, this, &SettingsDialog::onCountChanged);
     connect(m_opacityBar, &QScrollBar::valueChanged, this, &SettingsDialog::onOpacityChanged);
     connect(m_onTopBox, &QCheckBox::toggled, this,
-            [this](bool on) { m_controller.state().onTop = on ? 1 : 0; });
+            [this](bool on) { m_host.state().onTop = on ? 1 : 0; });
     connect(m_autoStartBox, &QCheckBox::toggled, this,
-            [this](bool on) { m_controller.state().autoStart = on ? 1 : 0; });
+            [this](bool on) { m_host.state().autoStart = on ? 1 : 0; });
     connect(m_replaceBox, &QCheckBox::toggled, this,
-            [this](bool on) { m_controller.state().replaceOnDrop = on ? 1 : 0; });
+            [this](bool on) { m_host.state().replaceOnDrop = on ? 1 : 0; });
     // Queued: the name prompt waits for the user in an event loop of its
     // own, which must not run inside the button's mouse handler.
     connect(m_renameButton, &QPushButton::clicked, this, &SettingsDialog::renameGroup, Qt::QueuedConnection);
@@ -174,9 +174,9 @@ void SettingsDialog::buildControls()
     // What changes here is saved a second later, as the bar's own changes
     // are; the closing of the dialog saves it all again.
     for (QScrollBar* bar : {m_sizeBar, m_countBar, m_opacityBar})
-        connect(bar, &QScrollBar::valueChanged, &m_controller, &AppController::noteSettingsChanged);
+        connect(bar, &QScrollBar::valueChanged, this, [this] { m_host.noteSettingsChanged(); });
     for (QCheckBox* box : {m_onTopBox, m_autoStartBox, m_replaceBox})
-        connect(box, &QCheckBox::toggled, &m_controller, &AppController::noteSettingsChanged);
+        connect(box, &QCheckBox::toggled, this, [this] { m_host.noteSettingsChanged(); });
 }
 
 void SettingsDialog::addExtraControl(QWidget* control, double x, double y, double width, double height)
@@ -224,9 +224,9 @@ void SettingsDialog::moveEvent(QMoveEvent* event)
 
 // --- Opening -----------------------------------------------------------------
 
-BarWindow* SettingsDialog::liveBar() const
+BarControl* SettingsDialog::liveBar() const
 {
-    BarWindow* bar = m_bar.data();
+    BarControl* bar = m_bar.data();
     return bar && !bar->unloaded() ? bar : nullptr;
 }
 
@@ -235,10 +235,10 @@ void SettingsDialog::load()
     // Topmost, as soon as there is a native window.
     if (!m_topmostSet) {
         m_topmostSet = true;
-        m_controller.platform().setTopmost(static_cast<NativeWindow>(winId()), true);
+        m_host.platform().setTopmost(static_cast<NativeWindow>(winId()), true);
     }
-    const SettingsState& st = m_controller.state();
-    BarWindow* bar = liveBar();
+    const SettingsState& st = m_host.state();
+    BarControl* bar = liveBar();
     // Each setting goes through its bar's range; a bar moved here runs the
     // bar's change handling, one left where it is runs nothing.
     m_countBar->setValue(settingsdialog::clampToRange(*settingskeys::kCount.range, st.buttonCount));
@@ -263,7 +263,7 @@ void SettingsDialog::showGroupFile()
 {
     // The group list from the group file; should the file have gone, the
     // bar's names stand in (the next group command writes the file again).
-    const SlotTable& table = m_controller.slotTable();
+    const SlotTable& table = m_host.slotTable();
     QStringList names;
     if (liveBar() && !DataFiles::readDataFile(table.files().path(DataFile::Groups), names))
         names = table.groupNames();
@@ -274,15 +274,10 @@ void SettingsDialog::showGroupFile()
 
 void SettingsDialog::onSizeChanged(int value)
 {
-    BarWindow* bar = liveBar();
+    BarControl* bar = liveBar();
     if (!bar)
         return;
-    // The faces are painted again, at the new size, when the bar is rebuilt.
-    for (int i = 0; i < kButtonCount; ++i)
-        if (LaunchButton* b = bar->button(i))
-            b->setFace(bar->emptyPixmap());
-    bar->button(0)->setSizeTwips(value);
-    bar->layoutButtons();
+    bar->previewButtonSize(value);
     m_sizeLabel->setText(settingsdialog::sizeText(bar->buttonWidthTw()));
     fitControls();
 }
@@ -291,22 +286,19 @@ void SettingsDialog::onCountChanged(int value)
 {
     m_countLabel->setText(settingsdialog::countText(value));
     fitControls();
-    m_controller.state().buttonCount = static_cast<std::uint8_t>(value);
-    BarWindow* bar = liveBar();
-    if (!bar)
-        return;
-    bar->layoutButtons();
-    bar->startSnap();
+    if (BarControl* bar = liveBar())
+        bar->setButtonCount(value);
+    else
+        m_host.state().buttonCount = static_cast<std::uint8_t>(value);
 }
 
 void SettingsDialog::onOpacityChanged(int value)
 {
-    BarWindow* bar = liveBar();
-    if (bar)
-        bar->applyOpacity(static_cast<std::uint8_t>(value));
+    if (BarControl* bar = liveBar())
+        bar->setOpacity(static_cast<std::uint8_t>(value));
     m_opacityLabel->setText(settingsdialog::percentText(value));
     fitControls();
-    m_controller.state().opacity = static_cast<std::uint8_t>(value);
+    m_host.state().opacity = static_cast<std::uint8_t>(value);
 }
 
 // --- Groups ------------------------------------------------------------------
@@ -368,7 +360,7 @@ void SettingsDialog::updateGroupButtons()
     const bool selected = selectedRow() >= 0;
     m_renameButton->setEnabled(selected);
     m_deleteButton->setEnabled(selected);
-    const bool room = m_controller.state().lastGroup < groups::kMaxGroups - 1;
+    const bool room = m_host.state().lastGroup < groups::kMaxGroups - 1;
     m_addButton->setEnabled(room);
     m_addButton->setToolTip(room ? QString() : QStringLiteral("Можно создать не больше 10 групп"));
 }
@@ -390,10 +382,10 @@ void SettingsDialog::deleteGroup()
 
 void SettingsDialog::runGroupCommand(Command command)
 {
-    BarWindow* bar = liveBar();
+    BarControl* bar = liveBar();
     if (!bar)
         return;
-    SlotTable& table = m_controller.slotTable();
+    SlotTable& table = m_host.slotTable();
     const bool groupsHeldBack = table.files().isHeldBack(DataFile::Groups);
     if (command == Command::Delete ? !bar->mayChange({DataFile::Groups, DataFile::Targets, DataFile::Icons})
                                    : !bar->mayChange({DataFile::Groups}))
@@ -401,13 +393,13 @@ void SettingsDialog::runGroupCommand(Command command)
     // The group file has just been read again: the list shows its names.
     if (groupsHeldBack)
         setListEntries(table.groupNames(), selectedRow());
-    SettingsState& st = m_controller.state();
+    SettingsState& st = m_host.state();
     groups::GroupState gs;
     gs.dialogList = listEntries();
     gs.selected = selectedRow();
     gs.lastGroup = st.lastGroup;
     gs.currentGroup = st.currentGroup;
-    gs.selectedButton = m_controller.selectedButton;
+    gs.selectedButton = m_host.selectedButton;
 
     // What a deletion takes, so that it can be given back.
     const int deleted = gs.selected;
@@ -433,10 +425,10 @@ void SettingsDialog::runGroupCommand(Command command)
         return;
     if (result.outcome == Outcome::Done) {
         if (command == Command::Delete)
-            m_controller.undoLog().groupDeleted(deleted, deletedName, deletedTargets, deletedIcons, onlyGroup,
+            m_host.undoLog().groupDeleted(deleted, deletedName, deletedTargets, deletedIcons, onlyGroup,
                                                 before, UndoLog::snapshot(table.files()));
         else if (command == Command::Add)
-            m_controller.undoLog().groupAdded();
+            m_host.undoLog().groupAdded();
     }
 
     // The prompt waited for the user; take the bar as it is now.
@@ -445,22 +437,22 @@ void SettingsDialog::runGroupCommand(Command command)
     setListEntries(gs.dialogList, command == Command::Add ? previousSelection : gs.selected);
     st.lastGroup = gs.lastGroup;
     st.currentGroup = gs.currentGroup;
-    m_controller.noteSettingsChanged();
+    m_host.noteSettingsChanged();
     updateGroupButtons();
     if (bar)
-        m_controller.selectedButton = gs.selectedButton;
+        m_host.selectedButton = gs.selectedButton;
     if (result.outcome != Outcome::Done) {
-        m_controller.message(QMessageBox::Warning, QStringLiteral("Настройки программы"), result.message);
+        m_host.message(QMessageBox::Warning, QStringLiteral("Настройки программы"), result.message);
         return;
     }
     if (!bar)
         return;
     if (command == Command::Add) {
-        bar->groupsChanged();
-        bar->showBar();
+        bar->showGroups();
+        bar->bringForward();
     } else {
-        bar->showBar();
-        bar->groupsChanged();
+        bar->bringForward();
+        bar->showGroups();
     }
 }
 
@@ -479,19 +471,19 @@ void SettingsDialog::closeEvent(QCloseEvent* event)
     m_closing = true;
     // A cleared "Поместить в автозагрузку" takes the start-up entry away.
     if (!m_autoStartBox->isChecked())
-        removeStartupLink(m_controller.platform(), m_controller.paths().programFolder,
-                          m_controller.paths().executablePath);
+        removeStartupLink(m_host.platform(), m_host.paths().programFolder,
+                          m_host.paths().executablePath);
     // Out of the way first: what the new bar has to say must not belong to
     // a window that is going.
     hide();
     // Every setting takes effect by unloading the bar (which saves them) and
     // loading it again.
-    m_controller.reloadBar();
+    m_host.reloadBar();
 }
 
 // --- Opening from the menu ---------------------------------------------------
 
-SettingsDialog* openSettingsDialog(AppController& controller)
+SettingsDialog* openSettingsDialog(BarHost& host)
 {
     static QPointer<SettingsDialog> open;
     if (open) {
@@ -500,9 +492,9 @@ SettingsDialog* openSettingsDialog(AppController& controller)
         open->activateWindow();
         return open;
     }
-    auto* dialog = new SettingsDialog(controller);
+    auto* dialog = new SettingsDialog(host);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    controller.trackWindow(dialog);
+    host.trackWindow(dialog);
     open = dialog;
     dialog->load();
     dialog->show();
