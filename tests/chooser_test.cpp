@@ -8,6 +8,7 @@
 #include "ui/bar/launchbutton.h"
 #include "core/datafiles.h"
 #include "ui/dialogs/chooser.h"
+#include "ui/dialogs/confirmation.h"
 #include "platform/fake/fakeplatform.h"
 #include "support/bar.h"
 #include "support/files.h"

@@ -3,6 +3,7 @@
 #include "image/aboutart.h"
 #include "core/controlfitlogic.h"
 #include "ui/dialogs/messagebox.h"
+#include "ui/widgethelpers.h"
 #include "core/platform.h"
 #include "core/twips.h"
 #include "version.h"
@@ -48,21 +49,6 @@ QRect twipsRect(int x, int y, int w, int h)
 QPoint twipsPoint(int x, int y)
 {
     return QPoint(twipsToPixels(x), twipsToPixels(y));
-}
-
-QFont makeFont(const char* family, double points, bool bold)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-void setTextColour(QWidget* w, const QColor& c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    w->setPalette(pal);
 }
 
 // A label that sizes itself to its text, at a design place in twips.

@@ -4,11 +4,11 @@
 #include "core/settingslogic.h"
 #include "core/slottable.h"
 #include "core/startupentry.h"
-#include "core/twips.h"
 #include "core/undo.h"
 #include "ui/barcontrol.h"
 #include "ui/barhost.h"
 #include "ui/dialogs/messagebox.h"
+#include "ui/widgethelpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,17 +25,9 @@ namespace {
 const QColor kDialogColour(128, 128, 128);
 const QColor kLabelText(255, 255, 0);
 
-int px(double twips)
-{
-    return twipsToPixels(twips);
-}
-
 QFont sansSerif(double points, bool bold)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    return makeFont("MS Sans Serif", points, bold);
 }
 
 }  // namespace
