@@ -16,6 +16,8 @@ test_packages=(
   xdotool desktop-file-utils python3 libbenchmark-dev time libglib2.0-dev
   dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11 dbus-daemon
   wmctrl x11-xserver-utils
+  # Kills the real bar at a chosen rename of a save (e2e_killed_saves).
+  strace
   clang libclang-rt-14-dev
   # Alt+X on the Wayland desktops as they are: Plasma's KWin with XWayland and
   # its portals, weston (a compositor that places windows itself, and a

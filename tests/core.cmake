@@ -12,3 +12,12 @@ tavik_add_qtest(NAME layout_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/layout_test.cp
 tavik_add_qtest(NAME undo_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/undo_test.cpp LIBS tavik_core)
 # The commands of a button on real files: both slot files or neither.
 tavik_add_qtest(NAME slottable_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/slottable_test.cpp LIBS tavik_core)
+# Changes of several data files written together: failures and kills at
+# every step, a journal left by a killed process, hostile journals, and the
+# commands that change more than one file.
+tavik_add_qtest(NAME datafiles_together_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/datafiles_together_test.cpp
+                LIBS tavik_core)
+tavik_add_qtest(NAME datafiles_journal_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/datafiles_journal_test.cpp
+                LIBS tavik_core)
+tavik_add_qtest(NAME killed_commands_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/killed_commands_test.cpp
+                LIBS tavik_core)

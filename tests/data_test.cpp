@@ -682,6 +682,11 @@ void DataTest::interruptedSaveNames_data()
     QTest::newRow("cyrillic letters") << "Log.DTQ.АбвгдЕ" << false;
     QTest::newRow("no dot") << "Log.DTQAbVQxH" << false;
     QTest::newRow("a trailing newline") << "Log.DTQ.AbVQxH\n" << false;
+    // The journal of a change written together is the load's to finish;
+    // what its own interrupted save leaves goes.
+    QTest::newRow("the journal") << "Log.DTQ-journal" << false;
+    QTest::newRow("the journal's interrupted save") << "Log.DTQ-journal.AbVQxH" << true;
+    QTest::newRow("another file's journal") << "Log2.DTQ-journal.AbVQxH" << false;
 }
 
 void DataTest::interruptedSaveNames()

@@ -18,7 +18,7 @@ if(TAVIK_BUILD_FUZZ AND NOT CMAKE_CROSSCOMPILING)
       BUILD_ALWAYS ON
       USES_TERMINAL_BUILD OFF)
     # Runs for each target: about as many as its inputs take a few seconds.
-    set(fuzz_runs cp1251=60000 datafile=3000 settings=60000 desktopentry=6000 exec=60000)
+    set(fuzz_runs cp1251=60000 datafile=3000 journal=3000 settings=60000 desktopentry=6000 exec=60000)
     foreach(entry IN LISTS fuzz_runs)
       string(REPLACE "=" ";" pair ${entry})
       list(GET pair 0 name)

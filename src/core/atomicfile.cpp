@@ -1,11 +1,38 @@
 #include "core/atomicfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace tavik {
+
+namespace {
+
+FileStepHook& stepHook()
+{
+    static FileStepHook hook;
+    return hook;
+}
+
+bool stepAllowed(FileStep step, const QString& path)
+{
+    const FileStepHook& hook = stepHook();
+    return !hook || hook(step, path);
+}
+
+}  // namespace
+
+void setFileStepHook(FileStepHook hook)
+{
+    stepHook() = std::move(hook);
+}
 
 int lastFileError()
 {
@@ -67,8 +94,13 @@ QString fileErrorReason(int systemError, const QFileDevice& file)
     return fileErrorReason(systemError, file.error(), file.fileName());
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* reason)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* reason, FileAccess access)
 {
+    if (!stepAllowed(FileStep::Write, path)) {
+        if (reason)
+            *reason = fileErrorReason(0, QFileDevice::WriteError, QString());
+        return false;
+    }
     QSaveFile out(path);
     // Unbuffered, so that a short write (a full disk) shows in write()'s
     // count; a buffered write can lose that error on the way to commit().
@@ -79,12 +111,25 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
             *reason = fileErrorReason(code, out);
         return false;
     }
+    if (access == FileAccess::OwnerOnly && !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const int code = lastFileError();
+        if (reason)
+            *reason = fileErrorReason(code, QFileDevice::PermissionsError, QString());
+        out.cancelWriting();
+        return false;
+    }
     errno = 0;
     if (out.write(bytes) != bytes.size() || out.error() != QFileDevice::NoError) {
         const int code = lastFileError();
         if (reason)
             *reason = fileErrorReason(code, out);
         out.cancelWriting();
+        return false;
+    }
+    if (!stepAllowed(FileStep::Replace, path)) {
+        out.cancelWriting();
+        if (reason)
+            *reason = fileErrorReason(0, QFileDevice::RenameError, QString());
         return false;
     }
     errno = 0;
@@ -95,6 +140,42 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         return false;
     }
     return true;
+}
+
+bool removeFile(const QString& path, QString* reason)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    // Without a number from the system (Qt's Windows file engine gives none)
+    // it is said as it is.
+    const QString notRemoved = QStringLiteral("Файл не удалось удалить.");
+    if (!stepAllowed(FileStep::Remove, path)) {
+        if (reason)
+            *reason = notRemoved;
+        return false;
+    }
+    QFile file(path);
+    errno = 0;
+    if (file.remove())
+        return true;
+    const int code = lastFileError();
+    if (reason)
+        *reason = code ? fileErrorReason(code, QFileDevice::RemoveError, path) : notRemoved;
+    return false;
+}
+
+void syncFolder([[maybe_unused]] const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    // A rename is durable only once its folder is; Qt syncs the file that
+    // a save writes, not the folder that names it.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+#endif
 }
 
 }  // namespace tavik

@@ -196,6 +196,11 @@ bool DataFiles::ensureFolder(QString* error) const
 
 bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringList& groups, QString* error)
 {
+    QStringList problems;
+    // Before anything is read: the files then hold one state of a change
+    // written together, not a part of it.
+    if (QString unfinished; !settleJournal(true, &unfinished))
+        problems << unfinished;
     removeInterruptedSaves(m_folder);
     QString folderProblem;
     const bool folderThere = ensureFolder(&folderProblem);
@@ -204,7 +209,6 @@ bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringL
         QStringList* list;
     };
     const Item items[] = {{DataFile::Targets, &targets}, {DataFile::Icons, &icons}, {DataFile::Groups, &groups}};
-    QStringList problems;
     for (const Item& item : items) {
         const QString file = path(item.file);
         QString why;
@@ -237,6 +241,8 @@ bool DataFiles::loadDataFiles(QStringList& targets, QStringList& icons, QStringL
 
 QString DataFiles::heldBackMessage(DataFile file) const
 {
+    if (m_journal->held[index(file)] && !m_heldBack[index(file)])
+        return journalHeldMessage(file);
     return QStringLiteral("Изменение не сохранено: файл %1 не удалось прочитать, и запись в него стёрла бы то, "
                           "что в нём хранится. Изменения в нём снова станут возможны, когда он будет читаться.\n%2")
         .arg(QDir::toNativeSeparators(path(file)), m_heldBackWhy[index(file)]);
@@ -246,10 +252,19 @@ bool DataFiles::readAgain(DataFile file, QStringList& list, QString* error)
 {
     if (!isHeldBack(file))
         return true;
-    QStringList fresh;
     QString why;
+    // The change the file is held back for is finished first.
+    if (m_journal->held[index(file)] && !settleJournal(false, &why)) {
+        m_journal->why = why;
+        if (error)
+            *error = heldBackMessage(file);
+        return false;
+    }
+    QStringList fresh;
     if (!readDataFile(path(file), fresh, &why, linesOf(file))) {
+        m_heldBack[index(file)] = true;
         m_heldBackWhy[index(file)] = why;
+        m_journal->held[index(file)] = false;
         if (error)
             *error = heldBackMessage(file);
         return false;
@@ -257,6 +272,7 @@ bool DataFiles::readAgain(DataFile file, QStringList& list, QString* error)
     list = fresh;
     m_heldBack[index(file)] = false;
     m_heldBackWhy[index(file)].clear();
+    m_journal->held[index(file)] = false;
     return true;
 }
 
@@ -267,8 +283,13 @@ bool DataFiles::save(DataFile file, const QStringList& list, QString* error) con
             *error = heldBackMessage(file);
         return false;
     }
-    if (!ensureFolder(error))
+    if (!ensureFolder(error) || !settleJournal(false, error))
         return false;
+    if (isHeldBack(file)) {
+        if (error)
+            *error = heldBackMessage(file);
+        return false;
+    }
     return rewriteDataFile(list, path(file), error, linesOf(file));
 }
 
@@ -284,8 +305,13 @@ bool DataFiles::append(DataFile file, const QString& text, QString* error) const
             *error = heldBackMessage(file);
         return false;
     }
-    if (!ensureFolder(error))
+    if (!ensureFolder(error) || !settleJournal(false, error))
         return false;
+    if (isHeldBack(file)) {
+        if (error)
+            *error = heldBackMessage(file);
+        return false;
+    }
     return appendDataLine(path(file), text, error);
 }
 
@@ -296,6 +322,13 @@ std::optional<QByteArray> DataFiles::bytes(DataFile file, QString* error) const
 
 bool DataFiles::restore(DataFile file, const QByteArray& bytes, QString* error) const
 {
+    if (isHeldBack(file)) {
+        if (error)
+            *error = heldBackMessage(file);
+        return false;
+    }
+    if (!settleJournal(false, error))
+        return false;
     if (isHeldBack(file)) {
         if (error)
             *error = heldBackMessage(file);
@@ -318,7 +351,7 @@ bool DataFiles::readDataFile(const QString& file, QStringList& list, QString* er
     return true;
 }
 
-bool DataFiles::rewriteDataFile(const QStringList& list, const QString& file, QString* error, Lines kind)
+QByteArray DataFiles::linesBytes(const QStringList& list, Lines kind)
 {
     QByteArray bytes;
     bytes.reserve(list.size() * 8);
@@ -328,7 +361,12 @@ bool DataFiles::rewriteDataFile(const QStringList& list, const QString& file, QS
         bytes += cp1251::encodeLossy(stored.value_or(entry));
         bytes += "\r\n";
     }
-    return writeAtomically(file, bytes, error);
+    return bytes;
+}
+
+bool DataFiles::rewriteDataFile(const QStringList& list, const QString& file, QString* error, Lines kind)
+{
+    return writeAtomically(file, linesBytes(list, kind), error);
 }
 
 bool DataFiles::appendDataLine(const QString& file, const QString& text, QString* error)
@@ -340,11 +378,16 @@ bool DataFiles::appendDataLine(const QString& file, const QString& text, QString
             return false;
         bytes = *old;
     }
+    return writeAtomically(file, withLineAppended(bytes, text), error);
+}
+
+QByteArray DataFiles::withLineAppended(QByteArray bytes, const QString& text)
+{
     if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
         bytes += "\r\n";
     bytes += cp1251::encodeLossy(text);
     bytes += "\r\n";
-    return writeAtomically(file, bytes, error);
+    return bytes;
 }
 
 std::optional<QByteArray> DataFiles::encode(const QString& text)
@@ -373,9 +416,10 @@ bool DataFiles::isInterruptedSaveName(const QString& fileName)
 {
     // QSaveFile writes into "<name>.XXXXXX" beside the file, the X made
     // random Latin letters, and renames it into place when complete; a kill
-    // in between leaves it there. Exactly that name and nothing more.
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("Log[23]?\\.DTQ\\.[A-Za-z]{6}")));
+    // in between leaves it there. Exactly that name and nothing more; the
+    // journal of a change written together is saved the same way.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("(Log[23]?\\.DTQ|Log\\.DTQ-journal)\\.[A-Za-z]{6}")));
     return pattern.match(fileName).hasMatch();
 }
 

@@ -9,12 +9,18 @@
 // leaves the old file whole and reports what could not be saved.
 // A file that exists but could not be read is held back: its list in memory
 // is not what the file holds, so writing that list would wipe the file.
+// A change of more than one file is written together (writeTogether): a
+// process killed at any moment leaves every file as it was or every file
+// changed, never some of each.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace tavik {
 
@@ -26,6 +32,22 @@ inline constexpr qint64 kMaxDataFileBytes = 16 * 1024 * 1024;
 
 enum class DataFile { Targets, Icons, Groups };
 
+// One file's part of a change that writes several files together: the
+// file's new entries, exactly these bytes (a giving back), or one line
+// added at its end.
+struct DataChange {
+    enum class Kind { Entries, Bytes, Appended };
+    DataFile file = DataFile::Targets;
+    Kind kind = Kind::Entries;
+    QStringList entries;
+    QByteArray bytes;
+    QString line;
+
+    static DataChange entriesOf(DataFile file, QStringList list) { return {file, Kind::Entries, std::move(list), {}, {}}; }
+    static DataChange exactly(DataFile file, QByteArray bytes) { return {file, Kind::Bytes, {}, std::move(bytes), {}}; }
+    static DataChange appending(DataFile file, QString line) { return {file, Kind::Appended, {}, {}, std::move(line)}; }
+};
+
 class DataFiles {
 public:
     explicit DataFiles(QString programFolder);
@@ -33,21 +55,25 @@ public:
     const QString& folder() const { return m_folder; }
     QString path(DataFile file) const;
 
-    // Removes what interrupted saves left behind, creates the missing files
-    // with their first content and reads all three, in order, appending to
-    // the lists (which are not cleared). False with a message when a file
-    // could not be created or read; the lists then hold what could be read,
-    // and a file that exists but could not be read is held back.
+    // Finishes or forgets a change that was written together and did not
+    // end (the journal), removes what interrupted saves left behind,
+    // creates the missing files with their first content and reads all
+    // three, in order, appending to the lists (which are not cleared). False
+    // with a message when a file could not be created or read; the lists
+    // then hold what could be read, and a file that exists but could not be
+    // read is held back, as are the files of a change that could not be
+    // finished.
     bool loadDataFiles(QStringList& targets, QStringList& icons, QStringList& groups, QString* error);
 
     // Reads one of the three files into the list (which is not cleared).
     bool read(DataFile file, QStringList& list, QString* error) const;
 
-    bool isHeldBack(DataFile file) const { return m_heldBack[index(file)]; }
+    bool isHeldBack(DataFile file) const { return m_heldBack[index(file)] || m_journal->held[index(file)]; }
     // Why a held-back file may not be written, for the user.
     QString heldBackMessage(DataFile file) const;
-    // Reads a held-back file again. True when it could be read: the list
-    // then holds the file's entries and the file is no longer held back.
+    // Reads a held-back file again (finishing first the change it was held
+    // back for). True when it could be read: the list then holds the file's
+    // entries and the file is no longer held back.
     bool readAgain(DataFile file, QStringList& list, QString* error);
     // Whole-file rewrite and one-line append of one of the three files;
     // refused (false, with heldBackMessage) while the file is held back.
@@ -58,6 +84,21 @@ public:
     // held back.
     std::optional<QByteArray> bytes(DataFile file, QString* error = nullptr) const;
     bool restore(DataFile file, const QByteArray& bytes, QString* error) const;
+
+    // Writes the changes of several files, in the order given, so that they
+    // hold all of them or none, also when the process is killed at any
+    // moment: the next load finds every file as it was or every file
+    // changed. Refused (false, with heldBackMessage) while one of them is
+    // held back, and when one of them cannot be read now. A write that
+    // fails puts back what was written before it: false with what could not
+    // be written, and the files hold what they held. Should that fail as
+    // well and the change cannot be completed either, the files of the
+    // change are held back until it is (readAgain, the next load), and the
+    // message says so. A file may be named more than once: each change then
+    // works on what the one before it made.
+    bool writeTogether(const std::vector<DataChange>& changes, QString* error) const;
+    // Where the journal of such a change is kept while it is written.
+    QString journalPath() const;
 
     // What the lines of a file are: texts as they are (the group names), or
     // the entries of a slot file, whose paths Windows-1251 cannot spell are
@@ -102,10 +143,31 @@ private:
     static int index(DataFile file) { return static_cast<int>(file); }
     // Makes the program folder where it is missing; false with the reason.
     bool ensureFolder(QString* error) const;
+    // The bytes a list is written as.
+    static QByteArray linesBytes(const QStringList& list, Lines lines);
+    // The bytes with one line added at the end, on a line of its own.
+    static QByteArray withLineAppended(QByteArray bytes, const QString& text);
+    // A journal left beside the files is finished (the files it names get
+    // their new content) or forgotten (they all hold what they held, or
+    // they all hold the new content already). False when it is still
+    // there afterwards: no file may be written until it is gone, since the
+    // next load would finish it over what was written since. A completion
+    // outside the load holds the completed files back, as their lists in
+    // memory are older.
+    bool settleJournal(bool atLoad, QString* error) const;
+    QString journalHeldMessage(DataFile file) const;
+
+    // Shared by the copies of one set of files (a dialog works on a copy):
+    // the files held back until a change written together is finished.
+    struct JournalHold {
+        bool held[3] = {false, false, false};
+        QString why;
+    };
 
     QString m_folder;
     bool m_heldBack[3] = {false, false, false};
     QString m_heldBackWhy[3];
+    std::shared_ptr<JournalHold> m_journal = std::make_shared<JournalHold>();
 };
 
 // Replaces entry k, keeping every other entry and the count. A list

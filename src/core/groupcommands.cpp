@@ -115,16 +115,16 @@ Result addGroup(GroupState& state, SlotTable& table, const NamePrompt& prompt)
             cleared = true;
         }
     }
-    if (cleared) {
-        if (!files.save(DataFile::Targets, targets, &why))
-            return {Outcome::Failed, failedMessage(why)};
-        table.setList(DataFile::Targets, targets);
-        if (!files.save(DataFile::Icons, icons, &why))
-            return {Outcome::Failed, failedMessage(why)};
-        table.setList(DataFile::Icons, icons);
-    }
-    if (!files.append(DataFile::Groups, name, &why))
+    // The cleared block and the new name are written together.
+    const bool saved = cleared ? files.writeTogether({DataChange::entriesOf(DataFile::Targets, targets),
+                                                      DataChange::entriesOf(DataFile::Icons, icons),
+                                                      DataChange::appending(DataFile::Groups, name)},
+                                                     &why)
+                               : files.append(DataFile::Groups, name, &why);
+    if (!saved)
         return {Outcome::Failed, failedMessage(why)};
+    table.setList(DataFile::Targets, targets);
+    table.setList(DataFile::Icons, icons);
     state.dialogList << name;
     state.lastGroup = static_cast<std::uint8_t>(state.lastGroup + 1);
     table.setList(DataFile::Groups, table.groupNames() + QStringList{name});
@@ -136,99 +136,54 @@ Result deleteGroup(GroupState& state, SlotTable& table)
     if (!validSelection(state))
         return {};
     const DataFiles& files = table.files();
-    // The lists as they were, and as the deletion makes them.
-    struct Lists {
-        QStringList groupNames, targets, icons;
-    };
-    const GroupState before = state;
-    const Lists was{table.groupNames(), table.targets(), table.icons()};
     GroupState s = state;
-    Lists l = was;
     const int g = s.selected;
 
     s.currentGroup = g;
     s.dialogList.removeAt(g);
     if (s.lastGroup == 0)
         s.dialogList << QStringLiteral("1");  // one group always remains
-    l.groupNames.clear();
-    copyListItems(s.dialogList, l.groupNames);
+    QStringList groupNames;
+    copyListItems(s.dialogList, groupNames);
 
     // A file that could not be read is not written at all, so that none of
     // the three is changed without the others.
     for (DataFile file : {DataFile::Groups, DataFile::Targets, DataFile::Icons})
         if (files.isHeldBack(file))
             return {Outcome::Failed, files.heldBackMessage(file)};
-    QString why;
-    if (!files.save(DataFile::Groups, s.dialogList, &why))
-        return {Outcome::Failed, failedMessage(why)};
-
     s.selectedButton = 0;
+    QStringList targets = table.targets();
+    QStringList icons = table.icons();
     const int first = g * kSlotsPerGroup;
-    padTo(l.targets, first + kSlotsPerGroup);
-    padTo(l.icons, first + kSlotsPerGroup);
+    padTo(targets, first + kSlotsPerGroup);
+    padTo(icons, first + kSlotsPerGroup);
     for (int n = 0; n < kSlotsPerGroup; ++n) {
-        l.targets.removeAt(first);
-        l.icons.removeAt(first);
+        targets.removeAt(first);
+        icons.removeAt(first);
     }
     for (int i = 0; i < kSlotsPerGroup; ++i) {
-        l.icons << placeholderText(i);
-        l.targets << placeholderText(i);
+        icons << placeholderText(i);
+        targets << placeholderText(i);
     }
 
-    auto keep = [&] {
-        state = s;
-        table.setList(DataFile::Groups, l.groupNames);
-        table.setList(DataFile::Targets, l.targets);
-        table.setList(DataFile::Icons, l.icons);
-    };
-    // A later file that cannot be written puts the earlier ones back, so
-    // that names and buttons stay together. Should that fail too, the list
-    // of that file keeps what the file now holds.
-    auto restoreGroups = [&](QString& message) {
-        QString again;
-        if (files.save(DataFile::Groups, before.dialogList, &again)) {
-            s.dialogList = before.dialogList;
-            l.groupNames = was.groupNames;
-        } else {
-            message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
-            s.selected = static_cast<int>(s.dialogList.size()) - 1;
-        }
-    };
-    if (!files.save(DataFile::Targets, l.targets, &why)) {
-        QString message = failedMessage(why);
-        l.targets = was.targets;
-        l.icons = was.icons;
-        restoreGroups(message);
-        s.currentGroup = before.currentGroup;
-        s.selectedButton = before.selectedButton;
-        if (s.dialogList == before.dialogList)
-            s.selected = before.selected;
-        keep();
-        return {Outcome::Failed, message};
-    }
-    if (!files.save(DataFile::Icons, l.icons, &why)) {
-        QString message = failedMessage(why);
-        l.icons = was.icons;
-        QString again;
-        if (files.save(DataFile::Targets, was.targets, &again))
-            l.targets = was.targets;
-        else
-            message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
-        restoreGroups(message);
-        s.currentGroup = before.currentGroup;
-        s.selectedButton = before.selectedButton;
-        if (s.dialogList == before.dialogList)
-            s.selected = before.selected;
-        keep();
-        return {Outcome::Failed, message};
-    }
+    // Names and buttons are written together: a failure or a kill leaves
+    // all three files as they were or all three changed.
+    QString why;
+    if (!files.writeTogether({DataChange::entriesOf(DataFile::Groups, s.dialogList),
+                              DataChange::entriesOf(DataFile::Targets, targets),
+                              DataChange::entriesOf(DataFile::Icons, icons)},
+                             &why))
+        return {Outcome::Failed, failedMessage(why)};
 
     if (s.lastGroup >= 1)
         s.lastGroup = static_cast<std::uint8_t>(s.lastGroup - 1);
     if (s.currentGroup >= 1)
         s.currentGroup -= 1;
     selectLast(s);
-    keep();
+    state = s;
+    table.setList(DataFile::Groups, groupNames);
+    table.setList(DataFile::Targets, targets);
+    table.setList(DataFile::Icons, icons);
     return {Outcome::Done, {}};
 }
 

@@ -39,32 +39,15 @@ std::optional<QByteArray> untouchedBefore(DataFile file, const DataFiles& files,
     return was;
 }
 
-// Writes the files in order. A write that fails puts back, last first, the
-// files written before it as they were; the message says what failed, and
-// what could not be put back.
+// Writes the files together: a failure (or a kill) leaves them all as
+// they were or all given back. The message says what failed.
 QString writeAll(const std::vector<Write>& writes, const DataFiles& files)
 {
-    std::vector<std::pair<DataFile, std::optional<QByteArray>>> written;
-    for (const Write& w : writes) {
-        const std::optional<QByteArray> was = files.bytes(w.file);
-        QString why;
-        const bool ok = w.exact ? files.restore(w.file, *w.exact, &why) : files.save(w.file, w.list, &why);
-        if (ok) {
-            written.emplace_back(w.file, was);
-            continue;
-        }
-        QString message = why;
-        for (auto it = written.rbegin(); it != written.rend(); ++it) {
-            QString again;
-            if (!it->second)
-                again = QDir::toNativeSeparators(files.path(it->first));
-            else if (files.restore(it->first, *it->second, &again))
-                continue;
-            message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
-        }
-        return message;
-    }
-    return {};
+    std::vector<DataChange> changes;
+    for (const Write& w : writes)
+        changes.push_back(w.exact ? DataChange::exactly(w.file, *w.exact) : DataChange::entriesOf(w.file, w.list));
+    QString why;
+    return files.writeTogether(changes, &why) ? QString() : why;
 }
 
 // The list holds what its file holds, where the file can be read.
