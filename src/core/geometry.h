@@ -9,7 +9,7 @@
 namespace tavik {
 
 // The window rectangle (pixels) after the snap: the same left and top,
-// `ButtonsPerRow` buttons plus the frame wide, down to the bottom of the
+// buttonsPerRow buttons plus the frame wide, down to the bottom of the
 // last shown button plus the frame high.
 Rect snapRect(double leftTw, double topTw, int buttonsPerRow, double buttonWidthTw, double buttonHeightTw,
               double lastButtonTopTw, int nonClientWidthTw, int nonClientHeightTw);

@@ -36,8 +36,8 @@ public:
     explicit BarWindow(BarHost& host, QWidget* parent = nullptr);
     ~BarWindow() override;
 
-    // The window's part of a load, in the order the controller runs them
-    // (see AppController::loadBar): the native window, offering no
+    // The window's part of a load, in the order the program runs them at
+    // each load, between its own steps: the native window, offering no
     // maximise and watched for its first exposure, its screens and drags;
     void prepareWindow();
     // the stored place and button size, the skin and staying on top;

@@ -213,7 +213,7 @@ void TabStrip::placeContainer()
     setGeometry(px(m_container.left), px(m_container.top), px(m_container.width), px(m_container.height));
 }
 
-// --- RebuildTabs, LayoutTabs, SelectTab ------------------------------------------
+// --- Rebuilding, laying out and selecting the tabs --------------------------------
 
 void TabStrip::rebuildTabs(const QStringList& groupNames, int lastGroup)
 {

@@ -71,8 +71,9 @@ public:
     // The mode this chooser listed ("Icon" or "Skin").
     const QString& mode() const { return m_mode; }
     const QString& folder() const { return m_folder; }
-    const QStringList& pictureNames() const { return m_names; }  // PictureNames
-    bool listingActive() const { return m_listingActive; }      // ListingActive
+    // The files listed, and whether their thumbnails are still being drawn.
+    const QStringList& pictureNames() const { return m_names; }
+    bool listingActive() const { return m_listingActive; }
     int cellCount() const { return static_cast<int>(m_cells.size()); }
     ThumbnailCell* cell(int k) const { return m_cells[static_cast<std::size_t>(k)]; }
     QWidget* viewport() const { return m_viewport; }
