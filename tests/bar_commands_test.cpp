@@ -2,14 +2,14 @@
 // buttons on the platform double: what is offered only where it can act,
 // and giving back a clear or a group deletion from the menu or with Ctrl+Z.
 #include "app/appcontroller.h"
-#include "ui/bar/barwindow.h"
-#include "ui/bar/launchbutton.h"
 #include "core/datafiles.h"
-#include "ui/dialogs/settingsdialog.h"
-#include "ui/bar/tabstrip.h"
 #include "platform/fake/fakeplatform.h"
 #include "support/bar.h"
 #include "support/files.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
+#include "ui/bar/tabstrip.h"
+#include "ui/dialogs/settingsdialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,34 +26,12 @@ using namespace tavik::testfiles;
 
 namespace {
 
-Pixels solidIcon()
-{
-    Pixels p;
-    p.width = p.height = 32;
-    p.argb.assign(32 * 32, 0xff3060c0);
-    return p;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    FakePlatform pf;
+struct Fixture : BarFixture {
     QStringList messages;
-    std::unique_ptr<AppController> app;
     QPointer<SettingsDialog> dialog;
 
-    Fixture() { pf.user = "tester"; }
     ~Fixture() { delete dialog.data(); }
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString makeFile(const QString& name)
-    {
-        const QString p = path(name);
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        pf.icons[QDir::toNativeSeparators(p).toStdString()] = solidIcon();
-        return p;
-    }
     void set(const char* key, const QString& value) { pf.settings[std::string("tester/") + key] = value.toStdString(); }
 
     // Groups named as given, button b of group g opening "g-b.txt" for the
@@ -71,11 +49,8 @@ struct Fixture {
 
     void start()
     {
-        app = std::make_unique<AppController>(pf, AppPaths{dir.path(), dir.filePath("tavik-ledge")});
-        app->setMessageFunction([this](QMessageBox::Icon, const QString&, const QString& t) { messages << t; });
-        QVERIFY(app->start());
+        QVERIFY(BarFixture::start([this](QMessageBox::Icon, const QString&, const QString& t) { messages << t; }));
     }
-    BarWindow* bar() const { return app->bar(); }
     SettingsDialog* open()
     {
         dialog = openSettingsDialog(*app);

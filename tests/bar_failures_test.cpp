@@ -4,12 +4,13 @@
 // that truly cannot be kept is refused while it is dragged, and a target
 // that does not open is said with its cause.
 #include "app/appcontroller.h"
-#include "ui/bar/barwindow.h"
-#include "ui/bar/launchbutton.h"
 #include "core/cp1251.h"
 #include "core/datafiles.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/bar.h"
 #include "support/files.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -21,14 +22,10 @@
 #include <QtTest>
 
 using namespace tavik;
+using namespace tavik::testbar;
 using namespace tavik::testfiles;
 
 namespace {
-
-QString stored(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // Replaces a data file by a folder holding something, which no save can
 // replace.
@@ -39,14 +36,10 @@ bool blockWithFolder(const QString& path)
 
 // A bar on the double in a temporary program folder. Its messages are
 // recorded, or, with realBoxes, shown by the program's own boxes.
-struct Fixture {
-    QTemporaryDir dir;
-    FakePlatform pf;
+struct Fixture : BarFixture {
     QStringList messages;
-    std::unique_ptr<AppController> app;
-    QString programFolder;
+    QString programFolder = dir.path();
 
-    Fixture() : programFolder(dir.path()) { pf.user = "tester"; }
     ~Fixture()
     {
         if (app)
@@ -55,24 +48,16 @@ struct Fixture {
         app.reset();
     }
 
+    // A data file in the program folder.
     QString path(const QString& name) const { return QDir(programFolder).filePath(name); }
-    QString makeFile(const QString& name)
-    {
-        const QString p = dir.filePath(name);
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        return p;
-    }
+    // A file to drop, in the test folder, with no icon of its own.
+    QString makeFile(const QString& name) { return BarFixture::makeFile(name, false); }
 
     bool start(bool realBoxes = false)
     {
-        app = std::make_unique<AppController>(pf, AppPaths{programFolder, dir.filePath("tavik-ledge")});
-        if (!realBoxes) {
-            app->setMessageFunction(
-                [this](QMessageBox::Icon, const QString&, const QString& text) { messages << text; });
-            return app->start();
-        }
+        if (!realBoxes)
+            return BarFixture::start(
+                [this](QMessageBox::Icon, const QString&, const QString& text) { messages << text; }, programFolder);
         // The start waits for what it says; it is answered here.
         QTimer answer;
         answer.setInterval(10);
@@ -81,9 +66,8 @@ struct Fixture {
                 modal->close();
         });
         answer.start();
-        return app->start();
+        return BarFixture::start(nullptr, programFolder);
     }
-    BarWindow* bar() const { return app->bar(); }
 };
 
 // What a drag is answered, and whether an event loop ran inside the

@@ -1,15 +1,15 @@
 // The bar window on the platform double: the start-up sequence, the
 // shut-down, drops, clears, clicks and the timers.
 #include "app/appcontroller.h"
-#include "ui/bar/backdrop.h"
-#include "ui/bar/barwindow.h"
-#include "ui/bar/launchbutton.h"
 #include "core/datafiles.h"
 #include "core/settings.h"
 #include "platform/fake/fakeplatform.h"
-#include "unreadablefile.h"
 #include "support/bar.h"
 #include "support/files.h"
+#include "ui/bar/backdrop.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
+#include "unreadablefile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,52 +35,15 @@ struct Message {
     QString text;
 };
 
-// A dropped path as the bar keeps it: in the system's own spelling, with
-// `\` on Windows.
-QString stored(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-Pixels solidIcon()
-{
-    Pixels p;
-    p.width = p.height = 32;
-    p.argb.assign(32 * 32, 0xff3060c0);
-    return p;
-}
-
-// A bar on the double in a temporary program folder.
-struct Fixture {
-    QTemporaryDir dir;
-    FakePlatform pf;
+// A bar on the double in a temporary program folder, its messages kept.
+struct Fixture : BarFixture {
     QList<Message> messages;
-    std::unique_ptr<AppController> app;
-
-    Fixture() { pf.user = "tester"; }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    QString makeFile(const QString& name)
-    {
-        const QString p = path(name);
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        pf.icons[stored(p).toStdString()] = solidIcon();  // the platform is given native paths
-        return p;
-    }
 
     bool start()
     {
-        app = std::make_unique<AppController>(pf, AppPaths{dir.path(), dir.filePath("tavik-ledge")});
-        app->setMessageFunction([this](QMessageBox::Icon, const QString& c, const QString& t) {
-            messages << Message{c, t};
-        });
-        return app->start();
+        return BarFixture::start(
+            [this](QMessageBox::Icon, const QString& c, const QString& t) { messages << Message{c, t}; });
     }
-
-    BarWindow* bar() const { return app->bar(); }
 };
 
 }  // namespace

@@ -29,14 +29,6 @@ using namespace tavik::testfiles;
 
 namespace {
 
-Pixels solidIcon()
-{
-    Pixels p;
-    p.width = p.height = 32;
-    p.argb.assign(32 * 32, 0xff3060c0);
-    return p;
-}
-
 struct Fixture {
     QTemporaryDir dir;
     FakePlatform pf;
