@@ -253,7 +253,7 @@ void BarWindow::build()
     // the screen (see exportPictureFolders): drawing and saving the stock
     // icons takes longer than all the rest of the start. The frame is
     // measured once the window manager has framed the window (see
-    // measureFrame).
+    // BarFrame::measure).
     m_exportPending = true;
 
     m_tabs->rebuildTabs(slotTable().groupNames(), st.lastGroup);
