@@ -2,7 +2,6 @@
 
 #include "core/buttongrid.h"
 #include "core/geometry.h"
-#include "image/builtin_pictures.h"
 #include "image/faces.h"
 #include "image/firstrun.h"
 #include "ui/bar/backdrop.h"
@@ -230,18 +229,7 @@ void BarWindow::applySettings(const WindowSettings& ws)
     m_frame.setLoadedPlace(ws.left, ws.top, buttonWidth != ws.buttonWidth);
     m_buttons[0]->setSizeTwips(buttonWidth);
 
-    // "s" loads nothing; a picture that does not load keeps the built-in
-    // tile. Only the part the backdrop can show is kept.
-    m_skinTile = builtinPicture(1);
-    if (st.skin != QLatin1String("s")) {
-        const QImage skin = loadPictureFile(st.skin, m_backdrop->size());
-        if (!skin.isNull()) {
-            m_skinTile = skin;
-            m_skinPath = st.skin;
-        }
-    }
-    skinChanged();
-
+    loadSkin();
     if (st.onTop == 1)
         platform().setTopmost(nativeWindow(), true);
 }
@@ -376,44 +364,6 @@ void BarWindow::showGroups()
 void BarWindow::setOpacity(std::uint8_t alpha)
 {
     platform().setWindowAlpha(nativeWindow(), alpha);
-}
-
-void BarWindow::paintBackdrop()
-{
-    m_backdrop->paintTiles(QPixmap::fromImage(m_screenSkin));
-}
-
-void BarWindow::skinChanged()
-{
-    const qreal ratio = devicePixelRatioF();
-    m_screenSkin = m_skinTile;
-    if (m_skinTile.isNull() || m_skinTile.devicePixelRatio() >= ratio) {
-        // Nothing to do: a plain screen, or a picture made for this ratio
-        // (a file named "@2x", say).
-    } else if (m_skinPath.isEmpty()) {
-        m_screenSkin = builtinPicture(1, ratio);
-    } else {
-        // Only the part of a picture larger than the screen that the
-        // backdrop can show: the tiles start at its top left corner.
-        const qreal own = m_skinTile.devicePixelRatio();
-        QSize shown = m_skinTile.deviceIndependentSize().toSize();
-        if (const QScreen* s = screen())
-            shown = shown.boundedTo(s->size());
-        m_screenSkin = m_skinTile.copy(QRect(0, 0, qRound(shown.width() * own), qRound(shown.height() * own)))
-                           .scaled(qRound(shown.width() * ratio), qRound(shown.height() * ratio),
-                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_screenSkin.setDevicePixelRatio(ratio);
-    }
-    m_emptyPixmap = QPixmap::fromImage(m_screenSkin);
-}
-
-void BarWindow::screenRatioChanged()
-{
-    if (m_screenSkin.devicePixelRatio() == devicePixelRatioF())
-        return;
-    skinChanged();
-    refreshButtonFaces();
-    paintBackdrop();
 }
 
 // --- Events ---------------------------------------------------------------------
@@ -653,19 +603,6 @@ void BarWindow::onButtonHovered(int index)
 {
     showCaption(m_buttons[static_cast<std::size_t>(index)]->name());
     startHover();
-}
-
-bool BarWindow::applySkin(const QString& picturePath)
-{
-    const QImage skin = loadPictureFile(picturePath, m_backdrop->size());
-    if (skin.isNull())
-        return false;
-    state().skin = picturePath;
-    m_host.noteSettingsChanged();
-    m_skinTile = skin;
-    m_skinPath = picturePath;
-    skinChanged();
-    return true;
 }
 
 // --- Menu -------------------------------------------------------------------

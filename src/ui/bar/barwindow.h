@@ -152,6 +152,8 @@ private:
     // refused drag gets no drop), or taken elsewhere.
     void dragLeftTheBar();
 
+    // The stored skin read (see applySettings).
+    void loadSkin();
     // The skin as the bar's screen shows it: the built-in tile drawn at the
     // screen's device pixel ratio, a loaded picture enlarged smoothly to it.
     // Made anew whenever the skin or the screen's ratio changes.
