@@ -67,14 +67,12 @@ public:
     bool showPicture(const QPixmap& thumbnail, const QString& picturePath) override;
     bool mayChange(std::initializer_list<DataFile> files) override;
 
-    void layoutButtons();
     void refreshButtonFaces();
     void paintBackdrop();
     // "Очистить кнопку": the button pressed last, in the current group.
     void clearButton();
-    // Gives back the last clear or the last group deletion (the context
-    // menu's "Вернуть …" items), or the more recent of the two (Ctrl+Z).
-    void giveBack(UndoLog::Kind kind);
+    // Gives back the more recent of the last clear and the last group
+    // deletion (Ctrl+Z).
     void giveBackLatest();
     // Starting a timer that runs already leaves it running as it is (a
     // restart on every mouse move would keep it from ever firing).
@@ -128,6 +126,10 @@ private:
     // any other group is never written.
     bool currentGroupExists() const;
 
+    void layoutButtons();
+    // Gives back the last clear or the last group deletion (the context
+    // menu's "Вернуть …" items).
+    void giveBack(UndoLog::Kind kind);
     void onActivate();
     void onSnapTimer();
     void onHoverTimer();

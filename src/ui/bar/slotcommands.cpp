@@ -56,7 +56,8 @@ bool BarWindow::mayChange(std::initializer_list<DataFile> files)
 bool BarWindow::wouldAssign(int index, const QStringList& localFiles) const
 {
     // A slot of a group that does not exist is never written.
-    return currentGroupExists() && slotTable().wouldAssign(slotIndex(index), localFiles, m_host.state().replaceOnDrop != 0);
+    return currentGroupExists() &&
+           slotTable().wouldAssign(slotIndex(index), localFiles, m_host.state().replaceOnDrop != 0);
 }
 
 bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
@@ -93,8 +94,7 @@ bool BarWindow::dropFiles(int index, const QStringList& localFiles)
         return false;
     if (!wouldAssign(index, localFiles))
         return false;
-    const Result result =
-        slotTable().assignDropped(slotIndex(index), localFiles, state().replaceOnDrop != 0);
+    const Result result = slotTable().assignDropped(slotIndex(index), localFiles, state().replaceOnDrop != 0);
     if (result.outcome == Outcome::Done || result.outcome == Outcome::Failed)
         refreshButtonFaces();
     if (!result.message.isEmpty())
