@@ -67,6 +67,7 @@ public:
     bool showPicture(const QPixmap& thumbnail, const QString& picturePath) override;
     bool mayChange(std::initializer_list<DataFile> files) override;
 
+    void layoutButtons();
     void refreshButtonFaces();
     void paintBackdrop();
     // "Очистить кнопку": the button pressed last, in the current group.
@@ -126,7 +127,6 @@ private:
     // any other group is never written.
     bool currentGroupExists() const;
 
-    void layoutButtons();
     // Gives back the last clear or the last group deletion (the context
     // menu's "Вернуть …" items).
     void giveBack(UndoLog::Kind kind);
