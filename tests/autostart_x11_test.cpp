@@ -9,6 +9,7 @@
 #include "core/startupentry.h"
 #include "platform/x11/desktopentry.h"
 #include "platform/x11/x11platform.h"
+#include "support/files.h"
 #include "version.h"
 
 #include <QDir>
@@ -19,14 +20,9 @@
 #include <QTest>
 
 using namespace tavik;
+using namespace tavik::testfiles;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 

@@ -2,12 +2,14 @@
 // buttons on the platform double: what is offered only where it can act,
 // and giving back a clear or a group deletion from the menu or with Ctrl+Z.
 #include "app/appcontroller.h"
+#include "core/datafiles.h"
+#include "platform/fake/fakeplatform.h"
+#include "support/bar.h"
+#include "support/files.h"
 #include "ui/bar/barwindow.h"
 #include "ui/bar/launchbutton.h"
-#include "core/datafiles.h"
-#include "ui/dialogs/settingsdialog.h"
 #include "ui/bar/tabstrip.h"
-#include "platform/fake/fakeplatform.h"
+#include "ui/dialogs/settingsdialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,43 +21,17 @@
 #include <QtTest>
 
 using namespace tavik;
+using namespace tavik::testbar;
+using namespace tavik::testfiles;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-Pixels solidIcon()
-{
-    Pixels p;
-    p.width = p.height = 32;
-    p.argb.assign(32 * 32, 0xff3060c0);
-    return p;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    FakePlatform pf;
+struct Fixture : BarFixture {
     QStringList messages;
-    std::unique_ptr<AppController> app;
     QPointer<SettingsDialog> dialog;
 
-    Fixture() { pf.user = "tester"; }
     ~Fixture() { delete dialog.data(); }
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString makeFile(const QString& name)
-    {
-        const QString p = path(name);
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        pf.icons[QDir::toNativeSeparators(p).toStdString()] = solidIcon();
-        return p;
-    }
     void set(const char* key, const QString& value) { pf.settings[std::string("tester/") + key] = value.toStdString(); }
 
     // Groups named as given, button b of group g opening "g-b.txt" for the
@@ -73,11 +49,8 @@ struct Fixture {
 
     void start()
     {
-        app = std::make_unique<AppController>(pf, AppPaths{dir.path(), dir.filePath("tavik-ledge")});
-        app->setMessageFunction([this](QMessageBox::Icon, const QString&, const QString& t) { messages << t; });
-        QVERIFY(app->start());
+        QVERIFY(BarFixture::start([this](QMessageBox::Icon, const QString&, const QString& t) { messages << t; }));
     }
-    BarWindow* bar() const { return app->bar(); }
     SettingsDialog* open()
     {
         dialog = openSettingsDialog(*app);
@@ -148,7 +121,7 @@ void BarCommandsTest::buttonCommandsOnlyForAnAssignedButton()
         QVERIFY(QFile::remove(f.path("0-2.txt")));
     f.start();
     f.app->state().currentGroup = currentGroup;
-    f.bar()->setSelectedButton(button);
+    f.app->selectedButton = button;
     QCOMPARE(f.action("changeIconAction")->isEnabled(), offered);
     QCOMPARE(f.action("clearButtonAction")->isEnabled(), offered);
     for (const char* always : {"settingsAction", "changeSkinAction", "helpAction", "aboutAction"})
@@ -163,7 +136,7 @@ void BarCommandsTest::clearGivenBackFromTheMenu()
     QVERIFY(f.giveBackTexts().isEmpty());
     const auto before = f.files();
     f.app->state().currentGroup = 1;
-    f.bar()->setSelectedButton(7);
+    f.app->selectedButton = 7;
     f.bar()->clearButton();
     QVERIFY(f.files() != before);
     QCOMPARE(f.giveBackTexts(), QStringList{QStringLiteral("Вернуть кнопку «1-7.txt»\tCtrl+Z")});
@@ -174,7 +147,7 @@ void BarCommandsTest::clearGivenBackFromTheMenu()
     QCOMPARE(f.files(), before);
     QCOMPARE(f.app->state().currentGroup, 1);
     QCOMPARE(f.bar()->button(7)->name(), QStringLiteral("1-7.txt"));
-    QVERIFY(!f.bar()->isEmptyFace(7));
+    QVERIFY(!showsEmptyFace(f.bar(), 7));
     QVERIFY(f.messages.isEmpty());
 
     // A button given something else since cannot have its old file back.
@@ -189,7 +162,7 @@ void BarCommandsTest::controlZGivesBackTheMoreRecent()
     f.writeFiles({QStringLiteral("Один"), QStringLiteral("Два"), QStringLiteral("Три")}, {3, 60 + 1});
     f.start();
     const auto before = f.files();
-    f.bar()->setSelectedButton(3);
+    f.app->selectedButton = 3;
     f.bar()->clearButton();
     const auto cleared = f.files();
     SettingsDialog* d = f.open();

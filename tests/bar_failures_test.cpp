@@ -1,14 +1,16 @@
 // The bar when things go wrong or are not what they seem: a drop that
-// cannot be saved is answered before its message is shown, a failed
-// rollback is said in full, names outside Windows-1251 are kept, a path
+// cannot be saved is answered before its message is shown (what the slot
+// files then hold: slottable_test), names outside Windows-1251 are kept, a path
 // that truly cannot be kept is refused while it is dragged, and a target
 // that does not open is said with its cause.
 #include "app/appcontroller.h"
-#include "ui/bar/barwindow.h"
-#include "ui/bar/launchbutton.h"
 #include "core/cp1251.h"
 #include "core/datafiles.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/bar.h"
+#include "support/files.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -19,36 +21,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-
-#ifndef Q_OS_WIN
-#include <sys/resource.h>
-#endif
-
 using namespace tavik;
+using namespace tavik::testbar;
+using namespace tavik::testfiles;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QList<QByteArray> lines(const QString& path)
-{
-    QList<QByteArray> l = readAll(path).split('\n');
-    if (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    for (QByteArray& line : l)
-        line.chop(line.endsWith('\r') ? 1 : 0);
-    return l;
-}
-
-QString stored(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // Replaces a data file by a folder holding something, which no save can
 // replace.
@@ -59,14 +36,10 @@ bool blockWithFolder(const QString& path)
 
 // A bar on the double in a temporary program folder. Its messages are
 // recorded, or, with realBoxes, shown by the program's own boxes.
-struct Fixture {
-    QTemporaryDir dir;
-    FakePlatform pf;
+struct Fixture : BarFixture {
     QStringList messages;
-    std::unique_ptr<AppController> app;
-    QString programFolder;
+    QString programFolder = dir.path();
 
-    Fixture() : programFolder(dir.path()) { pf.user = "tester"; }
     ~Fixture()
     {
         if (app)
@@ -75,24 +48,16 @@ struct Fixture {
         app.reset();
     }
 
+    // A data file in the program folder.
     QString path(const QString& name) const { return QDir(programFolder).filePath(name); }
-    QString makeFile(const QString& name)
-    {
-        const QString p = dir.filePath(name);
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        return p;
-    }
+    // A file to drop, in the test folder, with no icon of its own.
+    QString makeFile(const QString& name) { return BarFixture::makeFile(name, false); }
 
     bool start(bool realBoxes = false)
     {
-        app = std::make_unique<AppController>(pf, AppPaths{programFolder, dir.filePath("tavik-ledge")});
-        if (!realBoxes) {
-            app->setMessageFunction(
-                [this](QMessageBox::Icon, const QString&, const QString& text) { messages << text; });
-            return app->start();
-        }
+        if (!realBoxes)
+            return BarFixture::start(
+                [this](QMessageBox::Icon, const QString&, const QString& text) { messages << text; }, programFolder);
         // The start waits for what it says; it is answered here.
         QTimer answer;
         answer.setInterval(10);
@@ -101,9 +66,8 @@ struct Fixture {
                 modal->close();
         });
         answer.start();
-        return app->start();
+        return BarFixture::start(nullptr, programFolder);
     }
-    BarWindow* bar() const { return app->bar(); }
 };
 
 // What a drag is answered, and whether an event loop ran inside the
@@ -149,8 +113,6 @@ class BarFailuresTest : public QObject {
 private slots:
     void failedDropIsAnsweredFirst_data();
     void failedDropIsAnsweredFirst();
-    void failedRollbackIsSaid_data();
-    void failedRollbackIsSaid();
     void namesOutsideTheCodePage_data();
     void namesOutsideTheCodePage();
     void unkeptPathRefusedWhileDragged_data();
@@ -210,64 +172,6 @@ void BarFailuresTest::failedDropIsAnsweredFirst()
     QCOMPARE(readAll(f.path("Log.DTQ")), targetsBefore);
 }
 
-void BarFailuresTest::failedRollbackIsSaid_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::newRow("drop") << "drop";
-    QTest::newRow("clear") << "clear";
-}
-
-// The icon file cannot be written, and putting the target file back fails
-// too: the lists hold what the files hold, and the message says both.
-void BarFailuresTest::failedRollbackIsSaid()
-{
-#ifdef Q_OS_WIN
-    QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
-#else
-    QFETCH(QString, change);
-    Fixture f;
-    // Slot 2 holds a long path: the file after the change is shorter than
-    // before, so a size limit between the two lets the change be written
-    // and keeps the old content from being written back.
-    const QString longPath = QStringLiteral("/") + QString(3000, QLatin1Char('l'));
-    QStringList list = DataFiles::freshSlotList();
-    list[2] = longPath;
-    QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log.DTQ")));
-    QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log2.DTQ")));
-    f.pf.settings["tester/Chk3"] = "1";  // a drop may replace
-    QVERIFY(f.start());
-    BarWindow* bar = f.bar();
-    const QString dropped = f.makeFile(QStringLiteral("a.txt"));
-    QVERIFY(blockWithFolder(f.path("Log2.DTQ")));
-
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = static_cast<rlim_t>(readAll(f.path("Log.DTQ")).size() - 1000);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    if (change == "drop") {
-        QVERIFY(!bar->dropFiles(2, {dropped}));
-    } else {
-        bar->setSelectedButton(2);
-        bar->clearButton();
-    }
-    setrlimit(RLIMIT_FSIZE, &old);
-
-    QStringList inFile;
-    QVERIFY(DataFiles::readDataFile(f.path("Log.DTQ"), inFile, nullptr, DataFiles::Lines::SlotEntries));
-    QCOMPARE(inFile.at(2), change == "drop" ? stored(dropped) : DataFiles::emptySlotText(2));
-    QCOMPARE(bar->targets(), inFile);
-    QCOMPARE(bar->icons(), list);  // the icon file was never changed
-    QCOMPARE(f.messages.size(), 1);
-    const QString& text = f.messages[0];
-    QVERIFY2(text.contains(QStringLiteral("Log2.DTQ: Это папка, а не файл.")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Не удалось вернуть прежнее содержимое.\n") +
-                           stored(f.path("Log.DTQ")) + QStringLiteral(": Файл больше, чем разрешено.")),
-             qPrintable(text));
-#endif
-}
-
 void BarFailuresTest::namesOutsideTheCodePage_data()
 {
     QTest::addColumn<QString>("name");
@@ -298,7 +202,7 @@ void BarFailuresTest::namesOutsideTheCodePage()
             QVERIFY(c > 0x20 && c < 0x7f);
         QVERIFY(!slotAssigned(cp1251::decode(line)));
     }
-    QCOMPARE(f.bar()->targets().at(3), stored(file));
+    QCOMPARE(f.app->slotTable().targets().at(3), stored(file));
     QCOMPARE(f.bar()->button(3)->toolTip(), name);
     f.bar()->launch(3);
     QVERIFY(f.pf.has("openTarget " + stored(file).toStdString() + " in "));
@@ -307,8 +211,8 @@ void BarFailuresTest::namesOutsideTheCodePage()
     f.bar()->close();
     f.app.reset();
     QVERIFY(f.start());
-    QCOMPARE(f.bar()->targets().at(3), stored(file));
-    QCOMPARE(f.bar()->icons().at(3), stored(file));
+    QCOMPARE(f.app->slotTable().targets().at(3), stored(file));
+    QCOMPARE(f.app->slotTable().icons().at(3), stored(file));
     QCOMPARE(f.bar()->button(3)->toolTip(), name);
 }
 

@@ -1,11 +1,14 @@
 // The bar window on the platform double: the start-up sequence, the
 // shut-down, drops, clears, clicks and the timers.
 #include "app/appcontroller.h"
-#include "ui/bar/barwindow.h"
-#include "ui/bar/launchbutton.h"
 #include "core/datafiles.h"
 #include "core/settings.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/bar.h"
+#include "support/files.h"
+#include "ui/bar/backdrop.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
 #include "unreadablefile.h"
 
 #include <QApplication>
@@ -22,6 +25,8 @@
 #include <tuple>
 
 using namespace tavik;
+using namespace tavik::testbar;
+using namespace tavik::testfiles;
 
 namespace {
 
@@ -30,66 +35,15 @@ struct Message {
     QString text;
 };
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QList<QByteArray> lines(const QString& path)
-{
-    QList<QByteArray> l = readAll(path).split('\n');
-    if (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    return l;
-}
-
-// A dropped path as the bar keeps it: in the system's own spelling, with
-// `\` on Windows.
-QString stored(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-Pixels solidIcon()
-{
-    Pixels p;
-    p.width = p.height = 32;
-    p.argb.assign(32 * 32, 0xff3060c0);
-    return p;
-}
-
-// A bar on the double in a temporary program folder.
-struct Fixture {
-    QTemporaryDir dir;
-    FakePlatform pf;
+// A bar on the double in a temporary program folder, its messages kept.
+struct Fixture : BarFixture {
     QList<Message> messages;
-    std::unique_ptr<AppController> app;
-
-    Fixture() { pf.user = "tester"; }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    QString makeFile(const QString& name)
-    {
-        const QString p = path(name);
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        pf.icons[stored(p).toStdString()] = solidIcon();  // the platform is given native paths
-        return p;
-    }
 
     bool start()
     {
-        app = std::make_unique<AppController>(pf, AppPaths{dir.path(), dir.filePath("tavik-ledge")});
-        app->setMessageFunction([this](QMessageBox::Icon, const QString& c, const QString& t) {
-            messages << Message{c, t};
-        });
-        return app->start();
+        return BarFixture::start(
+            [this](QMessageBox::Icon, const QString& c, const QString& t) { messages << Message{c, t}; });
     }
-
-    BarWindow* bar() const { return app->bar(); }
 };
 
 }  // namespace
@@ -154,7 +108,7 @@ void BarTest::startUpSequence()
     for (int i = 0; i < 30; ++i) {
         QVERIFY(bar->button(i));
         QCOMPARE(bar->button(i)->isVisibleTo(bar), i < 10);
-        QVERIFY(bar->isEmptyFace(i));
+        QVERIFY(showsEmptyFace(bar, i));
         QCOMPARE(bar->button(i)->face().cacheKey(), bar->emptyPixmap().cacheKey());
     }
     // Almost transparent while it is built.
@@ -321,8 +275,8 @@ void BarTest::changesSavedWhileRunning()
     const NativeWindow w = bar->nativeWindow();
     f.pf.rects[w] = Rect{66, 66, 169, 127};
     bar->startSnap();
-    QTRY_VERIFY(bar->gridSnapped());
-    QTRY_VERIFY(!bar->saveTimer().isActive());
+    QTRY_VERIFY(bar->frame().gridSnapped());
+    QTRY_VERIFY(!f.app->saveTimer().isActive());
     f.pf.calls.clear();
     if (change == QLatin1String("move")) {
         f.pf.rects[w] = Rect{400, 300, 169, 127};
@@ -350,7 +304,7 @@ void BarTest::changesSavedWhileRunning()
     QCOMPARE(f.pf.settings.size(), std::size_t(12));
     QVERIFY(f.messages.isEmpty());
     // Saved once; nothing more while nothing changes.
-    QTRY_VERIFY(!bar->saveTimer().isActive());
+    QTRY_VERIFY(!f.app->saveTimer().isActive());
     const auto flushes = std::count(f.pf.calls.begin(), f.pf.calls.end(), std::string("flushSettings"));
     QTest::qWait(1300);
     QCOMPARE(std::count(f.pf.calls.begin(), f.pf.calls.end(), std::string("flushSettings")), flushes);
@@ -421,7 +375,7 @@ void BarTest::drops()
     QImage(8, 8, QImage::Format_RGB32).save(chosenPicture, "BMP");
     QVERIFY(f.start());
     BarWindow* bar = f.bar();
-    QCOMPARE(bar->isEmptyFace(4), emptyFace);
+    QCOMPARE(showsEmptyFace(bar, 4), emptyFace);
     const QByteArray logBefore = readAll(f.path("Log.DTQ"));
     const QByteArray iconLogBefore = readAll(f.path("Log2.DTQ"));
 
@@ -434,19 +388,19 @@ void BarTest::drops()
     QCOMPARE(t.size(), 301);
     QCOMPARE(i.size(), 301);
     if (assigned) {
-        const QByteArray expect = DataFiles::encode(stored(dropped)).value() + "\r";
+        const QByteArray expect = DataFiles::encode(stored(dropped)).value();
         QCOMPARE(t[64], expect);
         QCOMPARE(i[64], expect);
-        QCOMPARE(bar->targets().at(64), stored(dropped));
-        QCOMPARE(bar->icons().at(64), stored(dropped));
+        QCOMPARE(f.app->slotTable().targets().at(64), stored(dropped));
+        QCOMPARE(f.app->slotTable().icons().at(64), stored(dropped));
         QCOMPARE(bar->button(4)->toolTip(), QStringLiteral("новый файл.txt"));
-        QVERIFY(!bar->isEmptyFace(4));
+        QVERIFY(!showsEmptyFace(bar, 4));
     } else {
         QCOMPARE(readAll(f.path("Log.DTQ")), logBefore);
         QCOMPARE(readAll(f.path("Log2.DTQ")), iconLogBefore);
-        QCOMPARE(bar->targets().at(64), list[64]);
-        QCOMPARE(bar->icons().at(64), icons[64]);
-        QCOMPARE(bar->isEmptyFace(4), emptyFace);
+        QCOMPARE(f.app->slotTable().targets().at(64), list[64]);
+        QCOMPARE(f.app->slotTable().icons().at(64), icons[64]);
+        QCOMPARE(showsEmptyFace(bar, 4), emptyFace);
         if (before == "assigned")
             QCOMPARE(bar->button(4)->toolTip(), QStringLiteral("old.txt"));
     }
@@ -534,8 +488,8 @@ void BarTest::dropAnswers()
     if (answer == int(Qt::IgnoreAction)) {
         QCOMPARE(readAll(f.path("Log.DTQ")), targetsBefore);
     } else {
-        QCOMPARE(bar->targets().at(2), stored(dropped));
-        QCOMPARE(lines(f.path("Log.DTQ")).at(2), DataFiles::encode(stored(dropped)).value() + "\r");
+        QCOMPARE(f.app->slotTable().targets().at(2), stored(dropped));
+        QCOMPARE(lines(f.path("Log.DTQ")).at(2), DataFiles::encode(stored(dropped)).value());
     }
 }
 
@@ -545,7 +499,7 @@ void BarTest::threeFilesGiveTheThird()
     QVERIFY(f.start());
     const QStringList files{f.makeFile("a.txt"), f.makeFile("b.txt"), f.makeFile("c.txt")};
     f.bar()->dropFiles(2, files);
-    QCOMPARE(f.bar()->targets().at(2), stored(files[2]));
+    QCOMPARE(f.app->slotTable().targets().at(2), stored(files[2]));
     QCOMPARE(f.bar()->button(2)->toolTip(), QStringLiteral("c.txt"));
 }
 
@@ -560,7 +514,7 @@ void BarTest::dropWithoutFileWritesNothing()
     f.app->state().replaceOnDrop = 1;
     f.bar()->dropFiles(0, {});
     QCOMPARE(readAll(f.path("Log.DTQ")), before);
-    QCOMPARE(f.bar()->targets().at(0), stored(doc));
+    QCOMPARE(f.app->slotTable().targets().at(0), stored(doc));
 }
 
 void BarTest::unstorablePathRefused()
@@ -575,7 +529,7 @@ void BarTest::unstorablePathRefused()
     QCOMPARE(QString::fromLatin1(readAll(f.path("Log.DTQ"))), before);
     QCOMPARE(f.messages.size(), 1);
     QVERIFY(f.messages[0].text.contains(stored(lost)));
-    QVERIFY(f.bar()->isEmptyFace(1));
+    QVERIFY(showsEmptyFace(f.bar(), 1));
 }
 
 void BarTest::clearRewritesOneLine()
@@ -591,7 +545,7 @@ void BarTest::clearRewritesOneLine()
     const QList<QByteArray> t0 = lines(f.path("Log.DTQ"));
     const QList<QByteArray> i0 = lines(f.path("Log2.DTQ"));
     // Press button 7 in group 0, switch to group 2, clear: slot 67.
-    f.bar()->setSelectedButton(7);
+    f.app->selectedButton = 7;
     f.app->state().currentGroup = 2;
     f.bar()->clearButton();
     const QList<QByteArray> t1 = lines(f.path("Log.DTQ"));
@@ -599,14 +553,14 @@ void BarTest::clearRewritesOneLine()
     QCOMPARE(t1.size(), 301);
     for (int k = 0; k < 301; ++k) {
         if (k == 67) {
-            QCOMPARE(t1[k], QByteArray(" 67 \r"));
-            QCOMPARE(i1[k], QByteArray(" 67 \r"));
+            QCOMPARE(t1[k], QByteArray(" 67 "));
+            QCOMPARE(i1[k], QByteArray(" 67 "));
         } else {
             QCOMPARE(t1[k], t0[k]);
             QCOMPARE(i1[k], i0[k]);
         }
     }
-    QVERIFY(f.bar()->isEmptyFace(7));
+    QVERIFY(showsEmptyFace(f.bar(), 7));
     QVERIFY(f.bar()->button(7)->toolTip().isEmpty());
 }
 
@@ -656,11 +610,11 @@ void BarTest::unreadableListIsNeverWrittenBack()
     f.messages.clear();
     f.bar()->dropFiles(4, {doc});
     refused("drop");
-    f.bar()->setSelectedButton(4);
+    f.app->selectedButton = 4;
     f.bar()->clearButton();
     refused("clear");
     if (file == "Log2.DTQ") {
-        QVERIFY(!f.bar()->applyChosenIcon(QPixmap(8, 8), f.path("chosen.bmp")));
+        QVERIFY(!f.bar()->showPicture(QPixmap(8, 8), f.path("chosen.bmp")));
         refused("icon choice");
     }
     // Refused again and again, not only once.
@@ -674,9 +628,9 @@ void BarTest::unreadableListIsNeverWrittenBack()
     QVERIFY(f.messages.isEmpty());
     const QList<QByteArray> l = lines(bad);
     QCOMPARE(l.size(), 301);
-    QCOMPARE(l[4], DataFiles::encode(stored(doc)).value() + "\r");
-    QCOMPARE(l[5], QByteArray("/home/user/file 5.txt\r"));
-    QCOMPARE(lines(other)[4], DataFiles::encode(stored(doc)).value() + "\r");
+    QCOMPARE(l[4], DataFiles::encode(stored(doc)).value());
+    QCOMPARE(l[5], QByteArray("/home/user/file 5.txt"));
+    QCOMPARE(lines(other)[4], DataFiles::encode(stored(doc)).value());
 }
 
 void BarTest::clickOpensOnlyWhatExists()
@@ -788,7 +742,7 @@ void BarTest::slashedPathReachesTheSystemNatively()
     QVERIFY(DataFiles::rewriteDataFile(list, f.path("Log2.DTQ")));
     QVERIFY(f.start());
     QVERIFY(f.pf.has("shellIconAt " + stored(doc).toStdString()));
-    QVERIFY(!f.bar()->isEmptyFace(0));
+    QVERIFY(!showsEmptyFace(f.bar(), 0));
     f.pf.calls.clear();
     f.bar()->launch(0);
     QCOMPARE(f.pf.calls, std::vector<std::string>{"openTarget " + stored(doc).toStdString() + " in "});
@@ -830,8 +784,8 @@ void BarTest::snapMovesWindow()
     QCOMPARE(int(f.app->state().buttonsPerRow), 5);  // before the first snap the columns stay
     f.pf.leftDown = false;
     QTRY_VERIFY(f.pf.has("moveWindow"));
-    QTRY_VERIFY(!bar->snapTimer().isActive() || bar->gridSnapped());
-    QVERIFY(bar->gridSnapped());
+    QTRY_VERIFY(!bar->snapTimer().isActive() || bar->frame().gridSnapped());
+    QVERIFY(bar->frame().gridSnapped());
 }
 
 // At the end of a session the X server may be gone before the bar saves:
@@ -847,7 +801,7 @@ void BarTest::unreadableFrameKeepsTheKnownPlace()
     const NativeWindow w = bar->nativeWindow();
     f.pf.rects[w] = Rect{200, 100, 169, 127};
     bar->startSnap();
-    QTRY_VERIFY(bar->gridSnapped());
+    QTRY_VERIFY(bar->frame().gridSnapped());
     const Rect snapped = f.pf.rects[w];
     QVERIFY(snapped.x > 0 && snapped.y > 0);
     // The user moves it; the hover timer reads the new place.
@@ -899,7 +853,7 @@ void BarTest::onlyTheUsersMoveIsStored()
     f.pf.rects[w] = placesItself ? Rect{38, 59, 169, 127} : Rect{600, 400, 169, 127};
     f.pf.ignoreMoves = placesItself;
     bar->startSnap();
-    QTRY_VERIFY(bar->gridSnapped());
+    QTRY_VERIFY(bar->frame().gridSnapped());
     if (moved == QLatin1String("before settling")) {
         f.pf.rects[w] = Rect{50, 70, 169, 127};
         bar->move(bar->pos() + QPoint(3, 3));
@@ -910,7 +864,7 @@ void BarTest::onlyTheUsersMoveIsStored()
         f.pf.rects[w] = Rect{400, 300, 169, 127};
         bar->move(bar->pos() + QPoint(10, 10));
     }
-    QTRY_VERIFY(!bar->saveTimer().isActive());
+    QTRY_VERIFY(!f.app->saveTimer().isActive());
     QCOMPARE(QString::fromStdString(f.pf.settings["tester/Left"]), left);
     QCOMPARE(QString::fromStdString(f.pf.settings["tester/Top"]), top);
     bar->close();
@@ -933,7 +887,7 @@ void BarTest::maximisedBarKeepsItsColumnsAndPlace()
     const Rect normal{400, 300, 169, 128};
     f.pf.rects[w] = normal;
     bar->startSnap();
-    QTRY_VERIFY(bar->gridSnapped() && !bar->snapTimer().isActive());
+    QTRY_VERIFY(bar->frame().gridSnapped() && !bar->snapTimer().isActive());
 
     f.pf.calls.clear();
     f.pf.rects[w] = Rect{-1, -1, 802, 602};
@@ -1079,7 +1033,7 @@ void twoGroups(Fixture& f)
     QVERIFY(groups.open(QIODevice::WriteOnly));
     groups.write("First group\r\nSecond group\r\n");
     groups.close();
-    f.pf.settings[std::string("tester/") + settingskeys::kLastGroup] = "1";
+    f.pf.settings[std::string("tester/") + settingskeys::kLastGroup.key] = "1";
 }
 
 }  // namespace

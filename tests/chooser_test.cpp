@@ -8,7 +8,10 @@
 #include "ui/bar/launchbutton.h"
 #include "core/datafiles.h"
 #include "ui/dialogs/chooser.h"
+#include "ui/dialogs/confirmation.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/bar.h"
+#include "support/files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,25 +27,10 @@
 #include <qtestspontaneevent.h>
 
 using namespace tavik;
+using namespace tavik::testbar;
+using namespace tavik::testfiles;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QList<QByteArray> lines(const QString& path)
-{
-    QList<QByteArray> l = readAll(path).split('\n');
-    if (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    for (QByteArray& line : l)
-        if (line.endsWith('\r'))
-            line.chop(1);
-    return l;
-}
 
 void writePicture(const QString& path, QSize size, QColor colour)
 {
@@ -472,9 +460,9 @@ void ChooserTest::targetAwayKeepsItsAssignment()
     QVERIFY(confirmation);
     QCOMPARE(confirmation->nameLabel()->text(), name);
     confirmation->apply();
-    const int slot = f.bar()->slotIndex(4);
-    QCOMPARE(f.bar()->icons().at(slot), pictures[2]);
-    QCOMPARE(f.bar()->targets().at(slot), target);
+    const int slot = f.app->state().currentGroup * kSlotsPerGroup + 4;
+    QCOMPARE(f.app->slotTable().icons().at(slot), pictures[2]);
+    QCOMPARE(f.app->slotTable().targets().at(slot), target);
 }
 
 void ChooserTest::applyIcon()
@@ -524,7 +512,7 @@ void ChooserTest::applyIcon()
             QCOMPARE(iconsAfter[k], iconsBefore[k]);
     QCOMPARE(iconsBefore[64], DataFiles::encode(target).value());
     QCOMPARE(iconsAfter[64], DataFiles::encode(pictures[7]).value());
-    QCOMPARE(f.bar()->icons().at(64), pictures[7]);
+    QCOMPARE(f.app->slotTable().icons().at(64), pictures[7]);
     QCOMPARE(readAll(f.path("Log.DTQ")), targetFileBefore);
     QCOMPARE(lines(f.path("Log.DTQ")), targetsBefore);
     QVERIFY(f.messages.isEmpty());
@@ -534,7 +522,7 @@ void ChooserTest::applyIcon()
     QTRY_VERIFY(!chooser && !confirmation);
     // The choice outlives a refresh of the faces: the face is drawn from it.
     f.bar()->refreshButtonFaces();
-    QVERIFY(!f.bar()->isEmptyFace(4));
+    QVERIFY(!showsEmptyFace(f.bar(), 4));
     QCOMPARE(f.bar()->button(4)->toolTip(), QStringLiteral("Отчёт.txt"));
 }
 
@@ -580,7 +568,7 @@ void ChooserTest::cancelChangesNothing()
     f.app->selectedButton = 1;
     const QByteArray targets = readAll(f.path("Log.DTQ"));
     const QByteArray icons = readAll(f.path("Log2.DTQ"));
-    const QStringList iconList = f.bar()->icons();
+    const QStringList iconList = f.app->slotTable().icons();
     const QString skin = f.app->state().skin;
     const QImage face = f.bar()->button(1)->face().toImage();
     IconChooser* chooser = f.open(QStringLiteral("Icon"));
@@ -600,7 +588,7 @@ void ChooserTest::cancelChangesNothing()
     QCOMPARE(chooser->cell(3)->image().cacheKey(), cell);
     QCOMPARE(readAll(f.path("Log.DTQ")), targets);
     QCOMPARE(readAll(f.path("Log2.DTQ")), icons);
-    QCOMPARE(f.bar()->icons(), iconList);
+    QCOMPARE(f.app->slotTable().icons(), iconList);
     QCOMPARE(f.app->state().skin, skin);
     QCOMPARE(f.bar()->button(1)->face().toImage(), face);
 }

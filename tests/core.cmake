@@ -10,6 +10,8 @@ endif()
 tavik_add_qtest(NAME layout_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/layout_test.cpp LIBS tavik_core)
 # Giving back the last clear and the last group deletion, on real files.
 tavik_add_qtest(NAME undo_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/undo_test.cpp LIBS tavik_core)
+# The commands of a button on real files: both slot files or neither.
+tavik_add_qtest(NAME slottable_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/slottable_test.cpp LIBS tavik_core)
 # Changes of several data files written together: failures and kills at
 # every step, a journal left by a killed process, hostile journals, and the
 # commands that change more than one file.

@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "core/datafiles.h"
 #include "core/linecodec.h"
+#include "support/files.h"
 #include "refusingfolders.h"
 #include "unreadablefile.h"
 
@@ -22,16 +23,9 @@
 #endif
 
 using namespace tavik;
+using namespace tavik::testfiles;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 void writeAll(const QString& path, const QByteArray& bytes)
 {

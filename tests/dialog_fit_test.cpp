@@ -8,6 +8,7 @@
 #include "app/dialoghooks.h"
 #include "ui/dialogs/aboutbox.h"
 #include "ui/dialogs/chooser.h"
+#include "ui/dialogs/confirmation.h"
 #include "ui/dialogs/settingsdialog.h"
 #include "platform/fake/fakeplatform.h"
 

@@ -1,4 +1,5 @@
 // Button faces pixel by pixel, and the tooltip names.
+#include "core/slottable.h"
 #include "image/faces.h"
 #include "platform/fake/fakeplatform.h"
 

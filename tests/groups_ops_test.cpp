@@ -2,30 +2,25 @@
 // with three files, runs one command with a scripted answer to the name
 // prompt, and checks the lists, the state and the three files byte for
 // byte.
+#include "core/cp1251.h"
 #include "core/datafiles.h"
 #include "core/groupcommands.h"
+#include "core/slottable.h"
+#include "support/files.h"
 #include "unreadablefile.h"
 
 #include <QDir>
 #include <QFile>
-#include "core/cp1251.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
 
 using namespace tavik;
+using namespace tavik::testfiles;
 using namespace tavik::groups;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 // The file a list should give: each entry in Windows-1251 and CR LF.
 QByteArray fileBytes(const QStringList& list)
@@ -173,7 +168,8 @@ void GroupOpsTest::commands()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const DataFiles files(dir.path());
+    SlotTable table(dir.path());
+    const DataFiles& files = table.files();
     const QStringList targets = slotList("t");
     const QStringList icons = slotList("i");
     const QStringList groupNames = names(c.groups);
@@ -184,9 +180,9 @@ void GroupOpsTest::commands()
     GroupState s;
     s.dialogList = groupNames;
     s.selected = c.selected;
-    s.groupNames = groupNames;
-    s.targets = targets;
-    s.icons = icons;
+    table.setList(DataFile::Groups, groupNames);
+    table.setList(DataFile::Targets, targets);
+    table.setList(DataFile::Icons, icons);
     s.lastGroup = static_cast<std::uint8_t>(c.lastGroup);
     s.currentGroup = c.current;
     s.selectedButton = 7;
@@ -200,9 +196,9 @@ void GroupOpsTest::commands()
     };
     Result r;
     switch (c.command) {
-    case Cmd::Rename: r = renameGroup(s, files, prompt); break;
-    case Cmd::Add: r = addGroup(s, files, prompt); break;
-    case Cmd::Delete: r = deleteGroup(s, files); break;
+    case Cmd::Rename: r = renameGroup(s, table, prompt); break;
+    case Cmd::Add: r = addGroup(s, table, prompt); break;
+    case Cmd::Delete: r = deleteGroup(s, table); break;
     }
 
     QCOMPARE(r.outcome, c.outcome);
@@ -218,7 +214,7 @@ void GroupOpsTest::commands()
     }
 
     QCOMPARE(s.dialogList, c.expectNames);
-    QCOMPARE(s.groupNames, c.expectNames);
+    QCOMPARE(table.groupNames(), c.expectNames);
     QCOMPARE(int(s.lastGroup), c.expectLast);
     QCOMPARE(s.currentGroup, c.expectCurrent);
     QCOMPARE(s.selected, c.expectSelected);
@@ -227,15 +223,15 @@ void GroupOpsTest::commands()
 
     const QStringList expectTargets = deleted ? withoutBlock(targets, c.removedBlock) : targets;
     const QStringList expectIcons = deleted ? withoutBlock(icons, c.removedBlock) : icons;
-    QCOMPARE(s.targets, expectTargets);
-    QCOMPARE(s.icons, expectIcons);
+    QCOMPARE(table.targets(), expectTargets);
+    QCOMPARE(table.icons(), expectIcons);
     if (deleted) {
         // The spare entry has moved from 300 to 270; the placeholders follow.
-        QCOMPARE(s.targets.size(), 301);
-        QCOMPARE(s.targets.at(270), QStringLiteral("t-spare"));
-        QCOMPARE(s.icons.at(270), QStringLiteral("i-spare"));
-        QCOMPARE(s.targets.at(271), QStringLiteral(" V0 "));
-        QCOMPARE(s.icons.at(300), QStringLiteral(" V29 "));
+        QCOMPARE(table.targets().size(), 301);
+        QCOMPARE(table.targets().at(270), QStringLiteral("t-spare"));
+        QCOMPARE(table.icons().at(270), QStringLiteral("i-spare"));
+        QCOMPARE(table.targets().at(271), QStringLiteral(" V0 "));
+        QCOMPARE(table.icons().at(300), QStringLiteral(" V29 "));
     }
 
     QCOMPARE(readAll(files.path(DataFile::Groups)), fileBytes(c.expectNames));
@@ -248,26 +244,28 @@ void GroupOpsTest::secondDeleteRemovesLastGroup()
     // After a deletion the last entry is selected, so deleting again takes
     // the last group away.
     QTemporaryDir dir;
-    const DataFiles files(dir.path());
+    SlotTable table(dir.path());
+    const DataFiles& files = table.files();
     GroupState s;
-    s.dialogList = s.groupNames = names(4);
-    s.targets = slotList("t");
-    s.icons = slotList("i");
+    s.dialogList = names(4);
+    table.setList(DataFile::Groups, names(4));
+    table.setList(DataFile::Targets, slotList("t"));
+    table.setList(DataFile::Icons, slotList("i"));
     s.lastGroup = 3;
     s.selected = 0;
     writeList(files.path(DataFile::Groups), s.dialogList);
-    QCOMPARE(deleteGroup(s, files).outcome, Outcome::Done);
+    QCOMPARE(deleteGroup(s, table).outcome, Outcome::Done);
     QCOMPARE(s.selected, 2);
-    QCOMPARE(deleteGroup(s, files).outcome, Outcome::Done);
+    QCOMPARE(deleteGroup(s, table).outcome, Outcome::Done);
     QCOMPARE(s.dialogList, (QStringList{QStringLiteral("Группа-2"), QStringLiteral("Группа-3")}));
     QCOMPARE(int(s.lastGroup), 1);
     // Group 0's and then the old group 3's block (now at 2) are gone; the
     // spare and two rounds of placeholders close the list.
-    QCOMPARE(s.targets.mid(0, 60), slotList("t").mid(30, 60));
-    QCOMPARE(s.targets.at(60), QStringLiteral("t120"));
-    QCOMPARE(s.targets.at(240), QStringLiteral("t-spare"));
-    QCOMPARE(s.targets.mid(241, 30), placeholders());
-    QCOMPARE(s.targets.mid(271), placeholders());
+    QCOMPARE(table.targets().mid(0, 60), slotList("t").mid(30, 60));
+    QCOMPARE(table.targets().at(60), QStringLiteral("t120"));
+    QCOMPARE(table.targets().at(240), QStringLiteral("t-spare"));
+    QCOMPARE(table.targets().mid(241, 30), placeholders());
+    QCOMPARE(table.targets().mid(271), placeholders());
     QCOMPARE(readAll(files.path(DataFile::Groups)), fileBytes(s.dialogList));
 }
 
@@ -287,7 +285,8 @@ void GroupOpsTest::failedWritesKeepListsAndFiles()
     QFETCH(int, command);
     QFETCH(QString, blocked);
     QTemporaryDir dir;
-    const DataFiles files(dir.path());
+    SlotTable table(dir.path());
+    const DataFiles& files = table.files();
     const QStringList targets = slotList("t");
     const QStringList icons = slotList("i");
     const QStringList groupNames = names(3);
@@ -302,9 +301,10 @@ void GroupOpsTest::failedWritesKeepListsAndFiles()
     }
 
     GroupState s;
-    s.dialogList = s.groupNames = groupNames;
-    s.targets = targets;
-    s.icons = icons;
+    s.dialogList = groupNames;
+    table.setList(DataFile::Groups, groupNames);
+    table.setList(DataFile::Targets, targets);
+    table.setList(DataFile::Icons, icons);
     s.lastGroup = 2;
     s.currentGroup = 2;
     s.selected = 1;
@@ -312,18 +312,18 @@ void GroupOpsTest::failedWritesKeepListsAndFiles()
     const NamePrompt prompt = [](const QString&, const QString&) { return QStringLiteral("Другая"); };
     Result r;
     switch (Cmd(command)) {
-    case Cmd::Rename: r = renameGroup(s, files, prompt); break;
-    case Cmd::Add: r = addGroup(s, files, prompt); break;
-    case Cmd::Delete: r = deleteGroup(s, files); break;
+    case Cmd::Rename: r = renameGroup(s, table, prompt); break;
+    case Cmd::Add: r = addGroup(s, table, prompt); break;
+    case Cmd::Delete: r = deleteGroup(s, table); break;
     }
     QCOMPARE(r.outcome, Outcome::Failed);
     QVERIFY2(r.message.contains(blocked), qPrintable(r.message));
 
     // Nothing has changed, in memory or on disk.
     QCOMPARE(s.dialogList, groupNames);
-    QCOMPARE(s.groupNames, groupNames);
-    QCOMPARE(s.targets, targets);
-    QCOMPARE(s.icons, icons);
+    QCOMPARE(table.groupNames(), groupNames);
+    QCOMPARE(table.targets(), targets);
+    QCOMPARE(table.icons(), icons);
     QCOMPARE(int(s.lastGroup), 2);
     QCOMPARE(s.currentGroup, 2);
     QCOMPARE(s.selected, 1);
@@ -359,27 +359,29 @@ void GroupOpsTest::unreadableFileRefusesTheCommand()
         writeList(dir.filePath(it.key()), it.value());
     QVERIFY(unreadable::forbidReading(dir.filePath(unreadable)));
     unreadable::RunAsReader reader(dir.path());
-    DataFiles files(dir.path());
+    SlotTable table(dir.path());
     GroupState s;
-    QVERIFY(!files.loadDataFiles(s.targets, s.icons, s.groupNames, nullptr));
+    QVERIFY(!table.load(nullptr));
     // The dialog shows the names it read; the bar's lists are what loaded.
     s.dialogList = names(3);
     s.lastGroup = 2;
     s.currentGroup = 2;
     s.selected = 1;
     const GroupState before = s;
+    const QStringList targetsBefore = table.targets();
+    const QStringList iconsBefore = table.icons();
     const NamePrompt prompt = [](const QString&, const QString&) { return QStringLiteral("Другая"); };
     Result r;
     switch (Cmd(command)) {
-    case Cmd::Rename: r = renameGroup(s, files, prompt); break;
-    case Cmd::Add: r = addGroup(s, files, prompt); break;
-    case Cmd::Delete: r = deleteGroup(s, files); break;
+    case Cmd::Rename: r = renameGroup(s, table, prompt); break;
+    case Cmd::Add: r = addGroup(s, table, prompt); break;
+    case Cmd::Delete: r = deleteGroup(s, table); break;
     }
     QCOMPARE(r.outcome, Outcome::Failed);
     QVERIFY2(r.message.contains(unreadable), qPrintable(r.message));
     QCOMPARE(s.dialogList, before.dialogList);
-    QCOMPARE(s.targets, before.targets);
-    QCOMPARE(s.icons, before.icons);
+    QCOMPARE(table.targets(), targetsBefore);
+    QCOMPARE(table.icons(), iconsBefore);
     QCOMPARE(int(s.lastGroup), 2);
     unreadable::AsOwner owner;
     for (auto it = content.begin(); it != content.end(); ++it) {
@@ -393,21 +395,23 @@ void GroupOpsTest::shortSlotListsStayInStep()
     // Hand-shortened slot files: the deleted block is made whole first, so
     // both lists lose the same entries and keep one length.
     QTemporaryDir dir;
-    const DataFiles files(dir.path());
+    SlotTable table(dir.path());
+    const DataFiles& files = table.files();
     GroupState s;
-    s.dialogList = s.groupNames = names(2);
-    s.targets = slotList("t").mid(0, 40);
-    s.icons = slotList("i").mid(0, 10);
+    s.dialogList = names(2);
+    table.setList(DataFile::Groups, names(2));
+    table.setList(DataFile::Targets, slotList("t").mid(0, 40));
+    table.setList(DataFile::Icons, slotList("i").mid(0, 10));
     s.lastGroup = 1;
     s.selected = 1;
-    QCOMPARE(deleteGroup(s, files).outcome, Outcome::Done);
-    QCOMPARE(s.targets.size(), 60);
-    QCOMPARE(s.icons.size(), 60);
-    QCOMPARE(s.targets.mid(0, 30), slotList("t").mid(0, 30));
-    QCOMPARE(s.icons.mid(0, 10), slotList("i").mid(0, 10));
-    QCOMPARE(s.icons.at(10), QStringLiteral(" 10 "));
-    QCOMPARE(s.targets.mid(30), placeholders());
-    QCOMPARE(readAll(files.path(DataFile::Icons)), fileBytes(s.icons));
+    QCOMPARE(deleteGroup(s, table).outcome, Outcome::Done);
+    QCOMPARE(table.targets().size(), 60);
+    QCOMPARE(table.icons().size(), 60);
+    QCOMPARE(table.targets().mid(0, 30), slotList("t").mid(0, 30));
+    QCOMPARE(table.icons().mid(0, 10), slotList("i").mid(0, 10));
+    QCOMPARE(table.icons().at(10), QStringLiteral(" 10 "));
+    QCOMPARE(table.targets().mid(30), placeholders());
+    QCOMPARE(readAll(files.path(DataFile::Icons)), fileBytes(table.icons()));
 }
 
 void GroupOpsTest::addedGroupStartsEmpty_data()
@@ -448,7 +452,8 @@ void GroupOpsTest::addedGroupStartsEmpty()
     QFETCH(QList<int>, cleared);
     QFETCH(QString, blocked);
     QTemporaryDir dir;
-    const DataFiles files(dir.path());
+    SlotTable table(dir.path());
+    const DataFiles& files = table.files();
     QStringList t = DataFiles::freshSlotList();
     QStringList i = DataFiles::freshSlotList();
     for (auto it = targets.begin(); it != targets.end(); ++it)
@@ -463,18 +468,19 @@ void GroupOpsTest::addedGroupStartsEmpty()
     writeList(files.path(DataFile::Groups), names(2));
 
     GroupState s;
-    s.dialogList = s.groupNames = names(2);
-    s.targets = t;
-    s.icons = i;
+    s.dialogList = names(2);
+    table.setList(DataFile::Groups, names(2));
+    table.setList(DataFile::Targets, t);
+    table.setList(DataFile::Icons, i);
     s.lastGroup = 1;
-    const Result r = addGroup(s, files, [](const QString&, const QString&) { return QStringLiteral("Новая"); });
+    const Result r = addGroup(s, table, [](const QString&, const QString&) { return QStringLiteral("Новая"); });
 
     if (!blocked.isEmpty()) {
         QCOMPARE(r.outcome, Outcome::Failed);
         QCOMPARE(int(s.lastGroup), 1);
         QCOMPARE(s.dialogList, names(2));
-        QCOMPARE(s.targets, t);
-        QCOMPARE(s.icons, i);
+        QCOMPARE(table.targets(), t);
+        QCOMPARE(table.icons(), i);
         QCOMPARE(readAll(files.path(DataFile::Icons)), fileBytes(i));
         QCOMPARE(readAll(files.path(DataFile::Groups)), fileBytes(names(2)));
         return;
@@ -485,11 +491,11 @@ void GroupOpsTest::addedGroupStartsEmpty()
     QStringList expectI = i;
     for (int k : cleared)
         expectT[k] = expectI[k] = QStringLiteral(" %1 ").arg(k);
-    QCOMPARE(s.targets, expectT);
-    QCOMPARE(s.icons, expectI);
+    QCOMPARE(table.targets(), expectT);
+    QCOMPARE(table.icons(), expectI);
     for (int k = 60; k < 90; ++k) {
-        QVERIFY(!slotAssigned(s.targets.at(k)));
-        QVERIFY(!slotAssigned(s.icons.at(k)));
+        QVERIFY(!slotAssigned(table.targets().at(k)));
+        QVERIFY(!slotAssigned(table.icons().at(k)));
     }
     QCOMPARE(readAll(files.path(DataFile::Targets)), fileBytes(expectT));
     QCOMPARE(readAll(files.path(DataFile::Icons)), fileBytes(expectI));

@@ -7,6 +7,7 @@
 #include "core/cp1251.h"
 #include "core/datafiles.h"
 #include "core/groupcommands.h"
+#include "core/slottable.h"
 #include "core/undo.h"
 #include "filesteps.h"
 
@@ -63,24 +64,32 @@ struct Folder {
     groups::GroupState state(int selected) const
     {
         groups::GroupState s;
-        s.dialogList = s.groupNames = lists.groups;
+        s.dialogList = lists.groups;
         s.selected = selected;
-        s.targets = lists.targets;
-        s.icons = lists.icons;
         s.lastGroup = lists.lastGroup;
         return s;
+    }
+    // The bar's lists as a slot table on the folder's files.
+    SlotTable table() const
+    {
+        SlotTable t(dir.path());
+        t.setList(DataFile::Targets, lists.targets);
+        t.setList(DataFile::Icons, lists.icons);
+        t.setList(DataFile::Groups, lists.groups);
+        return t;
     }
 
     bool deleteGroup(int g)
     {
         groups::GroupState s = state(g);
+        SlotTable t = table();
         const UndoLog::Snapshot before = UndoLog::snapshot(files);
         const QStringList blockT = lists.targets.mid(g * kSlotsPerGroup, kSlotsPerGroup);
         const QStringList blockI = lists.icons.mid(g * kSlotsPerGroup, kSlotsPerGroup);
-        if (groups::deleteGroup(s, files).outcome != groups::Outcome::Done)
+        if (groups::deleteGroup(s, t).outcome != Outcome::Done)
             return false;
         log.groupDeleted(g, lists.groups.at(g), blockT, blockI, false, before, UndoLog::snapshot(files));
-        lists = {s.targets, s.icons, s.groupNames, s.lastGroup, s.currentGroup};
+        lists = {t.targets(), t.icons(), t.groupNames(), s.lastGroup, s.currentGroup};
         return true;
     }
 
@@ -118,7 +127,8 @@ struct Folder {
         case Command::DeleteGroup: deleteGroup(1); break;
         case Command::AddGroup: {
             groups::GroupState s = state(-1);
-            groups::addGroup(s, files, [](const QString&, const QString&) { return QStringLiteral("Новая"); });
+            SlotTable t = table();
+            groups::addGroup(s, t, [](const QString&, const QString&) { return QStringLiteral("Новая"); });
             break;
         }
         case Command::GiveBackGroup: log.giveBack(UndoLog::Kind::GroupDeletion, lists, files); break;

@@ -4,11 +4,12 @@
 // elided label's tooltip show exactly its characters. A name longer than
 // the bar is wide keeps its start and its end in the caption.
 #include "app/appcontroller.h"
+#include "platform/fake/fakeplatform.h"
+#include "support/bar.h"
 #include "ui/bar/barwindow.h"
 #include "ui/bar/launchbutton.h"
 #include "ui/dialogs/chooser.h"
 #include "ui/dialogs/controlfit.h"
-#include "platform/fake/fakeplatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 using namespace tavik;
+using namespace tavik::testbar;
 
 namespace {
 
@@ -53,39 +55,8 @@ QString shownToolTip(QWidget* widget)
     return QStringLiteral("(no tooltip shown)");
 }
 
-Pixels solidIcon()
-{
-    Pixels p;
-    p.width = p.height = 32;
-    p.argb.assign(32 * 32, 0xff3060c0);
-    return p;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    FakePlatform pf;
-    std::unique_ptr<AppController> app;
-
-    Fixture() { pf.user = "tester"; }
-
-    QString makeFile(const QString& name)
-    {
-        const QString p = dir.filePath(name);
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        pf.icons[QDir::toNativeSeparators(p).toStdString()] = solidIcon();
-        return p;
-    }
-
-    void start()
-    {
-        app = std::make_unique<AppController>(pf, AppPaths{dir.path(), dir.filePath("tavik-ledge")});
-        app->setMessageFunction([](QMessageBox::Icon, const QString&, const QString&) {});
-        QVERIFY(app->start());
-    }
-
-    BarWindow* bar() const { return app->bar(); }
+struct Fixture : BarFixture {
+    void start() { QVERIFY(BarFixture::start([](QMessageBox::Icon, const QString&, const QString&) {})); }
 
     void hover(int button)
     {
@@ -149,7 +120,7 @@ void NamesShownTest::hostileNames()
     f.bar()->resize(1200, f.bar()->height());
     QTRY_COMPARE(f.bar()->width(), 1200);
     f.hover(3);
-    QLabel* caption = f.bar()->hoverCaption();
+    QLabel* caption = f.bar()->findChild<QLabel*>(QStringLiteral("hoverCaption"));
     QCOMPARE(shownText(caption), name);
 
     // The chooser's cell of a picture file of that name, and a label that
@@ -171,7 +142,7 @@ void NamesShownTest::longNameKeepsItsEnds()
     const QString name = QStringLiteral("Очень длинное название отчёта за второй квартал года — итог.pdf");
     QVERIFY(f.bar()->dropFiles(1, {f.makeFile(name)}));
     f.hover(1);
-    QLabel* caption = f.bar()->hoverCaption();
+    QLabel* caption = f.bar()->findChild<QLabel*>(QStringLiteral("hoverCaption"));
     const QString shown = caption->text();
     QVERIFY2(caption->width() <= f.bar()->width(), qPrintable(shown));
     QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));

@@ -2,6 +2,7 @@
 // Everything the program reads and saves is in logical pixels, whatever the
 // scale; everything it draws has the screen's own pixels.
 #include "app/appcontroller.h"
+#include "ui/bar/backdrop.h"
 #include "ui/bar/barwindow.h"
 #include "image/builtin_pictures.h"
 #include "ui/bar/launchbutton.h"
@@ -128,7 +129,7 @@ void ScaleTest::barComesBackWhereItWasSaved()
         f.pf.calls.clear();
         f.pf.rects[bar->nativeWindow()] = Rect{200, 300, bar->width() + 2, bar->height() + 25};
         bar->startSnap();
-        QTRY_VERIFY(bar->gridSnapped());
+        QTRY_VERIFY(bar->frame().gridSnapped());
         // Five 500-twip columns and a 1-pixel border each side; the last of
         // ten buttons ends at 1540 twips, under a caption of 24 pixels.
         QVERIFY2(f.pf.has("moveWindow 200 300 169 128"), f.pf.calls.back().c_str());

@@ -10,6 +10,8 @@
 #include "ui/dialogs/settingsdialog.h"
 #include "ui/bar/tabstrip.h"
 #include "platform/fake/fakeplatform.h"
+#include "support/bar.h"
+#include "support/files.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,22 +24,10 @@
 #include <QtTest>
 
 using namespace tavik;
+using namespace tavik::testbar;
+using namespace tavik::testfiles;
 
 namespace {
-
-Pixels solidIcon()
-{
-    Pixels p;
-    p.width = p.height = 32;
-    p.argb.assign(32 * 32, 0xff3060c0);
-    return p;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -282,12 +272,12 @@ void SettingsDialogTest::openingActsOnlyOnChangedValues()
     }
     f.assignFirstButton();
     f.start();
-    QVERIFY(!f.bar()->isEmptyFace(0));
+    QVERIFY(!showsEmptyFace(f.bar(), 0));
     const std::size_t before = f.pf.calls.size();
 
     SettingsDialog* d = f.open();
     // The size bar moved away from 400 only when the size is not 400.
-    QCOMPARE(f.bar()->isEmptyFace(0), facesBlanked);
+    QCOMPARE(showsEmptyFace(f.bar(), 0), facesBlanked);
     const QString alphaCall = QStringLiteral("setWindowAlpha %1").arg(opacity.isEmpty() ? QStringLiteral("50") : opacity);
     QCOMPARE(f.callsSince(before).contains(alphaCall), alphaApplied);
     QCOMPARE(d->sizeLabel()->text(), sizeText);
@@ -329,11 +319,11 @@ void SettingsDialogTest::barsActOnTheBarAtOnce()
     f.start();
     SettingsDialog* d = f.open();
     BarWindow* bar = f.bar();
-    QVERIFY(!bar->isEmptyFace(0));
+    QVERIFY(!showsEmptyFace(bar, 0));
 
     // Size: faces blanked, only button 0 resized, the grid on the new pitch.
     d->sizeBar()->setValue(600);
-    QVERIFY(bar->isEmptyFace(0));
+    QVERIFY(showsEmptyFace(bar, 0));
     QCOMPARE(bar->button(0)->sizeTwips(), 600.0);
     QCOMPARE(bar->button(1)->sizeTwips(), 400.0);
     QCOMPARE(bar->button(1)->leftTwips(), 600.0);
@@ -397,7 +387,7 @@ void SettingsDialogTest::changesSavedWhileTheDialogIsOpen()
     Fixture f;
     f.start();
     SettingsDialog* d = f.open();
-    QTRY_VERIFY(!f.bar()->saveTimer().isActive());
+    QTRY_VERIFY(!f.app->saveTimer().isActive());
     if (change == QLatin1String("opacity")) {
         d->opacityBar()->setValue(100);
     } else if (change == QLatin1String("count")) {
@@ -508,7 +498,7 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
     pressGroupButton(d, "addGroupButton");
     QCOMPARE(asked, QStringList{QStringLiteral("Введите название для группы")});
     QCOMPARE(list->count(), 2);
-    QCOMPARE(f.bar()->groupNames(), (QStringList{QStringLiteral("Группа-1"), QStringLiteral("Работа")}));
+    QCOMPARE(f.app->slotTable().groupNames(), (QStringList{QStringLiteral("Группа-1"), QStringLiteral("Работа")}));
     QCOMPARE(int(f.app->state().lastGroup), 1);
     QCOMPARE(tabs->caption(1), QStringLiteral("Работа"));
     QVERIFY(f.callsSince(before).contains(QStringLiteral("bringToFront")));
@@ -528,16 +518,16 @@ void SettingsDialogTest::groupCommandsReachTabsAndFiles()
     f.app->state().currentGroup = 1;
     pressGroupButton(d, "deleteGroupButton");
     QCOMPARE(list->count(), 1);
-    QCOMPARE(f.bar()->groupNames(), QStringList{QStringLiteral("Дом")});
+    QCOMPARE(f.app->slotTable().groupNames(), QStringList{QStringLiteral("Дом")});
     QCOMPARE(int(f.app->state().lastGroup), 0);
     QCOMPARE(f.app->state().currentGroup, 0);
-    QCOMPARE(f.bar()->targets().size(), 301);
-    QCOMPARE(f.bar()->targets().at(271), QStringLiteral(" V0 "));
+    QCOMPARE(f.app->slotTable().targets().size(), 301);
+    QCOMPARE(f.app->slotTable().targets().at(271), QStringLiteral(" V0 "));
     QVERIFY(f.messages.isEmpty());
 
     // Closing keeps it: the new bar has one group named "Дом".
     QVERIFY(d->close());
-    QCOMPARE(f.bar()->groupNames(), QStringList{QStringLiteral("Дом")});
+    QCOMPARE(f.app->slotTable().groupNames(), QStringList{QStringLiteral("Дом")});
     QCOMPARE(f.bar()->tabStrip()->caption(0), QStringLiteral("Дом"));
 }
 
@@ -585,15 +575,15 @@ void SettingsDialogTest::deletedGroupLeavesNoTab()
     QTest::mouseClick(tabs->picture(2), Qt::LeftButton, {}, QPoint(1, 1));
     QTest::mouseClick(tabs->captionLabel(2), Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(f.app->state().currentGroup, 1);
-    const QStringList targetsNow = f.bar()->targets();
+    const QStringList targetsNow = f.app->slotTable().targets();
     const QByteArray targetFileNow = readAll(f.dir.filePath(QStringLiteral("Log.DTQ")));
     f.app->state().currentGroup = 2;
     const QString dropped = f.dir.filePath(QStringLiteral("позже.txt"));
     QFile(dropped).open(QIODevice::WriteOnly);
     QVERIFY(!f.bar()->dropFiles(3, {dropped}));
-    f.bar()->setSelectedButton(0);
+    f.app->selectedButton = 0;
     f.bar()->clearButton();
-    QCOMPARE(f.bar()->targets(), targetsNow);
+    QCOMPARE(f.app->slotTable().targets(), targetsNow);
     QCOMPARE(readAll(f.dir.filePath(QStringLiteral("Log.DTQ"))), targetFileNow);
     f.app->state().currentGroup = 1;
 
@@ -604,7 +594,7 @@ void SettingsDialogTest::deletedGroupLeavesNoTab()
         QCOMPARE(tabs->tab(i)->isVisibleTo(tabs), i < 3);
     QCOMPARE(tabs->caption(2), QStringLiteral("Новая"));
     for (int k = 60; k < 90; ++k)
-        QVERIFY2(!slotAssigned(f.bar()->targets().at(k)), qPrintable(f.bar()->targets().at(k)));
+        QVERIFY2(!slotAssigned(f.app->slotTable().targets().at(k)), qPrintable(f.app->slotTable().targets().at(k)));
     QVERIFY(f.messages.isEmpty());
 }
 

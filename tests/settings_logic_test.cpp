@@ -75,7 +75,8 @@ void SettingsLogicTest::clampsToRange()
     QFETCH(int, bar);
     QFETCH(double, value);
     QFETCH(int, expected);
-    const Range ranges[] = {kButtonSize, kButtonCount, kOpacity};
+    const tavik::SettingRange ranges[] = {*tavik::settingskeys::kWidth.range, *tavik::settingskeys::kCount.range,
+                                          *tavik::settingskeys::kOpacity.range};
     QCOMPARE(clampToRange(ranges[bar], value), expected);
 }
 

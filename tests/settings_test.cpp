@@ -1,6 +1,7 @@
 // The settings store: stored texts against what the bar applies, and the
 // twelve keys a close writes.
 #include "core/settings.h"
+#include "core/twips.h"
 #include "platform/fake/fakeplatform.h"
 
 #include "refusingfolders.h"

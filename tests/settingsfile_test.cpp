@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "platform/x11/x11_settingsfiles.h"
 #include "platform/x11/x11platform.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,14 +25,9 @@
 #include <memory>
 
 using namespace tavik;
+using namespace tavik::testfiles;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -132,7 +128,7 @@ void SettingsFileTest::unparsableLinesAreNoWriteFailure()
         onDisk.beginGroup(QStringLiteral("tester"));
         QCOMPARE(onDisk.childKeys().size(), 12);
         QCOMPARE(onDisk.value(QStringLiteral("Left")).toString(), QStringLiteral("4500"));
-        QCOMPARE(onDisk.value(QString::fromUtf8(settingskeys::kLastGroup)).toString(), QStringLiteral("3"));
+        QCOMPARE(onDisk.value(QString::fromUtf8(settingskeys::kLastGroup.key)).toString(), QStringLiteral("3"));
     }
     const QString backup = file() + QStringLiteral(".bak");
     if (unparsable) {

@@ -7,6 +7,8 @@
 #include "core/datafiles.h"
 #include "core/undo.h"
 #include "core/groupcommands.h"
+#include "core/slottable.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +16,11 @@
 #include <QtTest>
 
 using namespace tavik;
+using namespace tavik::testfiles;
 
 namespace {
 
 using Kind = UndoLog::Kind;
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // What each file held after a step, and the lists the bar held.
 struct State {
@@ -104,25 +101,37 @@ struct Folder {
     }
 
     // "Удалить группу" with group g selected, as the settings dialog does it.
+    // The bar's lists as a slot table on the folder's files.
+    SlotTable table()
+    {
+        SlotTable t(dir.path());
+        t.setList(DataFile::Targets, lists.targets);
+        t.setList(DataFile::Icons, lists.icons);
+        t.setList(DataFile::Groups, lists.groups);
+        return t;
+    }
+    void keep(const SlotTable& t)
+    {
+        lists.groups = t.groupNames();
+        lists.targets = t.targets();
+        lists.icons = t.icons();
+    }
+
     void deleteGroup(int g)
     {
         groups::GroupState gs;
         gs.dialogList = lists.groups;
         gs.selected = g;
-        gs.groupNames = lists.groups;
-        gs.targets = lists.targets;
-        gs.icons = lists.icons;
         gs.lastGroup = lists.lastGroup;
         gs.currentGroup = lists.currentGroup;
+        SlotTable t = table();
         const UndoLog::Snapshot before = UndoLog::snapshot(files);
         const bool only = lists.lastGroup == 0;
         const QStringList blockT = lists.targets.mid(g * kSlotsPerGroup, kSlotsPerGroup);
         const QStringList blockI = lists.icons.mid(g * kSlotsPerGroup, kSlotsPerGroup);
-        QCOMPARE(groups::deleteGroup(gs, files).outcome, groups::Outcome::Done);
+        QCOMPARE(groups::deleteGroup(gs, t).outcome, Outcome::Done);
         log.groupDeleted(g, lists.groups.at(g), blockT, blockI, only, before, UndoLog::snapshot(files));
-        lists.groups = gs.groupNames;
-        lists.targets = gs.targets;
-        lists.icons = gs.icons;
+        keep(t);
         lists.lastGroup = gs.lastGroup;
         lists.currentGroup = gs.currentGroup;
     }
@@ -131,16 +140,12 @@ struct Folder {
     {
         groups::GroupState gs;
         gs.dialogList = lists.groups;
-        gs.groupNames = lists.groups;
-        gs.targets = lists.targets;
-        gs.icons = lists.icons;
         gs.lastGroup = lists.lastGroup;
+        SlotTable t = table();
         const auto named = [](const QString&, const QString&) { return QStringLiteral("Новая"); };
-        QCOMPARE(groups::addGroup(gs, files, named).outcome, groups::Outcome::Done);
+        QCOMPARE(groups::addGroup(gs, t, named).outcome, Outcome::Done);
         log.groupAdded();
-        lists.groups = gs.groupNames;
-        lists.targets = gs.targets;
-        lists.icons = gs.icons;
+        keep(t);
         lists.lastGroup = gs.lastGroup;
     }
 

@@ -1,8 +1,9 @@
 #include "app/appcontroller.h"
 
-#include "ui/bar/barwindow.h"
-#include "image/firstrun.h"
 #include "core/logging.h"
+#include "core/startupentry.h"
+#include "image/firstrun.h"
+#include "ui/bar/barwindow.h"
 #include "ui/dialogs/messagebox.h"
 #include "version.h"
 
@@ -17,8 +18,15 @@
 namespace tavik {
 
 AppController::AppController(Platform& platform, AppPaths paths, QObject* parent)
-    : QObject(parent), m_platform(platform), m_paths(std::move(paths))
+    : QObject(parent),
+      m_platform(platform),
+      m_paths(std::move(paths)),
+      m_store(platform, SettingsStore::sectionFor(platform)),
+      m_slots(m_paths.programFolder)
 {
+    m_saveTimer.setInterval(1000);
+    m_saveTimer.setSingleShot(true);
+    connect(&m_saveTimer, &QTimer::timeout, this, &AppController::saveChangedSettings);
     m_message = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
         showMessageBox(icon, caption, text);
     };
@@ -178,13 +186,14 @@ void AppController::exportPictures(const QString& skinPath, const QImage& skinTi
 
 BarWindow* AppController::createBar()
 {
-    auto* bar = new BarWindow(*this, m_platform);
+    auto* bar = new BarWindow(*this);
     connect(bar, &BarWindow::closed, this, &AppController::barClosed);
     return bar;
 }
 
 void AppController::barClosed()
 {
+    unloadBar();
     m_barClosed = true;
     if (m_bar)
         m_bar->hide();
@@ -209,14 +218,58 @@ bool AppController::loadBar()
 {
     m_bar = createBar();
     m_loading = true;
-    const bool loaded = m_bar->load();
+    const bool loaded = runLoad();
     m_loading = false;
     if (loaded && m_shuttingDown)
-        m_bar->unload();  // the settings just read are saved back
+        unloadBar();  // the settings just read are saved back
     if (!loaded || m_shuttingDown) {
         delete m_bar;
         m_bar = nullptr;
         return false;
+    }
+    return true;
+}
+
+bool AppController::runLoad()
+{
+    BarWindow* bar = m_bar;
+    // One bar per user.
+    if (m_platform.anotherInstanceRunning()) {
+        message(QMessageBox::Information, QString::fromUtf8(kAppTitle),
+                QStringLiteral("Программа уже запущена! Нажми   ALT - X   и она будет видна"));
+        return false;
+    }
+    // No lock could be had: the bar starts, but not without a word.
+    if (const std::string problem = m_platform.instanceCheckProblem(); !problem.empty())
+        message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QString::fromStdString(problem));
+
+    bar->prepareWindow();
+    const bool grabbed = m_platform.registerHotKey(bar->nativeWindow(), [bar] { bar->bringForward(); });
+    if (!grabbed)
+        message(QMessageBox::Critical, QStringLiteral("Ошибка"),
+                QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
+
+    bar->applySettings(readSettings());
+
+    QStringList problems;
+    if (m_state.autoStart == 1) {
+        QString why;
+        if (!createStartupLink(m_platform, m_paths.programFolder, m_paths.executablePath, &why))
+            problems << why;
+    }
+    QString dataError;
+    if (!m_slots.load(&dataError))
+        problems << dataError;
+
+    bar->build();
+    if (!problems.isEmpty()) {
+        QString text = QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n'));
+        const DataFiles& files = m_slots.files();
+        if (files.isHeldBack(DataFile::Targets) || files.isHeldBack(DataFile::Icons) ||
+            files.isHeldBack(DataFile::Groups))
+            text += QStringLiteral("\n\nПока файл не читается, изменения в нём не сохраняются, "
+                                   "чтобы не стереть то, что в нём хранится.");
+        message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text);
     }
     return true;
 }
@@ -239,7 +292,7 @@ void AppController::reloadBar()
     if (m_shuttingDown || m_barClosed)
         return;
     if (m_bar) {
-        m_bar->unload();
+        unloadBar();
         m_bar->hide();
         delete m_bar;
         m_bar = nullptr;
@@ -276,14 +329,90 @@ void AppController::shutdown()
         if (box)
             box->close();
     if (m_bar)
-        m_bar->unload();
+        unloadBar();
     QCoreApplication::quit();
 }
 
 void AppController::noteSettingsChanged()
 {
-    if (m_bar && !m_bar->unloaded())
-        m_bar->noteSettingsChanged();
+    // Not restarted by later changes: while the user drags the bar, its
+    // place is saved once a second, not only when the dragging ends.
+    if (m_bar && m_bar->loaded() && !m_bar->unloaded() && !m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
+WindowSettings AppController::readSettings()
+{
+    WindowSettings window;
+    m_store.readAll(m_state, window);
+    m_savedState = m_state;
+    m_savedWindow = window;
+    return window;
+}
+
+bool AppController::writeSettings(const WindowSettings& window, QString* why)
+{
+    QString notice;
+    if (!m_store.writeAll(m_state, window, why, &notice))
+        return false;
+    m_savedState = m_state;
+    m_savedWindow = window;
+    if (!notice.isEmpty())
+        message(QMessageBox::Information, QString::fromUtf8(kAppTitle), notice);
+    return true;
+}
+
+void AppController::saveChangedSettings()
+{
+    if (!m_bar || m_bar->unloaded() || !m_bar->keepsSettings())
+        return;
+    const WindowSettings window = m_bar->windowSettingsToSave();
+    if (m_state == m_savedState && window == m_savedWindow)
+        return;
+    // A store that cannot be written is reported by the unload; until then
+    // the next change tries again.
+    QString why;
+    writeSettings(window, &why);
+}
+
+bool AppController::unloadBar()
+{
+    if (!m_bar || m_bar->unloaded())
+        return true;
+    m_saveTimer.stop();
+    m_bar->unload();
+    if (!m_bar->keepsSettings())
+        return true;
+    QString why;
+    if (!writeSettings(m_bar->windowSettingsToSave(), &why)) {
+        message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QStringLiteral("Настройки не сохранены.\n") + why);
+        return false;
+    }
+    return true;
+}
+
+void AppController::storeWindowNow(const WindowSettings& window)
+{
+    // A store that cannot be written is reported when the bar closes.
+    m_store.writeWindow(window, nullptr);
+}
+
+void AppController::showSettings()
+{
+    if (openSettings)
+        openSettings();
+}
+
+void AppController::showChooser(const QString& mode)
+{
+    if (openChooser)
+        openChooser(mode);
+}
+
+void AppController::showAbout()
+{
+    if (openAbout)
+        openAbout();
 }
 
 void AppController::trackWindow(QWidget* window)

@@ -202,7 +202,7 @@ int runApplication(int argc, char** argv)
     AppController controller(platform, paths);
     installWindows(controller);
     HotKeyAdvice hotKeyAdvice(controller);
-    controller.showSettings = [&controller, &hotKeyAdvice] {
+    controller.openSettings = [&controller, &hotKeyAdvice] {
         hotKeyAdvice.settingsOpened(openSettingsDialog(controller));
     };
     PictureExportHelper pictureExport(paths.executablePath, paths.programFolder,
@@ -225,7 +225,7 @@ int runApplication(int argc, char** argv)
         if (!bar || bar->unloaded())
             return;
         platform.setStartupId(id);
-        bar->showBar();
+        bar->bringForward();
     });
     // Queued before the start, so that a message of the start has the
     // icon too; it is set once the event loop runs.

@@ -11,9 +11,9 @@ namespace tavik {
 
 void installWindows(AppController& controller)
 {
-    controller.showSettings = [&controller] { openSettingsDialog(controller); };
-    controller.showChooser = [&controller](const QString& mode) { openPictureChooser(controller, mode); };
-    controller.showAbout = [&controller] {
+    controller.openSettings = [&controller] { openSettingsDialog(controller); };
+    controller.openChooser = [&controller](const QString& mode) { openPictureChooser(controller, mode); };
+    controller.openAbout = [&controller] {
         static QPointer<AboutBox> about;
         if (about) {
             about->show();

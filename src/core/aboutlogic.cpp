@@ -1,17 +1,8 @@
 #include "core/aboutlogic.h"
 
-#include <cmath>
+#include "core/twips.h"
 
 namespace tavik::about {
-
-namespace {
-
-int roundHalfEven(double v)
-{
-    return static_cast<int>(std::nearbyint(v));  // default rounding mode: to nearest, ties to even
-}
-
-}  // namespace
 
 double twipsToUnitsX(double twips)
 {
@@ -25,17 +16,12 @@ double twipsToUnitsY(double twips)
 
 int unitsToPixelsX(double units)
 {
-    return roundHalfEven(units * kTwipsPerUnitX / kTwipsPerPixel);
+    return static_cast<int>(roundHalfEven(units * kTwipsPerUnitX / kTwipsPerPixel));
 }
 
 int unitsToPixelsY(double units)
 {
-    return roundHalfEven(units * kTwipsPerUnitY / kTwipsPerPixel);
-}
-
-int twipsToPixels(double twips)
-{
-    return roundHalfEven(twips / kTwipsPerPixel);
+    return static_cast<int>(roundHalfEven(units * kTwipsPerUnitY / kTwipsPerPixel));
 }
 
 FrameStep shipTick(std::uint8_t counter)

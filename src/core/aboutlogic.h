@@ -10,18 +10,16 @@
 namespace tavik::about {
 
 // The window's user scale: one horizontal unit is 1.064904 twips, one
-// vertical unit 1.448818 twips; 15 twips make a pixel.
+// vertical unit 1.448818 twips.
 inline constexpr double kTwipsPerUnitX = 1.064904;
 inline constexpr double kTwipsPerUnitY = 1.448818;
-inline constexpr double kTwipsPerPixel = 15.0;
 
 // Conversions between twips, user units and pixels (pixels to the nearest
-// integer, halves to even).
+// integer, halves to even; twips to pixels: core/twips.h).
 double twipsToUnitsX(double twips);
 double twipsToUnitsY(double twips);
 int unitsToPixelsX(double units);
 int unitsToPixelsY(double units);
-int twipsToPixels(double twips);
 
 // --- Ship animation --------------------------------------------------------
 

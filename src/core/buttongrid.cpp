@@ -22,7 +22,7 @@ ButtonGrid layoutButtons(double w, int perRow, int count, double left0, double t
             ++row;
         }
     }
-    // ShowButtons: the bound is a 16-bit count, so 0 shows nothing more.
+    // The buttons shown: the bound is a 16-bit count, so 0 shows nothing more.
     const int shown = std::min(static_cast<int>(static_cast<std::int16_t>(count)), kButtonCount);
     for (int i = 0; i < shown; ++i)
         grid[static_cast<std::size_t>(i)].visible = true;

@@ -1,6 +1,6 @@
 #include "core/chooserlogic.h"
 
-#include "core/geometry.h"
+#include "core/twips.h"
 
 #include <QDir>
 

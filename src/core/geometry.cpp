@@ -1,17 +1,11 @@
 #include "core/geometry.h"
 
 #include "core/settings.h"
-#include "core/settingslogic.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace tavik {
-
-int twipsToPixels(double twips)
-{
-    return static_cast<int>(roundHalfEven(twips / kTwipsPerPixel));
-}
 
 Rect snapRect(double leftTw, double topTw, int buttonsPerRow, double buttonWidthTw, double buttonHeightTw,
               double lastButtonTopTw, int nonClientWidthTw, int nonClientHeightTw)
@@ -46,7 +40,7 @@ int columnsForWidth(double innerWidthTw, double buttonWidthTw)
 
 double startButtonWidth(double storedTw)
 {
-    return std::max(storedTw, static_cast<double>(settingsdialog::kButtonSize.minimum));
+    return std::max(storedTw, static_cast<double>(settingskeys::kWidth.range->minimum));
 }
 
 namespace {

@@ -1,21 +1,15 @@
-// Twips and pixels, and the bar window's snap and hover geometry. The
-// program converts with the fixed figure of 15 twips to a pixel, whatever
-// the screen's real ratio.
+// The bar window's snap and hover geometry, in twips and pixels.
 #pragma once
 
 #include "core/platform.h"
+#include "core/twips.h"
 
 #include <vector>
 
 namespace tavik {
 
-inline constexpr double kTwipsPerPixel = 15.0;
-
-// Twips to whole pixels, halves to even.
-int twipsToPixels(double twips);
-
 // The window rectangle (pixels) after the snap: the same left and top,
-// `ButtonsPerRow` buttons plus the frame wide, down to the bottom of the
+// buttonsPerRow buttons plus the frame wide, down to the bottom of the
 // last shown button plus the frame high.
 Rect snapRect(double leftTw, double topTw, int buttonsPerRow, double buttonWidthTw, double buttonHeightTw,
               double lastButtonTopTw, int nonClientWidthTw, int nonClientHeightTw);
@@ -28,7 +22,7 @@ bool pointerNear(Point pointer, int x0, int y0, double outerWidthTw, double oute
 int columnsForWidth(double innerWidthTw, double buttonWidthTw);
 
 // The button size (twips) the bar starts with for a stored one: never below
-// the smallest size the settings dialog offers. Only an edited store holds
+// the smallest size the settings dialog offers (settings.h). Only an edited store holds
 // less, and a button of a pixel or two leaves nothing to see or to click.
 double startButtonWidth(double storedTw);
 

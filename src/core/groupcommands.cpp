@@ -64,7 +64,7 @@ QString placeholderText(int i)
     return QString::fromStdString(linecodec::placeholderText(i));
 }
 
-Result renameGroup(GroupState& state, const DataFiles& files, const NamePrompt& prompt)
+Result renameGroup(GroupState& state, SlotTable& table, const NamePrompt& prompt)
 {
     if (!validSelection(state))
         return {};
@@ -77,16 +77,17 @@ Result renameGroup(GroupState& state, const DataFiles& files, const NamePrompt& 
         list[state.selected] = name;
     // Rewritten also when the answer was empty: the same names again.
     QString why;
-    if (!files.save(DataFile::Groups, list, &why))
+    if (!table.files().save(DataFile::Groups, list, &why))
         return {Outcome::Failed, failedMessage(why)};
     state.dialogList = list;
-    state.groupNames.clear();
-    copyListItems(state.dialogList, state.groupNames);
+    QStringList groupNames;
+    copyListItems(state.dialogList, groupNames);
+    table.setList(DataFile::Groups, groupNames);
     selectLast(state);
     return {Outcome::Done, {}};
 }
 
-Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& prompt)
+Result addGroup(GroupState& state, SlotTable& table, const NamePrompt& prompt)
 {
     if (state.lastGroup >= kMaxGroups - 1)
         return {};
@@ -96,6 +97,7 @@ Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& pro
     if (!DataFiles::storable(name))
         return {Outcome::Refused, refusedMessage(name)};
 
+    const DataFiles& files = table.files();
     QString why;
     // The new group starts empty. No command writes beyond the last group,
     // but slot files edited by hand, or written by a build that let a stale
@@ -103,8 +105,8 @@ Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& pro
     // cleared before the group exists; should that fail part-way, the lists
     // keep what the files hold and no group is added.
     const int first = (state.lastGroup + 1) * kSlotsPerGroup;
-    QStringList targets = state.targets;
-    QStringList icons = state.icons;
+    QStringList targets = table.targets();
+    QStringList icons = table.icons();
     bool cleared = false;
     for (int k = first; k < first + kSlotsPerGroup; ++k) {
         if (slotAssigned(entryAt(targets, k)) || slotAssigned(entryAt(icons, k))) {
@@ -121,18 +123,19 @@ Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& pro
                                : files.append(DataFile::Groups, name, &why);
     if (!saved)
         return {Outcome::Failed, failedMessage(why)};
-    state.targets = targets;
-    state.icons = icons;
+    table.setList(DataFile::Targets, targets);
+    table.setList(DataFile::Icons, icons);
     state.dialogList << name;
     state.lastGroup = static_cast<std::uint8_t>(state.lastGroup + 1);
-    state.groupNames << name;
+    table.setList(DataFile::Groups, table.groupNames() + QStringList{name});
     return {Outcome::Done, {}};
 }
 
-Result deleteGroup(GroupState& state, const DataFiles& files)
+Result deleteGroup(GroupState& state, SlotTable& table)
 {
     if (!validSelection(state))
         return {};
+    const DataFiles& files = table.files();
     GroupState s = state;
     const int g = s.selected;
 
@@ -140,8 +143,8 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
     s.dialogList.removeAt(g);
     if (s.lastGroup == 0)
         s.dialogList << QStringLiteral("1");  // one group always remains
-    s.groupNames.clear();
-    copyListItems(s.dialogList, s.groupNames);
+    QStringList groupNames;
+    copyListItems(s.dialogList, groupNames);
 
     // A file that could not be read is not written at all, so that none of
     // the three is changed without the others.
@@ -149,24 +152,26 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
         if (files.isHeldBack(file))
             return {Outcome::Failed, files.heldBackMessage(file)};
     s.selectedButton = 0;
+    QStringList targets = table.targets();
+    QStringList icons = table.icons();
     const int first = g * kSlotsPerGroup;
-    padTo(s.targets, first + kSlotsPerGroup);
-    padTo(s.icons, first + kSlotsPerGroup);
+    padTo(targets, first + kSlotsPerGroup);
+    padTo(icons, first + kSlotsPerGroup);
     for (int n = 0; n < kSlotsPerGroup; ++n) {
-        s.targets.removeAt(first);
-        s.icons.removeAt(first);
+        targets.removeAt(first);
+        icons.removeAt(first);
     }
     for (int i = 0; i < kSlotsPerGroup; ++i) {
-        s.icons << placeholderText(i);
-        s.targets << placeholderText(i);
+        icons << placeholderText(i);
+        targets << placeholderText(i);
     }
 
     // Names and buttons are written together: a failure or a kill leaves
     // all three files as they were or all three changed.
     QString why;
     if (!files.writeTogether({DataChange::entriesOf(DataFile::Groups, s.dialogList),
-                              DataChange::entriesOf(DataFile::Targets, s.targets),
-                              DataChange::entriesOf(DataFile::Icons, s.icons)},
+                              DataChange::entriesOf(DataFile::Targets, targets),
+                              DataChange::entriesOf(DataFile::Icons, icons)},
                              &why))
         return {Outcome::Failed, failedMessage(why)};
 
@@ -176,6 +181,9 @@ Result deleteGroup(GroupState& state, const DataFiles& files)
         s.currentGroup -= 1;
     selectLast(s);
     state = s;
+    table.setList(DataFile::Groups, groupNames);
+    table.setList(DataFile::Targets, targets);
+    table.setList(DataFile::Icons, icons);
     return {Outcome::Done, {}};
 }
 

@@ -1,11 +1,11 @@
 // Renaming, adding and deleting groups, without any widget. Each command
-// works on the settings dialog's group list, the bar's GroupNames and slot
-// lists and the state LastGroup, CurrentGroup and SelectedButton, and
-// writes its change through to the data files before it returns. The name
-// prompt is handed in, so the commands run the same under a test.
+// works on the settings dialog's group list and the state of the groups,
+// and writes its change through to the data files of the slot table before
+// it returns, leaving the table's lists as the files now hold them. The
+// name prompt is handed in, so the commands run the same under a test.
 #pragma once
 
-#include "core/datafiles.h"
+#include "core/slottable.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,36 +30,21 @@ inline constexpr double kPromptTopTw = 2100;
 struct GroupState {
     QStringList dialogList;  // the dialog's group list: one entry per group
     int selected = -1;       // its selected entry, -1 for none
-    QStringList groupNames;  // GroupNames
-    QStringList targets;     // TargetList
-    QStringList icons;       // IconList
-    std::uint8_t lastGroup = 0;     // LastGroup
-    std::int32_t currentGroup = 0;  // CurrentGroup
-    int selectedButton = 0;         // SelectedButton
+    std::uint8_t lastGroup = 0;  // the number of groups - 1
+    std::int32_t currentGroup = 0;
+    int selectedButton = 0;  // the button last pressed
 };
 
 // Asks for a name with the given prompt text, its field holding the
 // default text at first; the typed text on OK, the empty text on Cancel.
 using NamePrompt = std::function<QString(const QString& promptText, const QString& defaultText)>;
 
-enum class Outcome {
-    Nothing,  // nothing to do (no selection, ten groups, empty answer); nothing changed
-    Done,     // the lists and the files have changed
-    Refused,  // the name cannot be kept in the group file; nothing changed
-    Failed,   // a data file could not be written; the lists match the files
-};
-
-struct Result {
-    Outcome outcome = Outcome::Nothing;
-    QString message;  // for Refused and Failed: what to tell the user
-};
-
 // A typed name as a group file line can hold it: line breaks become
 // spaces, and it is cut after 255 characters.
 QString cleanName(const QString& typed);
 
-// CopyListItems: appends every entry of the source, each cut after 255
-// characters, to the destination; returns the destination's count.
+// Appends every entry of the source, each cut after 255 characters, to the
+// destination; returns the destination's count.
 int copyListItems(const QStringList& source, QStringList& destination);
 
 // The text a deletion appends for i = 0..29: " V<i> ".
@@ -68,8 +53,8 @@ QString placeholderText(int i);
 // The three commands of the settings dialog. A rename offers the group's
 // name as it is, to be corrected rather than typed anew; an add offers
 // "Группа".
-Result renameGroup(GroupState& state, const DataFiles& files, const NamePrompt& prompt);
-Result addGroup(GroupState& state, const DataFiles& files, const NamePrompt& prompt);
-Result deleteGroup(GroupState& state, const DataFiles& files);
+Result renameGroup(GroupState& state, SlotTable& table, const NamePrompt& prompt);
+Result addGroup(GroupState& state, SlotTable& table, const NamePrompt& prompt);
+Result deleteGroup(GroupState& state, SlotTable& table);
 
 }  // namespace tavik::groups

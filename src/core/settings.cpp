@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "core/twips.h"
 #include "version.h"
 
 #include <QLocale>
@@ -69,17 +70,6 @@ std::optional<double> parseNumber(const QString& raw)
 
 }  // namespace
 
-double roundHalfEven(double value)
-{
-    const double floor = std::floor(value);
-    const double diff = value - floor;
-    if (diff > 0.5)
-        return floor + 1;
-    if (diff < 0.5)
-        return floor;
-    return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1;
-}
-
 SettingsStore::SettingsStore(Platform& platform, std::string section)
     : m_platform(platform), m_section(std::move(section))
 {
@@ -130,10 +120,10 @@ QString SettingsStore::fromSingle(double value)
     return locale.toString(static_cast<double>(static_cast<float>(value)), 'g', 7);
 }
 
-QString SettingsStore::read(const char* key, const QString& fallback)
+QString SettingsStore::read(const SettingKey& key)
 {
-    auto v = m_platform.readSetting(m_section, key);
-    return v ? QString::fromStdString(*v) : fallback;
+    auto v = m_platform.readSetting(m_section, key.key);
+    return v ? QString::fromStdString(*v) : QString::fromLatin1(key.fallback);
 }
 
 void SettingsStore::readAll(SettingsState& s, WindowSettings& w)
@@ -141,24 +131,21 @@ void SettingsStore::readAll(SettingsState& s, WindowSettings& w)
     using namespace settingskeys;
     // A missing key gives its default, which goes through the same
     // conversion; a text that does not convert gives the default too.
-    auto single = [&](const char* key, double def) {
-        return toSingle(read(key, QString::number(def))).value_or(def);
-    };
-    auto byte = [&](const char* key, std::uint8_t def) {
-        return toByte(read(key, QString::number(def))).value_or(def);
-    };
-    w.left = single(kLeft, 1000);
-    w.top = single(kTop, 1000);
-    s.buttonsPerRow = byte(kPerRow, 5);
-    s.buttonCount = byte(kCount, 10);
-    w.buttonWidth = single(kWidth, 500);
-    s.currentGroup = toInt32(read(kGroup, QStringLiteral("0"))).value_or(0);
-    s.lastGroup = byte(kLastGroup, 0);
-    s.replaceOnDrop = byte(kReplace, 0);
-    s.autoStart = byte(kAutoStart, 0);
-    s.onTop = byte(kOnTop, 0);
-    s.skin = read(kSkin, QStringLiteral("S"));
-    s.opacity = byte(kOpacity, 50);
+    auto fallback = [](const SettingKey& key) { return QString::fromLatin1(key.fallback); };
+    auto single = [&](const SettingKey& key) { return toSingle(read(key)).value_or(*toSingle(fallback(key))); };
+    auto byte = [&](const SettingKey& key) { return toByte(read(key)).value_or(*toByte(fallback(key))); };
+    w.left = single(kLeft);
+    w.top = single(kTop);
+    s.buttonsPerRow = byte(kPerRow);
+    s.buttonCount = byte(kCount);
+    w.buttonWidth = single(kWidth);
+    s.currentGroup = toInt32(read(kGroup)).value_or(*toInt32(fallback(kGroup)));
+    s.lastGroup = byte(kLastGroup);
+    s.replaceOnDrop = byte(kReplace);
+    s.autoStart = byte(kAutoStart);
+    s.onTop = byte(kOnTop);
+    s.skin = read(kSkin);
+    s.opacity = byte(kOpacity);
     normalise(s, w);
 }
 
@@ -193,8 +180,8 @@ void normalise(SettingsState& s, WindowSettings& w)
 bool SettingsStore::writeAll(const SettingsState& s, const WindowSettings& w, QString* error, QString* notice)
 {
     using namespace settingskeys;
-    auto put = [&](const char* key, const QString& value) {
-        return m_platform.writeSetting(m_section, key, value.toStdString());
+    auto put = [&](const SettingKey& key, const QString& value) {
+        return m_platform.writeSetting(m_section, key.key, value.toStdString());
     };
     bool ok = true;
     ok &= put(kLeft, fromSingle(w.left));
@@ -223,8 +210,8 @@ bool SettingsStore::writeAll(const SettingsState& s, const WindowSettings& w, QS
 bool SettingsStore::writeWindow(const WindowSettings& w, QString* error)
 {
     using namespace settingskeys;
-    auto put = [&](const char* key, const QString& value) {
-        return m_platform.writeSetting(m_section, key, value.toStdString());
+    auto put = [&](const SettingKey& key, const QString& value) {
+        return m_platform.writeSetting(m_section, key.key, value.toStdString());
     };
     bool ok = put(kLeft, fromSingle(w.left));
     ok &= put(kTop, fromSingle(w.top));

@@ -1,6 +1,6 @@
 // The process-wide settings state and the per-user store that keeps it
-// between runs: twelve keys under application "ALT_X _Tavik-Ledge",
-// section `SettingsSection`, each value a text.
+// between runs: twelve keys under application "ALT_X _Tavik-Ledge", in a
+// section named after the user, each value a text.
 #pragma once
 
 #include "core/platform.h"
@@ -13,15 +13,15 @@
 namespace tavik {
 
 struct SettingsState {
-    std::int32_t currentGroup = 0;   // CurrentGroup, 0..9
-    std::uint8_t lastGroup = 0;      // LastGroup: number of groups - 1
-    std::uint8_t buttonsPerRow = 0;  // ButtonsPerRow
-    std::uint8_t buttonCount = 0;    // ButtonCount
-    std::uint8_t opacity = 0;        // Opacity: alpha at rest
-    QString skin;                    // SkinSetting
-    std::uint8_t onTop = 0;          // OnTop
-    std::uint8_t autoStart = 0;      // AutoStart
-    std::uint8_t replaceOnDrop = 0;  // ReplaceOnDrop
+    std::int32_t currentGroup = 0;   // 0..9
+    std::uint8_t lastGroup = 0;      // the number of groups - 1
+    std::uint8_t buttonsPerRow = 0;
+    std::uint8_t buttonCount = 0;    // the buttons shown
+    std::uint8_t opacity = 0;        // the alpha at rest
+    QString skin;                    // a picture's path; "s" or a picture that does not load: the built-in tile
+    std::uint8_t onTop = 0;
+    std::uint8_t autoStart = 0;      // the start-up entry is kept
+    std::uint8_t replaceOnDrop = 0;  // a drop replaces what a button holds
     bool operator==(const SettingsState&) const = default;
 };
 
@@ -33,19 +33,39 @@ struct WindowSettings {
     bool operator==(const WindowSettings&) const = default;
 };
 
+// What the settings dialog's scroll bar for a setting offers.
+struct SettingRange {
+    int minimum = 0;
+    int maximum = 0;
+    int smallStep = 0;  // an arrow click
+    int largeStep = 0;  // a click in the trough
+    int initial = 0;    // what a fresh dialog's bar holds
+};
+
+// One stored setting: its key, as users' stores hold it; the stored text
+// that a missing value, or one that does not convert, counts as; and, for
+// the three the settings dialog sets with a scroll bar, the range it offers.
+struct SettingKey {
+    const char* key;
+    const char* fallback;
+    std::optional<SettingRange> range;
+};
+
+// The twelve, in the order they are read. Places and sizes are in twips.
 namespace settingskeys {
-inline const char* const kLeft = "Left";
-inline const char* const kTop = "Top";
-inline const char* const kPerRow = "kolWstroke";
-inline const char* const kCount = "KolButonov";
-inline const char* const kWidth = "Width";
-inline const char* const kGroup = "TabIndex";
-inline const char* const kLastGroup = "\u2116TabStrip";
-inline const char* const kReplace = "Chk3";
-inline const char* const kAutoStart = "Chk2";
-inline const char* const kOnTop = "Chk1";
-inline const char* const kSkin = "SkinY";
-inline const char* const kOpacity = "Scl2";
+//                                   key                 default  range: min  max  small large initial
+inline constexpr SettingKey kLeft      {"Left",             "1000", std::nullopt};
+inline constexpr SettingKey kTop       {"Top",              "1000", std::nullopt};
+inline constexpr SettingKey kPerRow    {"kolWstroke",       "5",    std::nullopt};
+inline constexpr SettingKey kCount     {"KolButonov",       "10",   SettingRange{5,   30,  1,  1,  10}};
+inline constexpr SettingKey kWidth     {"Width",            "500",  SettingRange{360, 960, 15, 10, 400}};
+inline constexpr SettingKey kGroup     {"TabIndex",         "0",    std::nullopt};
+inline constexpr SettingKey kLastGroup {"\u2116TabStrip",   "0",    std::nullopt};
+inline constexpr SettingKey kReplace   {"Chk3",             "0",    std::nullopt};
+inline constexpr SettingKey kAutoStart {"Chk2",             "0",    std::nullopt};
+inline constexpr SettingKey kOnTop     {"Chk1",             "0",    std::nullopt};
+inline constexpr SettingKey kSkin      {"SkinY",            "S",    std::nullopt};
+inline constexpr SettingKey kOpacity   {"Scl2",             "50",   SettingRange{13,  255, 10, 10, 255}};
 }  // namespace settingskeys
 
 class SettingsStore {
@@ -76,7 +96,7 @@ public:
     static std::string sectionFor(Platform& platform);
 
 private:
-    QString read(const char* key, const QString& fallback);
+    QString read(const SettingKey& key);
 
     Platform& m_platform;
     std::string m_section;
@@ -84,8 +104,5 @@ private:
 
 // Brings values that the store may hold but the bar cannot show into range.
 void normalise(SettingsState& state, WindowSettings& window);
-
-// Nearest integer, halves to the even neighbour.
-double roundHalfEven(double value);
 
 }  // namespace tavik

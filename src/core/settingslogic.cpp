@@ -1,6 +1,6 @@
 #include "core/settingslogic.h"
 
-#include "core/settings.h"
+#include "core/twips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@ namespace tavik::settingsdialog {
 
 QString sizeText(double buttonWidthTw)
 {
-    const double px = std::clamp(roundHalfEven(buttonWidthTw / 15.0), 0.0, 255.0);
+    const double px = std::clamp(roundHalfEven(buttonWidthTw / kTwipsPerPixel), 0.0, 255.0);
     const QString p = QString::number(static_cast<int>(px));
     return p + QStringLiteral(" X ") + p;
 }
@@ -26,7 +26,7 @@ QString percentText(int opacity)
     return QString::number(static_cast<int>(share)) + QLatin1Char('%');
 }
 
-int clampToRange(const Range& range, double value)
+int clampToRange(const SettingRange& range, double value)
 {
     const double r = roundHalfEven(value);
     return static_cast<int>(std::clamp(r, static_cast<double>(range.minimum), static_cast<double>(range.maximum)));

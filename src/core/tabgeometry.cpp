@@ -1,6 +1,6 @@
 #include "core/tabgeometry.h"
 
-#include "core/settings.h"
+#include "core/twips.h"
 
 #include <algorithm>
 #include <cmath>

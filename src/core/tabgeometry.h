@@ -53,21 +53,21 @@ using CaptionSizes = std::array<Size, kTabCount>;
 // row after it, all 375 x 315.
 TabRects designTabs();
 
-// An index brought into 0..9 (what SelectTab can highlight).
+// An index brought into 0..9 (what a selection can highlight).
 int clampTabIndex(int index);
 
 // A tab's size for a caption of the given size.
 Size tabSizeFor(Size caption);
 
-// RebuildTabs' sizing: tab 0 takes the size for its caption.
+// The sizing of a rebuild of the tabs: tab 0 takes the size for its caption.
 void sizeFirstTab(TabRects& tabs, Size caption0);
 
 struct Layout {
     double containerHeight = 0;
 };
-// LayoutTabs' placing: tabs 1..9 sized for their captions and set side
-// by side after tab 0 with gaps of 20, at tab 0's top. Returns the
-// container's height (tab 1's height + 20).
+// The placing of a layout of the tabs: tabs 1..9 sized for their captions
+// and set side by side after tab 0 with gaps of 20, at tab 0's top.
+// Returns the container's height (tab 1's height + 20).
 Layout layoutTabs(TabRects& tabs, const CaptionSizes& captions);
 
 // The container's width: 20 past the right edge of tab lastGroup.

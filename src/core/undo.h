@@ -31,9 +31,9 @@ public:
 
     // What the bar holds, which a giving back changes.
     struct Lists {
-        QStringList targets;  // TargetList
-        QStringList icons;    // IconList
-        QStringList groups;   // GroupNames
+        QStringList targets;  // as in Log.DTQ
+        QStringList icons;    // as in Log2.DTQ
+        QStringList groups;   // as in Log3.DTQ
         std::uint8_t lastGroup = 0;
         std::int32_t currentGroup = 0;
     };

@@ -1,6 +1,6 @@
 #include "image/faces.h"
 
-#include "core/geometry.h"
+#include "core/twips.h"
 #include "image/picturefile.h"
 #include "image/pixelimage.h"
 
@@ -181,18 +181,6 @@ QString targetName(const QString& target)
     if ((info.isFile() && !folderOnly) || info.isDir())
         return info.fileName();
     return {};
-}
-
-QString storedPathName(const QString& storedPath)
-{
-    // Both separators: the data files keep the form of the system they were
-    // written on.
-    QString path = storedPath;
-    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
-        path.chop(1);
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    const QString name = path.mid(cut + 1);
-    return name.isEmpty() || name.endsWith(QLatin1Char(':')) ? storedPath : name;
 }
 
 Face buildFace(Platform& platform, const QString& target, const QString& source, const QImage& emptyPicture,

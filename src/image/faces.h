@@ -25,7 +25,7 @@ void colorKeyBlit(QImage& destination, const QImage& source, int x, int y, int w
 // transparent parts take the key colour.
 QImage iconBox(const QImage& picture);
 
-// ComposeButtonFace: iconBox over the empty-button picture's top left part,
+// A button's face: iconBox over the empty-button picture's top left part,
 // scaled to 90 % of a button of the given size in twips. ratio is the
 // screen's device pixel ratio: the face has that many times the pixels and
 // carries the ratio, and the pictures are placed by their own ratios.
@@ -41,10 +41,6 @@ QImage forRatio(const QImage& picture, double ratio, double buttonWidthTw, doubl
 // The bare name of an existing, not hidden file or folder at the path;
 // empty otherwise (an unassigned slot, a deleted target, a dot-file).
 QString targetName(const QString& target);
-// The last part of a stored path, whether or not anything is there now
-// (a target on a drive that is away): the path itself for a root, empty
-// for an empty path.
-QString storedPathName(const QString& storedPath);
 
 struct Face {
     bool empty = true;  // show the empty-button picture itself
@@ -52,7 +48,7 @@ struct Face {
     QString tooltip;
 };
 
-// The face and tooltip of one slot (RefreshButtonFaces for one button), for
+// The face and tooltip of one slot, as its button shows them, for
 // a screen of the given device pixel ratio: the target's icon is asked for
 // at that ratio.
 Face buildFace(Platform& platform, const QString& target, const QString& source, const QImage& emptyPicture,

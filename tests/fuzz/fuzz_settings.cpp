@@ -5,6 +5,7 @@
 // halves to even.
 #include "check.h"
 #include "core/settings.h"
+#include "core/twips.h"
 
 #include <QString>
 

@@ -1,25 +1,19 @@
 #include "ui/bar/barwindow.h"
 
-#include "app/appcontroller.h"
-#include "core/startupentry.h"
-#include "image/builtin_pictures.h"
-#include "image/firstrun.h"
+#include "core/buttongrid.h"
 #include "core/geometry.h"
 #include "image/faces.h"
+#include "image/firstrun.h"
+#include "ui/bar/backdrop.h"
 #include "ui/bar/launchbutton.h"
-#include "core/buttongrid.h"
-#include "core/slotpath.h"
 #include "ui/bar/tabstrip.h"
 #include "version.h"
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
@@ -27,62 +21,6 @@
 #include <utility>
 
 namespace tavik {
-
-namespace {
-
-const char* const kHelpText =
-    "ALT-X  пользуйтесь этими кнопками что бы показать окно\n"
-    "на переднем плане.\n"
-    "Для назначения кнопки действия перетащите значок файла на нее.\n"
-    "Все настройки по клику правой кнопкой мышки, в появляющимся меню\n";
-
-}  // namespace
-
-// --- Backdrop ----------------------------------------------------------------
-
-Backdrop::Backdrop(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("backdrop"));
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void Backdrop::paintTiles(const QPixmap& tile)
-{
-    m_tile = tile;
-    update();
-}
-
-void Backdrop::paintEvent(QPaintEvent* event)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    // Whole tiles from the top left corner; a tile of no size tiles nothing.
-    // A tile made for a scaled screen has more pixels than it covers.
-    const QSize tile = m_tile.deviceIndependentSize().toSize();
-    const int tw = tile.width();
-    const int th = tile.height();
-    if (tw <= 0 || th <= 0) {
-        p.fillRect(event->rect(), QColor(192, 192, 192));
-        return;
-    }
-    const QRect area = event->rect();
-    const int x0 = (area.left() / tw) * tw;
-    const int y0 = (area.top() / th) * th;
-    for (int x = x0; x <= area.right() && x <= width(); x += tw)
-        for (int y = y0; y <= area.bottom() && y <= height(); y += th)
-            p.drawPixmap(QRect(x, y, tw, th), m_tile);
-}
-
-void Backdrop::mousePressEvent(QMouseEvent* event)
-{
-    emit pressed(event->button(), event->globalPosition().toPoint());
-}
-
-void Backdrop::mouseMoveEvent(QMouseEvent*)
-{
-    emit moved();
-}
 
 namespace {
 
@@ -100,57 +38,14 @@ private:
     std::function<void()> m_onLeave;
 };
 
-// The hover caption: moving over it keeps the bar opaque. Its black
-// ground is drawn only under a text: an empty caption leaves the backdrop
-// to show through. A name is shown as the text it is, and one longer than
-// the bar is wide loses its middle to "…", so that both its start and its
-// extension stay in sight.
-class HoverCaption : public QLabel {
-public:
-    explicit HoverCaption(QWidget* parent, std::function<void()> onMove)
-        : QLabel(parent), m_onMove(std::move(onMove))
-    {
-        setMouseTracking(true);
-        setTextFormat(Qt::PlainText);
-    }
-    void showName(const QString& name, int room)
-    {
-        m_name = name;
-        fit(room);
-    }
-    void fit(int room)
-    {
-        setText(fontMetrics().elidedText(m_name, Qt::ElideMiddle, std::max(0, room)));
-        adjustSize();
-    }
-protected:
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (m_onMove)
-            m_onMove();
-        QLabel::mouseMoveEvent(e);
-    }
-    void paintEvent(QPaintEvent* e) override
-    {
-        if (text().isEmpty())
-            return;
-        QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
-        QLabel::paintEvent(e);
-    }
-private:
-    std::function<void()> m_onMove;
-    QString m_name;
-};
-
 }  // namespace
 
-// --- BarWindow ---------------------------------------------------------------
-
-BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_app(app),
-      m_platform(platform),
-      m_files(app.paths().programFolder)
+BarWindow::BarWindow(BarHost& host, QWidget* parent)
+    : BarControl(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_host(host),
+      m_platform(host.platform()),
+      m_menu(this, menuCommands()),
+      m_frame(m_platform, *this)
 {
     setObjectName(QStringLiteral("barWindow"));
     setWindowTitle(QString::fromUtf8(kAppTitle));
@@ -169,6 +64,9 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
 
     m_backdrop = new Backdrop(this);
     m_backdrop->move(0, 0);
+    // The backdrop covers the whole screen, whatever the window's size.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_backdrop->resize(screen->size());
     connect(m_backdrop, &Backdrop::pressed, this, [this](Qt::MouseButton b, QPoint global) {
         if (b == Qt::RightButton)
             openMenu(global);
@@ -190,7 +88,7 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     hooks.refreshFaces = [this] { refreshButtonFaces(); };
     hooks.setCurrentGroup = [this](int g) {
         state().currentGroup = g;
-        noteSettingsChanged();
+        m_host.noteSettingsChanged();
     };
     hooks.pointerOverTab = [this] {
         showCaption(QString());
@@ -218,14 +116,9 @@ BarWindow::BarWindow(AppController& app, Platform& platform, QWidget* parent)
     connect(&m_snapTimer, &QTimer::timeout, this, &BarWindow::onSnapTimer);
     connect(&m_hoverTimer, &QTimer::timeout, this, &BarWindow::onHoverTimer);
     connect(&m_restOpacityTimer, &QTimer::timeout, this, &BarWindow::onRestOpacityTimer);
-    m_saveTimer.setInterval(1000);
-    m_saveTimer.setSingleShot(true);
-    connect(&m_saveTimer, &QTimer::timeout, this, &BarWindow::saveChangedSettings);
-    // A window manager that does not put the bar where the first snap
-    // asks has placed it by itself within this time.
     m_settleTimer.setInterval(1000);
     m_settleTimer.setSingleShot(true);
-    connect(&m_settleTimer, &QTimer::timeout, this, &BarWindow::settlePlace);
+    connect(&m_settleTimer, &QTimer::timeout, this, [this] { m_frame.settle(); });
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BarWindow::onFocusWindowChanged);
     setUpGiveBack();
@@ -244,17 +137,12 @@ Platform& BarWindow::platform()
 
 SettingsState& BarWindow::state()
 {
-    return m_app.state();
+    return m_host.state();
 }
 
 int BarWindow::selectedButton() const
 {
-    return m_app.selectedButton;
-}
-
-void BarWindow::setSelectedButton(int i)
-{
-    m_app.selectedButton = i;
+    return m_host.selectedButton;
 }
 
 NativeWindow BarWindow::nativeWindow()
@@ -264,7 +152,7 @@ NativeWindow BarWindow::nativeWindow()
 
 int BarWindow::slotIndex(int button) const
 {
-    return m_app.state().currentGroup * kSlotsPerGroup + button;
+    return m_host.state().currentGroup * kSlotsPerGroup + button;
 }
 
 double BarWindow::buttonWidthTw() const
@@ -272,14 +160,35 @@ double BarWindow::buttonWidthTw() const
     return m_buttons[0]->sizeTwips();
 }
 
-bool BarWindow::isEmptyFace(int i) const
+void BarWindow::previewButtonSize(double twips)
 {
-    return m_buttons[static_cast<std::size_t>(i)]->face().cacheKey() == m_emptyPixmap.cacheKey();
+    for (LaunchButton* b : m_buttons)
+        if (b)
+            b->setFace(m_emptyPixmap);
+    m_buttons[0]->setSizeTwips(twips);
+    layoutButtons();
+}
+
+void BarWindow::setButtonCount(int count)
+{
+    state().buttonCount = static_cast<std::uint8_t>(count);
+    layoutButtons();
+    startSnap();
+}
+
+SlotTable& BarWindow::slotTable()
+{
+    return m_host.slotTable();
+}
+
+const SlotTable& BarWindow::slotTable() const
+{
+    return m_host.slotTable();
 }
 
 bool BarWindow::buttonAssigned(int i) const
 {
-    return slotAssigned(entryAt(m_targets, slotIndex(i)));
+    return slotTable().assigned(slotIndex(i));
 }
 
 QString BarWindow::buttonFileName(int i) const
@@ -287,43 +196,20 @@ QString BarWindow::buttonFileName(int i) const
     const QString shown = m_buttons[static_cast<std::size_t>(i)]->name();
     if (!shown.isEmpty() || !buttonAssigned(i))
         return shown;
-    return storedPathName(entryAt(m_targets, slotIndex(i)));
+    return slotTable().fileName(slotIndex(i));
 }
 
 bool BarWindow::currentGroupExists() const
 {
-    const SettingsState& st = m_app.state();
+    const SettingsState& st = m_host.state();
     return st.currentGroup >= 0 && st.currentGroup <= st.lastGroup;
 }
 
-bool BarWindow::load()
+void BarWindow::prepareWindow()
 {
-    Platform& pf = platform();
-    SettingsState& st = state();
-
-    // 1. The backdrop covers the whole screen, whatever the window's size.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        m_backdrop->resize(screen->size());
-
-    // 2. One bar per user.
-    if (pf.anotherInstanceRunning()) {
-        m_app.message(QMessageBox::Information, QString::fromUtf8(kAppTitle),
-                      QStringLiteral("Программа уже запущена! Нажми   ALT - X   и она будет видна"));
-        return false;
-    }
-    // No lock could be had: the bar starts, but not without a word.
-    if (const std::string problem = pf.instanceCheckProblem(); !problem.empty())
-        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QString::fromStdString(problem));
-
-    // 4. FirstSelectDone and GridSnapped start false with every new window.
-    m_gridSnapped = false;
-
     // The bar's sizes follow its grid: there is nothing to maximise (the
     // window's flags offer no minimise or maximise box either).
-    pf.offerNoMaximise(nativeWindow());
-
-    // 5. The hot key.
-    const bool grabbed = pf.registerHotKey(nativeWindow(), [this] { showBar(); });
+    platform().offerNoMaximise(nativeWindow());
     // The first exposure of the window is its first activation (see eventFilter).
     if (QWindow* window = windowHandle()) {
         window->installEventFilter(this);
@@ -333,64 +219,35 @@ bool BarWindow::load()
         connect(window, &QWindow::screenChanged, this, &BarWindow::screenRatioChanged);
     }
     watchScreens();
-    if (!grabbed)
-        m_app.message(QMessageBox::Critical, QStringLiteral("Ошибка"),
-                      QStringLiteral("Клавиша Alt_X уже используется другим приложением"));
+}
 
-    // 6. and 7. The settings.
-    SettingsStore store(pf, SettingsStore::sectionFor(pf));
-    WindowSettings ws;
-    store.readAll(st, ws);
-    m_savedState = st;
-    m_savedWindow = ws;
-    m_loadedLeftTw = m_knownLeftTw = ws.left;
-    m_loadedTopTw = m_knownTopTw = ws.top;
+void BarWindow::applySettings(const WindowSettings& ws)
+{
+    const SettingsState& st = state();
     move(twipsToPixels(ws.left), twipsToPixels(ws.top));
     const double buttonWidth = startButtonWidth(ws.buttonWidth);
-    m_startPlaceCorrected = buttonWidth != ws.buttonWidth;
+    m_frame.setLoadedPlace(ws.left, ws.top, buttonWidth != ws.buttonWidth);
     m_buttons[0]->setSizeTwips(buttonWidth);
 
-    // 8. The skin: "s" loads nothing; a picture that does not load keeps
-    // the built-in tile. Only the part the backdrop can show is kept.
-    m_skinTile = builtinPicture(1);
-    if (st.skin != QLatin1String("s")) {
-        const QImage skin = loadPictureFile(st.skin, m_backdrop->size());
-        if (!skin.isNull()) {
-            m_skinTile = skin;
-            m_skinPath = st.skin;
-        }
-    }
-    skinChanged();
-
-    // 9. Topmost.
+    loadSkin();
     if (st.onTop == 1)
-        pf.setTopmost(nativeWindow(), true);
+        platform().setTopmost(nativeWindow(), true);
+}
 
-    QStringList problems;
-    // 10. The start-up entry.
-    if (st.autoStart == 1) {
-        QString why;
-        if (!createStartupLink(pf, m_app.paths().programFolder, m_app.paths().executablePath, &why))
-            problems << why;
-    }
-    // 11. and 12. The picture folders of the first run are written once the
-    // bar is on the screen (see exportPictureFolders): drawing and saving
-    // the stock icons takes longer than all the rest of the start.
+void BarWindow::build()
+{
+    const SettingsState& st = state();
+    // The picture folders of the first run are written once the bar is on
+    // the screen (see exportPictureFolders): drawing and saving the stock
+    // icons takes longer than all the rest of the start. The frame is
+    // measured once the window manager has framed the window (see
+    // BarFrame::measure).
     m_exportPending = true;
 
-    // 13. The frame is measured once the window manager has framed the
-    // window (see measureFrame).
-
-    // 14. The data files.
-    QString dataError;
-    if (!m_files.loadDataFiles(m_targets, m_icons, m_groups, &dataError))
-        problems << dataError;
-
-    // 15. and 16.
-    m_tabs->rebuildTabs(m_groups, st.lastGroup);
+    m_tabs->rebuildTabs(slotTable().groupNames(), st.lastGroup);
     m_tabs->selectTab(0);
 
-    // 17. Buttons 1 to 29 as copies of button 0, hidden.
+    // Buttons 1 to 29 as copies of button 0, hidden.
     for (int i = 1; i < kButtonCount; ++i) {
         auto* b = new LaunchButton(i, this);
         b->setSizeTwips(m_buttons[0]->sizeTwips());
@@ -413,99 +270,41 @@ bool BarWindow::load()
         connect(b, &LaunchButton::clicked, this, [this, b] { launch(b->index()); });
     }
 
-    // 18.–20.
     layoutButtons();
-    applyOpacity(1);
+    // Almost transparent while it is built; the first activation or the
+    // rest timer gives it its opacity.
+    setOpacity(1);
     refreshButtonFaces();
-
     m_loaded = true;
-    if (!problems.isEmpty()) {
-        QString text = QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n'));
-        if (m_files.isHeldBack(DataFile::Targets) || m_files.isHeldBack(DataFile::Icons) ||
-            m_files.isHeldBack(DataFile::Groups))
-            text += QStringLiteral("\n\nПока файл не читается, изменения в нём не сохраняются, "
-                                   "чтобы не стереть то, что в нём хранится.");
-        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text);
-    }
-    return true;
 }
 
-bool BarWindow::unload()
+void BarWindow::unload()
 {
     if (m_unloaded)
-        return true;
+        return;
     m_unloaded = true;
     m_snapTimer.stop();
     m_hoverTimer.stop();
     m_restOpacityTimer.stop();
-    m_saveTimer.stop();
     m_settleTimer.stop();
     platform().unregisterHotKey();
-    if (!m_loaded)
-        return true;
-    // A minimised or maximised bar saves nothing.
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
-        return true;
-    QString why;
-    if (!writeSettings(windowSettingsToSave(), &why)) {
-        m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
-                      QStringLiteral("Настройки не сохранены.\n") + why);
-        return false;
-    }
-    return true;
+}
+
+bool BarWindow::keepsSettings() const
+{
+    // A minimised or maximised bar saves nothing. Its next move or resize
+    // when it is back in the normal state saves again.
+    return m_loaded && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
 }
 
 WindowSettings BarWindow::windowSettingsToSave()
 {
+    const BarFrame::Place place = m_frame.placeToSave();
     WindowSettings ws;
-    // A bar that never got onto the screen keeps the place it was given.
-    ws.left = m_loadedLeftTw;
-    ws.top = m_loadedTopTw;
-    if (m_gridSnapped && m_userMoved) {
-        // A frame that cannot be read (no size) saves where it last was,
-        // never the origin of an empty rectangle.
-        noteFrame(platform().windowRect(nativeWindow()));
-        ws.left = m_knownLeftTw;
-        ws.top = m_knownTopTw;
-    }
+    ws.left = place.leftTw;
+    ws.top = place.topTw;
     ws.buttonWidth = m_buttons[0]->sizeTwips();
     return ws;
-}
-
-bool BarWindow::writeSettings(const WindowSettings& ws, QString* why)
-{
-    SettingsStore store(platform(), SettingsStore::sectionFor(platform()));
-    QString notice;
-    if (!store.writeAll(state(), ws, why, &notice))
-        return false;
-    m_savedState = state();
-    m_savedWindow = ws;
-    if (!notice.isEmpty())
-        m_app.message(QMessageBox::Information, QString::fromUtf8(kAppTitle), notice);
-    return true;
-}
-
-void BarWindow::noteSettingsChanged()
-{
-    // Not restarted by later changes: while the user drags the bar, its
-    // place is saved once a second, not only when the dragging ends.
-    if (m_loaded && !m_unloaded && !m_saveTimer.isActive())
-        m_saveTimer.start();
-}
-
-void BarWindow::saveChangedSettings()
-{
-    // The unload's rule: a minimised or maximised bar saves nothing. Its
-    // next move or resize when it is back in the normal state saves again.
-    if (!m_loaded || m_unloaded || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-        return;
-    const WindowSettings ws = windowSettingsToSave();
-    if (state() == m_savedState && ws == m_savedWindow)
-        return;
-    // A store that cannot be written is reported by the unload; until then
-    // the next change tries again.
-    QString why;
-    writeSettings(ws, &why);
 }
 
 // --- Layout and faces ----------------------------------------------------------
@@ -542,66 +341,29 @@ void BarWindow::setButtonFace(int i, const QPixmap& face, const QString& tooltip
 void BarWindow::refreshButtonFaces()
 {
     const double w = m_buttons[0]->sizeTwips();
+    const SlotTable& table = slotTable();
     for (int b = 0; b < kButtonCount; ++b) {
         if (!m_buttons[static_cast<std::size_t>(b)])
             continue;
         const int k = slotIndex(b);
-        const Face face =
-            buildFace(platform(), entryAt(m_targets, k), entryAt(m_icons, k), m_screenSkin, w, w, devicePixelRatioF());
+        const Face face = buildFace(platform(), entryAt(table.targets(), k), entryAt(table.icons(), k), m_screenSkin,
+                                    w, w, devicePixelRatioF());
         setButtonFace(b, face.empty ? m_emptyPixmap : QPixmap::fromImage(face.image), face.tooltip);
     }
 }
 
-void BarWindow::groupsChanged()
+void BarWindow::showGroups()
 {
     const SettingsState& st = state();
-    m_tabs->rebuildTabs(m_groups, st.lastGroup);
+    m_tabs->rebuildTabs(slotTable().groupNames(), st.lastGroup);
     m_tabs->layoutTabs(st.lastGroup);
     applyStripGeometry();
     m_tabs->selectTab(static_cast<std::int16_t>(st.currentGroup));
 }
 
-void BarWindow::applyOpacity(std::uint8_t alpha)
+void BarWindow::setOpacity(std::uint8_t alpha)
 {
     platform().setWindowAlpha(nativeWindow(), alpha);
-}
-
-void BarWindow::paintBackdrop()
-{
-    m_backdrop->paintTiles(QPixmap::fromImage(m_screenSkin));
-}
-
-void BarWindow::skinChanged()
-{
-    const qreal ratio = devicePixelRatioF();
-    m_screenSkin = m_skinTile;
-    if (m_skinTile.isNull() || m_skinTile.devicePixelRatio() >= ratio) {
-        // Nothing to do: a plain screen, or a picture made for this ratio
-        // (a file named "@2x", say).
-    } else if (m_skinPath.isEmpty()) {
-        m_screenSkin = builtinPicture(1, ratio);
-    } else {
-        // Only the part of a picture larger than the screen that the
-        // backdrop can show: the tiles start at its top left corner.
-        const qreal own = m_skinTile.devicePixelRatio();
-        QSize shown = m_skinTile.deviceIndependentSize().toSize();
-        if (const QScreen* s = screen())
-            shown = shown.boundedTo(s->size());
-        m_screenSkin = m_skinTile.copy(QRect(0, 0, qRound(shown.width() * own), qRound(shown.height() * own)))
-                           .scaled(qRound(shown.width() * ratio), qRound(shown.height() * ratio),
-                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_screenSkin.setDevicePixelRatio(ratio);
-    }
-    m_emptyPixmap = QPixmap::fromImage(m_screenSkin);
-}
-
-void BarWindow::screenRatioChanged()
-{
-    if (m_screenSkin.devicePixelRatio() == devicePixelRatioF())
-        return;
-    skinChanged();
-    refreshButtonFaces();
-    paintBackdrop();
 }
 
 // --- Events ---------------------------------------------------------------------
@@ -651,12 +413,12 @@ void BarWindow::exportPictureFolders()
     if (!m_exportPending)
         return;
     m_exportPending = false;
-    if (pictureFoldersExist(platform(), m_app.paths().programFolder))
+    if (pictureFoldersExist(platform(), m_host.paths().programFolder))
         return;
-    AppController* app = &m_app;
-    m_app.exportPictures(m_skinPath, m_skinTile, [app](const QStringList& problems) {
+    BarHost* host = &m_host;
+    m_host.exportPictures(m_skinPath, m_skinTile, [host](const QStringList& problems) {
         if (!problems.isEmpty())
-            app->message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+            host->message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
                          QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n')));
     });
 }
@@ -682,72 +444,32 @@ void BarWindow::onActivate()
 void BarWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    noteSettingsChanged();  // the columns follow the width
+    m_host.noteSettingsChanged();  // the columns follow the width
     startSnap();
-    measureFrame();
+    m_frame.measure();
     m_stripScroll->move(width() - m_stripScroll->width(), 0);
     applyStripGeometry();
     if (m_caption)
-        static_cast<HoverCaption*>(m_caption)->fit(width());
+        m_caption->fit(width());
 }
 
 void BarWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     notePlace();
-    noteSettingsChanged();
+    m_host.noteSettingsChanged();
 }
 
 void BarWindow::notePlace()
 {
-    if (!m_gridSnapped || m_userMoved)
-        return;
-    const Rect frame = platform().windowRect(nativeWindow());
-    if (frame.width <= 0 || frame.height <= 0)
-        return;
-    const Point at{frame.x, frame.y};
-    if (!m_placeSettled) {
-        // The window manager has done as the first snap asked.
-        if (at == m_askedPlace) {
-            m_settleTimer.stop();
-            m_placeSettled = true;
-            m_settledPlace = at;
-        }
-        return;
-    }
-    if (at != m_settledPlace)
-        m_userMoved = true;
-}
-
-void BarWindow::settlePlace()
-{
-    if (m_placeSettled)
-        return;
-    const Rect frame = platform().windowRect(nativeWindow());
-    m_placeSettled = true;
-    m_settledPlace = frame.width > 0 ? Point{frame.x, frame.y} : m_askedPlace;
+    if (m_frame.notePlace())
+        m_settleTimer.stop();
 }
 
 void BarWindow::applyStripGeometry()
 {
     m_tabs->applyBarGeometry(state().lastGroup, width() * kTwipsPerPixel, frameGeometry().width() * kTwipsPerPixel,
-                             m_nonClientWidth);
-}
-
-void BarWindow::measureFrame()
-{
-    if (m_frameMeasured || !isVisible())
-        return;
-    // The frame's size, in twips, once the window manager has put one around
-    // the window; measured once per load.
-    const Rect outer = platform().windowRect(nativeWindow());
-    const int dw = outer.width - width();
-    const int dh = outer.height - height();
-    if (outer.width <= 0 || dw < 0 || dh < 0)
-        return;
-    m_nonClientWidth = static_cast<int>(roundHalfEven(dw * kTwipsPerPixel));
-    m_nonClientHeight = static_cast<int>(roundHalfEven(dh * kTwipsPerPixel));
-    m_frameMeasured = dw > 0 || dh > 0;
+                             m_frame.nonClientWidthTw());
 }
 
 void BarWindow::onSnapTimer()
@@ -756,12 +478,12 @@ void BarWindow::onSnapTimer()
     // A maximised bar (a window manager that maximises it all the same) is
     // the window manager's to size: neither the columns nor the place
     // follow it, and its restore is a resize that snaps the bar back.
-    if (maximised()) {
+    if (m_frame.maximised()) {
         m_snapTimer.stop();
         return;
     }
     if (platform().leftButtonDown()) {
-        if (m_gridSnapped) {
+        if (m_frame.gridSnapped()) {
             m_caption->hide();
             st.buttonsPerRow =
                 static_cast<std::uint8_t>(columnsForWidth(width() * kTwipsPerPixel, m_buttons[0]->sizeTwips()));
@@ -772,37 +494,20 @@ void BarWindow::onSnapTimer()
         layoutButtons();
         return;
     }
-    measureFrame();
-    // The first snap waits (for half a second at most) until the window
-    // manager has framed the window: the frame's size decides where the
-    // window goes and how large it is.
-    if (!m_gridSnapped && !m_frameMeasured && ++m_frameWaitTicks < 50)
+    m_frame.measure();
+    if (m_frame.waitsForFrame())
         return;
-    const double w = m_buttons[0]->sizeTwips();
     const int last = std::clamp<int>(st.buttonCount, 1, kButtonCount) - 1;
-    const double lastTop = m_buttons[static_cast<std::size_t>(last)]->topTwips();
-    // Until the first snap the window manager may not have placed the frame
-    // where the settings say (the frame's size is unknown before it is
-    // mapped), so the first snap puts it there.
-    double left = m_loadedLeftTw;
-    double top = m_loadedTopTw;
-    if (m_gridSnapped) {
-        noteFrame(platform().windowRect(nativeWindow()));
-        left = m_knownLeftTw;
-        top = m_knownTopTw;
-    }
-    Rect target = snapRect(left, top, st.buttonsPerRow, w, w, lastTop, m_nonClientWidth, m_nonClientHeight);
-    if (!m_gridSnapped)
+    const bool first = !m_frame.gridSnapped();
+    Rect target =
+        m_frame.snapTarget(st.buttonsPerRow, m_buttons[0]->sizeTwips(), m_buttons[static_cast<std::size_t>(last)]->topTwips());
+    if (first)
         target = startPlace(target);
-    const bool first = !m_gridSnapped;
     platform().moveWindow(nativeWindow(), target, true);
-    noteFrame(target);
-    if (first) {
-        m_askedPlace = {target.x, target.y};
+    m_frame.snapped(target);
+    if (first)
         m_settleTimer.start();
-    }
     m_caption->show();
-    m_gridSnapped = true;
     m_snapTimer.stop();
     if (first)
         notePlace();  // a window manager that had it there already sends no move
@@ -811,58 +516,33 @@ void BarWindow::onSnapTimer()
 Rect BarWindow::startPlace(const Rect& frame)
 {
     const Rect place = keptOnScreen(frame);
-    if (place.x != frame.x || place.y != frame.y) {
-        m_loadedLeftTw = place.x * kTwipsPerPixel;
-        m_loadedTopTw = place.y * kTwipsPerPixel;
-        m_startPlaceCorrected = true;
-    }
-    if (m_startPlaceCorrected) {
-        // Stored at once, so that the next start finds the bar where this one
-        // shows it, however this one ends. A store that cannot be written is
-        // reported when the bar closes.
+    if (m_frame.correctStartPlace(frame, place)) {
+        // A store that cannot be written is reported when the bar closes.
         WindowSettings ws;
-        ws.left = m_loadedLeftTw;
-        ws.top = m_loadedTopTw;
+        ws.left = m_frame.loadedLeftTw();
+        ws.top = m_frame.loadedTopTw();
         ws.buttonWidth = m_buttons[0]->sizeTwips();
-        SettingsStore(platform(), SettingsStore::sectionFor(platform())).writeWindow(ws, nullptr);
-        m_startPlaceCorrected = false;
+        m_host.storeWindowNow(ws);
     }
     return place;
 }
 
-bool BarWindow::maximised() const
-{
-    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-}
-
-void BarWindow::noteFrame(const Rect& outer)
-{
-    // A maximised frame is not the bar's place: a restore brings back the
-    // place it had before.
-    if (outer.width <= 0 || outer.height <= 0 || maximised())
-        return;
-    if (m_placeSettled && Point{outer.x, outer.y} != m_settledPlace)
-        m_userMoved = true;
-    m_knownLeftTw = outer.x * kTwipsPerPixel;
-    m_knownTopTw = outer.y * kTwipsPerPixel;
-}
-
 void BarWindow::onHoverTimer()
 {
-    const Rect outer = platform().windowRect(nativeWindow());
-    noteFrame(outer);
+    const Rect outer = m_frame.read();
+    m_frame.note(outer);
     const Point p = platform().cursorPos();
     if (pointerNear(p, outer.x, outer.y, outer.width * kTwipsPerPixel, outer.height * kTwipsPerPixel)) {
-        applyOpacity(255);
+        setOpacity(255);
     } else {
-        applyOpacity(state().opacity);
+        setOpacity(state().opacity);
         m_hoverTimer.stop();
     }
 }
 
 void BarWindow::onRestOpacityTimer()
 {
-    applyOpacity(state().opacity);
+    setOpacity(state().opacity);
     m_restOpacityTimer.stop();
     exportPictureFolders();  // a bar that was never activated
 }
@@ -881,13 +561,13 @@ void BarWindow::mouseMoveEvent(QMouseEvent*)
 
 void BarWindow::showCaption(const QString& name)
 {
-    static_cast<HoverCaption*>(m_caption)->showName(name, width());
+    m_caption->showName(name, width());
 }
 
 void BarWindow::closeEvent(QCloseEvent* event)
 {
-    // The close box unloads the bar; it is never cancelled.
-    unload();
+    // The close box unloads the bar (whoever hears of it closing); it is
+    // never cancelled.
     event->accept();
     emit closed();
 }
@@ -902,7 +582,7 @@ bool BarWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr*
     return QWidget::nativeEvent(eventType, message, result);
 }
 
-void BarWindow::showBar()
+void BarWindow::bringForward()
 {
     if (isMinimized())
         showNormal();
@@ -914,7 +594,7 @@ void BarWindow::showBar()
 
 void BarWindow::onButtonPressed(int index, Qt::MouseButtons buttons)
 {
-    setSelectedButton(index);
+    m_host.selectedButton = index;
     if (buttons & Qt::RightButton)
         openMenu(QCursor::pos());
 }
@@ -925,274 +605,34 @@ void BarWindow::onButtonHovered(int index)
     startHover();
 }
 
-void BarWindow::launch(int index)
-{
-    const QString target = entryAt(m_targets, slotIndex(index));
-    // A slot that names nothing opens nothing; its text is never handed on.
-    if (target.isEmpty() || !QDir::isAbsolutePath(target))
-        return;
-    if (!QFileInfo::exists(target)) {
-        // An assigned button whose file is away says so; an empty one is
-        // silent.
-        if (slotAssigned(target))
-            m_app.reportOpenFailure(target, QStringLiteral("его нет на месте (диск не подключён, файл перемещён или удалён)"));
-        return;
-    }
-    if (!platform().openTarget(QDir::toNativeSeparators(target).toStdString(), std::string()))
-        m_app.reportOpenFailure(target, QString::fromStdString(platform().lastOpenFailure()));
-}
-
-void BarWindow::reportDataError(const QString& what)
-{
-    m_app.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), what);
-}
-
-bool BarWindow::saveList(DataFile file)
-{
-    const QStringList& list = file == DataFile::Targets ? m_targets : file == DataFile::Icons ? m_icons : m_groups;
-    QString why;
-    if (m_files.save(file, list, &why))
-        return true;
-    reportDataError(QStringLiteral("Не удалось сохранить изменения.\n") + why);
-    return false;
-}
-
-void BarWindow::restoreTargets(const QStringList& before, QString message)
-{
-    // The target file is put back as it was, so that both files agree.
-    // Should that fail too, the list keeps what the file now holds, and the
-    // user hears of both failures.
-    QString again;
-    if (m_files.save(DataFile::Targets, before, &again))
-        m_targets = before;
-    else
-        message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
-    refreshButtonFaces();
-    reportDataError(message);
-}
-
-bool BarWindow::mayChange(std::initializer_list<DataFile> files)
-{
-    QStringList refused;
-    bool reread = false;
-    bool groupsReread = false;
-    for (DataFile file : files) {
-        if (!m_files.isHeldBack(file))
-            continue;
-        QStringList& list = file == DataFile::Targets ? m_targets : file == DataFile::Icons ? m_icons : m_groups;
-        QString why;
-        if (m_files.readAgain(file, list, &why)) {
-            reread = true;
-            groupsReread = groupsReread || file == DataFile::Groups;
-        } else {
-            refused << why;
-        }
-    }
-    if (groupsReread)
-        m_tabs->rebuildTabs(m_groups, state().lastGroup);
-    if (reread)
-        refreshButtonFaces();
-    if (refused.isEmpty())
-        return true;
-    reportDataError(refused.join(QStringLiteral("\n\n")));
-    return false;
-}
-
-bool BarWindow::wouldAssign(int index, const QStringList& localFiles) const
-{
-    // Only local files and folders assign a button; dragged text or a web
-    // address changes nothing.
-    if (localFiles.isEmpty() || !currentGroupExists())
-        return false;
-    // An assigned button takes a drop only while replacing is allowed.
-    return m_app.state().replaceOnDrop != 0 || !buttonAssigned(index);
-}
-
-bool BarWindow::takesDrop(int index, const QStringList& localFiles) const
-{
-    // A path that cannot be kept is refused while it is dragged, so that
-    // the pointer shows it will not be taken.
-    return wouldAssign(index, localFiles) &&
-           slotpath::whyNotKept(QDir::toNativeSeparators(localFiles.last())).isEmpty();
-}
-
-void BarWindow::reportUnkeptPath(const QString& path, const QString& why)
-{
-    reportDataError(QStringLiteral("Путь к файлу содержит символы, которые нельзя сохранить:\n") + path +
-                    QLatin1Char('\n') + why);
-}
-
-void BarWindow::dragLeftTheBar()
-{
-    const int index = std::exchange(m_refusedButton, -1);
-    const QStringList localFiles = std::exchange(m_refusedFiles, {});
-    if (index < 0 || index >= kButtonCount)
-        return;
-    // A drag the button refused ended over it. Let go there, it was meant
-    // as a drop: the user learns why a path that cannot be kept was not
-    // taken (other refusals show for themselves). Escape leaves the mouse
-    // button held; a drag that went elsewhere leaves the pointer elsewhere.
-    LaunchButton* b = m_buttons[static_cast<std::size_t>(index)];
-    if (!b->isVisible() || !b->rect().contains(b->mapFromGlobal(QCursor::pos())) || platform().leftButtonDown())
-        return;
-    if (!wouldAssign(index, localFiles))
-        return;
-    const QString path = QDir::toNativeSeparators(localFiles.last());
-    if (const QString why = slotpath::whyNotKept(path); !why.isEmpty())
-        reportUnkeptPath(path, why);
-}
-
-bool BarWindow::dropFiles(int index, const QStringList& localFiles)
-{
-    // A list that could not be read is read again first: what is assigned
-    // is decided on what the files hold.
-    if (!localFiles.isEmpty() && currentGroupExists() && !mayChange({DataFile::Targets, DataFile::Icons}))
-        return false;
-    if (!wouldAssign(index, localFiles))
-        return false;
-    const QString path = QDir::toNativeSeparators(localFiles.last());
-    if (const QString why = slotpath::whyNotKept(path); !why.isEmpty()) {
-        reportUnkeptPath(path, why);
-        return false;
-    }
-    const int k = slotIndex(index);
-    const QStringList oldTargets = m_targets;
-    const QStringList oldIcons = m_icons;
-    QString why;
-    replaceEntry(m_targets, k, path);
-    if (!m_files.save(DataFile::Targets, m_targets, &why)) {
-        m_targets = oldTargets;
-        reportDataError(QStringLiteral("Не удалось сохранить кнопку.\n") + why);
-        return false;
-    }
-    replaceEntry(m_icons, k, path);
-    if (!m_files.save(DataFile::Icons, m_icons, &why)) {
-        m_icons = oldIcons;
-        restoreTargets(oldTargets, QStringLiteral("Не удалось сохранить кнопку.\n") + why);
-        return false;
-    }
-    // The lists hold exactly what the files hold.
-    QStringList reread;
-    if (m_files.read(DataFile::Targets, reread, nullptr))
-        m_targets = reread;
-    reread.clear();
-    if (m_files.read(DataFile::Icons, reread, nullptr))
-        m_icons = reread;
-    refreshButtonFaces();
-    return true;
-}
-
-void BarWindow::clearButton()
-{
-    if (!currentGroupExists() || !mayChange({DataFile::Targets, DataFile::Icons}))
-        return;
-    const int sel = selectedButton();
-    const int k = slotIndex(sel);
-    const QString t = DataFiles::emptySlotText(k);
-    LaunchButton* b = m_buttons[static_cast<std::size_t>(sel)];
-    // What the clear takes, so that it can be given back.
-    const QString name = buttonFileName(sel);
-    const QString oldTarget = entryAt(m_targets, k);
-    const QString oldIcon = entryAt(m_icons, k);
-    const UndoLog::Snapshot before = UndoLog::snapshot(m_files);
-    const QStringList oldTargets = m_targets;
-    replaceEntry(m_targets, k, t);
-    if (!saveList(DataFile::Targets)) {
-        m_targets = oldTargets;
-        return;
-    }
-    b->setFace(m_emptyPixmap);
-    const QStringList oldIcons = m_icons;
-    replaceEntry(m_icons, k, t);
-    QString why;
-    if (!m_files.save(DataFile::Icons, m_icons, &why)) {
-        m_icons = oldIcons;
-        restoreTargets(oldTargets, QStringLiteral("Не удалось сохранить изменения.\n") + why);
-        return;
-    }
-    b->setFace(m_emptyPixmap);
-    b->setName(QString());
-    if (oldTarget != t || oldIcon != t)
-        m_app.undoLog().clearDone(k, oldTarget, oldIcon, name, before, UndoLog::snapshot(m_files));
-}
-
-bool BarWindow::applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath)
-{
-    if (!currentGroupExists() || !mayChange({DataFile::Icons}))
-        return false;
-    const int sel = selectedButton();
-    const int k = slotIndex(sel);
-    if (const QString why = slotpath::whyNotKept(picturePath); !why.isEmpty()) {
-        reportUnkeptPath(picturePath, why);
-        return false;
-    }
-    const QStringList old = m_icons;
-    replaceEntry(m_icons, k, picturePath);
-    if (!saveList(DataFile::Icons)) {
-        m_icons = old;
-        return false;
-    }
-    m_buttons[static_cast<std::size_t>(sel)]->setFace(thumbnail);
-    return true;
-}
-
-bool BarWindow::applySkin(const QString& picturePath)
-{
-    const QImage skin = loadPictureFile(picturePath, m_backdrop->size());
-    if (skin.isNull())
-        return false;
-    state().skin = picturePath;
-    noteSettingsChanged();
-    m_skinTile = skin;
-    m_skinPath = picturePath;
-    skinChanged();
-    return true;
-}
-
 // --- Menu -------------------------------------------------------------------
 
-void BarWindow::buildMenu()
+BarMenu::Commands BarWindow::menuCommands()
 {
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("barMenu"));
-    auto add = [this](const char* name, const QString& text, auto handler) {
-        QAction* a = m_menu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
-    };
-    add("changeIconAction", QStringLiteral("Сменить иконку"), [this] {
+    BarMenu::Commands c;
+    c.changeIcon = [this] {
         // The stored text decides: a target that is away for a while (a
         // removable drive) has no tooltip, yet is the user's assignment.
         if (!buttonAssigned(selectedButton()))
             return;
-        if (m_app.showChooser)
-            m_app.showChooser(QStringLiteral("Icon"));
-    });
-    add("clearButtonAction", QStringLiteral("Очистить кнопку"), [this] {
+        m_host.showChooser(QStringLiteral("Icon"));
+    };
+    c.clearButton = [this] {
         clearButton();
         paintBackdrop();
-    });
-    add("settingsAction", QStringLiteral("Настройки"), [this] {
-        if (m_app.showSettings)
-            m_app.showSettings();
-    });
-    add("changeSkinAction", QStringLiteral("Сменить обложку"), [this] {
-        if (m_app.showChooser)
-            m_app.showChooser(QStringLiteral("Skin"));
-    });
-    add("helpAction", QStringLiteral("Справка"), [this] { showHelp(); });
-    add("aboutAction", QStringLiteral("О программе"), [this] {
-        if (m_app.showAbout)
-            m_app.showAbout();
-    });
+    };
+    c.settings = [this] { m_host.showSettings(); };
+    c.changeSkin = [this] { m_host.showChooser(QStringLiteral("Skin")); };
+    c.help = [this] { showHelp(); };
+    c.about = [this] { m_host.showAbout(); };
+    // After the menu's handling is over: a failure shows a message.
+    c.giveBack = [this](UndoLog::Kind kind) { QTimer::singleShot(0, this, [this, kind] { giveBack(kind); }); };
+    return c;
 }
 
 QMenu* BarWindow::contextMenu()
 {
-    if (!m_menu)
-        buildMenu();
-    updateMenu();
-    return m_menu;
+    return m_menu.open(currentGroupExists() && buttonAssigned(selectedButton()), whatCanBeGivenBack());
 }
 
 void BarWindow::openMenu(QPoint globalPos)
@@ -1202,7 +642,7 @@ void BarWindow::openMenu(QPoint globalPos)
 
 void BarWindow::showHelp()
 {
-    m_app.message(QMessageBox::NoIcon, QStringLiteral("Справка"), QString::fromUtf8(kHelpText));
+    m_host.message(QMessageBox::NoIcon, QStringLiteral("Справка"), BarMenu::helpText());
 }
 
 }  // namespace tavik

@@ -3,12 +3,16 @@
 #pragma once
 
 #include "core/datafiles.h"
-#include "core/settings.h"
-#include "core/undo.h"
 #include "core/platform.h"
+#include "core/settings.h"
+#include "core/slottable.h"
+#include "core/undo.h"
+#include "ui/bar/barframe.h"
+#include "ui/bar/barmenu.h"
+#include "ui/barcontrol.h"
+#include "ui/barhost.h"
 
 #include <QImage>
-#include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -21,61 +25,56 @@ class QScrollBar;
 
 namespace tavik {
 
-class AppController;
+class Backdrop;
+class HoverCaption;
 class LaunchButton;
 class TabStrip;
 
-// The backdrop behind the buttons and the tab strip. It keeps
-// the tile it was last painted with, so repaints show the same picture.
-class Backdrop : public QWidget {
+class BarWindow : public BarControl {
     Q_OBJECT
 public:
-    explicit Backdrop(QWidget* parent);
-    void paintTiles(const QPixmap& tile);  // the backdrop painting
-    const QPixmap& tile() const { return m_tile; }
-signals:
-    void pressed(Qt::MouseButton button, QPoint globalPos);
-    void moved();
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseMoveEvent(QMouseEvent*) override;
-private:
-    QPixmap m_tile;
-};
-
-class BarWindow : public QWidget {
-    Q_OBJECT
-public:
-    BarWindow(AppController& app, Platform& platform, QWidget* parent = nullptr);
+    explicit BarWindow(BarHost& host, QWidget* parent = nullptr);
     ~BarWindow() override;
 
-    // The start-up sequence. False when another bar already runs.
-    bool load();
-    // The shut-down: saves the settings unless minimised or maximised.
-    // Returns false when the store could not be written (the message has
-    // been shown).
-    bool unload();
-    bool unloaded() const { return m_unloaded; }
-    // Something that is stored has changed: the settings are saved a
-    // second later (see saveChangedSettings), so that a process that ends
-    // without its unload (the X server gone) loses at most that second.
-    void noteSettingsChanged();
+    // The window's part of a load, in the order the program runs them at
+    // each load, between its own steps: the native window, offering no
+    // maximise and watched for its first exposure, its screens and drags;
+    void prepareWindow();
+    // the stored place and button size, the skin and staying on top;
+    void applySettings(const WindowSettings& window);
+    // the tabs and buttons of the slot table, laid out with their faces.
+    // The bar is loaded then.
+    void build();
+    // The shut-down: the timers and the hot key stop.
+    void unload();
+    bool loaded() const { return m_loaded; }
+    bool unloaded() const override { return m_unloaded; }
+    // Whether the settings are stored as the bar shows them: not for a bar
+    // that never loaded, nor while it is minimised or maximised.
+    bool keepsSettings() const;
+    // The place and button size to store.
+    WindowSettings windowSettingsToSave();
 
-    // --- Shared operations ---------------------------------------------
-    void layoutButtons();        // LayoutButtons
-    void refreshButtonFaces();   // RefreshButtonFaces
-    void applyOpacity(std::uint8_t alpha);  // ApplyOpacity
-    void paintBackdrop();        // the backdrop painting
-    void clearButton();          // ClearButton
-    // Gives back the last clear or the last group deletion (the context
-    // menu's "Вернуть …" items), or the more recent of the two (Ctrl+Z).
-    void giveBack(UndoLog::Kind kind);
+    // What the dialogs ask of the bar (see BarControl).
+    double buttonWidthTw() const override;
+    void previewButtonSize(double twips) override;
+    void setButtonCount(int count) override;
+    void setOpacity(std::uint8_t alpha) override;
+    void showGroups() override;
+    void bringForward() override;
+    QString buttonFileName(int i) const override;
+    bool applySkin(const QString& picturePath) override;
+    bool showPicture(const QPixmap& thumbnail, const QString& picturePath) override;
+    bool mayChange(std::initializer_list<DataFile> files) override;
+
+    void layoutButtons();
+    void refreshButtonFaces();
+    void paintBackdrop();
+    // "Очистить кнопку": the button pressed last, in the current group.
+    void clearButton();
+    // Gives back the more recent of the last clear and the last group
+    // deletion (Ctrl+Z).
     void giveBackLatest();
-    // After a group command: the strip shows exactly the groups there are,
-    // and the buttons the current group, without waiting for an activation
-    // that the window manager may not send while the dialog is in front.
-    void groupsChanged();
     // Starting a timer that runs already leaves it running as it is (a
     // restart on every mouse move would keep it from ever firing).
     void startSnap() { if (!m_snapTimer.isActive()) m_snapTimer.start(); }
@@ -84,72 +83,30 @@ public:
 
     // Whether button i of the current group would take these dropped files.
     bool takesDrop(int index, const QStringList& localFiles) const;
-    // A drag left the bar's window: ended by letting go or by a key (a
-    // refused drag gets no drop), or taken elsewhere.
-    void dragLeftTheBar();
     // Assigns a dropped file to button i of the current group; false when
     // the drop is not taken or could not be saved.
     bool dropFiles(int index, const QStringList& localFiles);
     // Opens the target of button i.
     void launch(int index);
-    // The icon choice: gives button SelectedButton the picture now and
-    // stores its path as the slot's picture source.
-    bool applyChosenIcon(const QPixmap& thumbnail, const QString& picturePath);
-    // The skin choice: the picture becomes the skin tile. False when it
-    // cannot be loaded.
-    bool applySkin(const QString& picturePath);
 
-    // --- State and parts for the other windows -----------------------
     Platform& platform();
     SettingsState& state();
-    AppController& app() { return m_app; }
-    QStringList& targets() { return m_targets; }
-    QStringList& icons() { return m_icons; }
-    QStringList& groupNames() { return m_groups; }
-    const DataFiles& dataFiles() const { return m_files; }
     LaunchButton* button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
     TabStrip* tabStrip() const { return m_tabs; }
-    QLabel* hoverCaption() const { return m_caption; }
     const QPixmap& emptyPixmap() const { return m_emptyPixmap; }
     const QImage& skinTile() const { return m_skinTile; }
-    bool isEmptyFace(int i) const;
+    const BarFrame& frame() const { return m_frame; }
     // Whether button i's slot in the current group holds an assignment.
     bool buttonAssigned(int i) const;
-    // What button i's file is called: its tooltip, or while its target is
-    // away, the last part of the stored path.
-    QString buttonFileName(int i) const;
-    // Whether CurrentGroup names one of the groups there are; a slot of
-    // any other group is never written.
-    bool currentGroupExists() const;
-    int selectedButton() const;
-    void setSelectedButton(int i);
-    int slotIndex(int button) const;
-    double buttonWidthTw() const;
-    int nonClientWidthTw() const { return m_nonClientWidth; }
-    int nonClientHeightTw() const { return m_nonClientHeight; }
-    bool gridSnapped() const { return m_gridSnapped; }
     QTimer& snapTimer() { return m_snapTimer; }
     QTimer& hoverTimer() { return m_hoverTimer; }
     QTimer& restOpacityTimer() { return m_restOpacityTimer; }
-    QTimer& saveTimer() { return m_saveTimer; }
-    QMenu* contextMenu();  // made at its first use
+    // The context menu as it opens.
+    QMenu* contextMenu();
     NativeWindow nativeWindow();
-    // Brings the bar forward and makes it the active window.
-    void showBar();
-
-    // Rewrites one data file from its list; on failure shows what could not
-    // be saved and returns false.
-    bool saveList(DataFile file);
-    // Before a change to these files: a file that could not be read at the
-    // load is read again (and the faces and tabs shown anew from it); while
-    // one still cannot be read, says why the change is refused and returns
-    // false.
-    bool mayChange(std::initializer_list<DataFile> files);
 
 signals:
     void activated();  // the bar's activation steps ran
-    void closed();     // closed by its close box
-    void groupListChanged();  // a group came back: the group file changed
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -162,6 +119,17 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    SlotTable& slotTable();
+    const SlotTable& slotTable() const;
+    int selectedButton() const;
+    int slotIndex(int button) const;
+    // Whether the current group is one of the groups there are; a slot of
+    // any other group is never written.
+    bool currentGroupExists() const;
+
+    // Gives back the last clear or the last group deletion (the context
+    // menu's "Вернуть …" items).
+    void giveBack(UndoLog::Kind kind);
     void onActivate();
     void onSnapTimer();
     void onHoverTimer();
@@ -171,88 +139,33 @@ private:
     // The hover caption shows this name (empty: nothing).
     void showCaption(const QString& name);
     void openMenu(QPoint globalPos);
-    void buildMenu();
-    // Before the menu shows: the button commands only for an assigned
-    // button, and what can be given back.
-    void updateMenu();
+    BarMenu::Commands menuCommands();
+    // What the menu offers to give back as it opens.
+    QList<BarMenu::GiveBack> whatCanBeGivenBack() const;
     void setUpGiveBack();  // the Ctrl+Z shortcut
-    void measureFrame();
     void applyStripGeometry();
     void exportPictureFolders();
     void onFocusWindowChanged(QWindow* window);
     void setButtonFace(int i, const QPixmap& face, const QString& tooltip);
     void reportDataError(const QString& what);
-    void reportUnkeptPath(const QString& path, const QString& why);
     // Whether the files would assign button i, whatever their path.
     bool wouldAssign(int index, const QStringList& localFiles) const;
-    // After the icon file could not be written: the target file back as it
-    // was before, then the message.
-    void restoreTargets(const QStringList& before, QString message);
-    // The place and button size as the unload saves them.
-    WindowSettings windowSettingsToSave();
-    // Writes the settings; false with a reason. A remark of the store (lines
-    // it dropped) is shown here, once.
-    bool writeSettings(const WindowSettings& ws, QString* why);
-    void saveChangedSettings();
+    // A drag left the bar's window: ended by letting go or by a key (a
+    // refused drag gets no drop), or taken elsewhere.
+    void dragLeftTheBar();
 
-    AppController& m_app;
-    Platform& m_platform;
-    DataFiles m_files;
-    QStringList m_targets, m_icons, m_groups;
-
-    Backdrop* m_backdrop = nullptr;
-    QLabel* m_caption = nullptr;
-    TabStrip* m_tabs = nullptr;
-    QScrollBar* m_stripScroll = nullptr;
-    std::array<LaunchButton*, 30> m_buttons{};
-    QMenu* m_menu = nullptr;
-    QList<QAction*> m_giveBackActions;
-    QTimer m_snapTimer, m_hoverTimer, m_restOpacityTimer;
-    QTimer m_saveTimer;
-    // What the store holds as far as this bar knows: read at the load,
-    // replaced by every write.
-    SettingsState m_savedState;
-    WindowSettings m_savedWindow;
-
-    QImage m_skinTile;
-    QString m_skinPath;      // the file m_skinTile was read from; empty: built in
-    QPixmap m_emptyPixmap;   // the empty-button picture as shown on buttons
+    // The stored skin read (see applySettings).
+    void loadSkin();
     // The skin as the bar's screen shows it: the built-in tile drawn at the
     // screen's device pixel ratio, a loaded picture enlarged smoothly to it.
     // Made anew whenever the skin or the screen's ratio changes.
-    QImage m_screenSkin;
     void skinChanged();
     void screenRatioChanged();
 
-    int m_nonClientWidth = 0;
-    int m_nonClientHeight = 0;
-    bool m_frameMeasured = false;
-    int m_frameWaitTicks = 0;
-    bool m_exportPending = false;
-    double m_loadedLeftTw = 0;
-    double m_loadedTopTw = 0;
-    // Where the frame last was, as far as the bar knows: the loaded place,
-    // the place of a snap, the last rectangle read. Saved when the frame
-    // cannot be read at the close (the X server has gone, say).
-    double m_knownLeftTw = 0;
-    double m_knownTopTw = 0;
-    void noteFrame(const Rect& outer);
-    // Whether the user has moved the bar since it settled where the window
-    // manager put it after the first snap: only then is the frame's place
-    // the user's. A compositor that places windows itself (weston) ignores
-    // the place asked for, and its placement is not stored.
-    bool m_userMoved = false;
-    bool m_placeSettled = false;
-    Point m_askedPlace;
-    Point m_settledPlace;
-    QTimer m_settleTimer;
-    void settlePlace();
-    void notePlace();
     // The frame of the first snap moved, where need be, so that a whole
     // button lies on a screen there is now; a corrected place or button
     // size is stored at once.
     Rect startPlace(const Rect& frame);
-    bool m_startPlaceCorrected = false;
     // The frame moved by the rule of the start place for the screens there
     // are now.
     Rect keptOnScreen(const Rect& frame) const;
@@ -261,13 +174,33 @@ private:
     void watchScreens();
     void screensChanged();
     void keepOnScreenNow();
+    void notePlace();
+
+    BarHost& m_host;
+    Platform& m_platform;
+
+    Backdrop* m_backdrop = nullptr;
+    HoverCaption* m_caption = nullptr;
+    TabStrip* m_tabs = nullptr;
+    QScrollBar* m_stripScroll = nullptr;
+    std::array<LaunchButton*, 30> m_buttons{};
+    BarMenu m_menu;
+    QTimer m_snapTimer, m_hoverTimer, m_restOpacityTimer;
+    // A window manager that does not put the bar where the first snap
+    // asks has placed it by itself within this time.
+    QTimer m_settleTimer;
+    BarFrame m_frame;
+
+    QImage m_skinTile;
+    QString m_skinPath;      // the file m_skinTile was read from; empty: built in
+    QPixmap m_emptyPixmap;   // the empty-button picture as shown on buttons
+    QImage m_screenSkin;
+
+    bool m_exportPending = false;
     bool m_screenCheckPending = false;
-    // Maximised or full-screen, however the window manager came to it.
-    bool maximised() const;
     // The button that refused the drag going on, and its files; -1: none.
     int m_refusedButton = -1;
     QStringList m_refusedFiles;
-    bool m_gridSnapped = false;
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_activatedOnce = false;

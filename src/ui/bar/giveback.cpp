@@ -1,17 +1,11 @@
-// The bar's context menu as it opens (what it offers for the pressed
-// button), and giving back the last clear or group deletion from it or
-// with Ctrl+Z. What is given back and how is decided by UndoLog; this only
-// wires it to the menu, the key and the bar's lists.
+// Giving back the last clear or group deletion from the bar's menu or with
+// Ctrl+Z. What is given back and how is decided by UndoLog; this only wires
+// it to the menu, the key and the slot table.
 #include "ui/bar/barwindow.h"
 
-#include "app/appcontroller.h"
 #include "ui/bar/tabstrip.h"
 
-#include <QApplication>
-#include <QFontMetrics>
 #include <QKeySequence>
-#include <QMenu>
-#include <QProxyStyle>
 #include <QShortcut>
 #include <QTimer>
 
@@ -19,24 +13,9 @@ namespace tavik {
 
 namespace {
 
-// The application's style, but a greyed item still takes its place when
-// the keyboard walks the menu (as in Windows' menus): the arrow keys reach
-// "Настройки" with the same presses whatever the pressed button holds.
-class MenuStyle : public QProxyStyle {
-public:
-    explicit MenuStyle(QObject* owner) : QProxyStyle(QApplication::style()->name()) { setParent(owner); }
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_Menu_AllowActiveAndDisabled)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-UndoLog::Lists listsOf(BarWindow& bar)
+UndoLog::Lists listsOf(const SlotTable& table, const SettingsState& state)
 {
-    return {bar.targets(), bar.icons(), bar.groupNames(), bar.state().lastGroup, bar.state().currentGroup};
+    return {table.targets(), table.icons(), table.groupNames(), state.lastGroup, state.currentGroup};
 }
 
 }  // namespace
@@ -50,53 +29,24 @@ void BarWindow::setUpGiveBack()
             [this] { QTimer::singleShot(0, this, &BarWindow::giveBackLatest); });
 }
 
-void BarWindow::updateMenu()
+QList<BarMenu::GiveBack> BarWindow::whatCanBeGivenBack() const
 {
-    if (!m_menu)
-        return;
-    if (!dynamic_cast<MenuStyle*>(m_menu->style()))
-        m_menu->setStyle(new MenuStyle(m_menu));
-    // "Сменить иконку" and "Очистить кнопку" would do nothing on a button
-    // that holds nothing.
-    const bool assigned = currentGroupExists() && buttonAssigned(selectedButton());
-    for (const char* name : {"changeIconAction", "clearButtonAction"})
-        if (QAction* a = m_menu->findChild<QAction*>(QLatin1String(name)))
-            a->setEnabled(assigned);
-
-    qDeleteAll(m_giveBackActions);
-    m_giveBackActions.clear();
-    const UndoLog& log = m_app.undoLog();
-    const UndoLog::Lists lists = listsOf(*this);
+    const UndoLog& log = m_host.undoLog();
+    const UndoLog::Lists lists = listsOf(slotTable(), m_host.state());
     const std::optional<UndoLog::Kind> latest = log.latest(lists);
     if (!latest)
-        return;
-    QList<UndoLog::Kind> kinds{*latest};
+        return {};
+    QList<BarMenu::GiveBack> giveBacks{{*latest, log.name(*latest)}};
     const UndoLog::Kind other =
         *latest == UndoLog::Kind::Clear ? UndoLog::Kind::GroupDeletion : UndoLog::Kind::Clear;
     if (log.available(other, lists))
-        kinds << other;
-    m_giveBackActions << m_menu->addSeparator();
-    const QFontMetrics fm(m_menu->font());
-    for (UndoLog::Kind kind : kinds) {
-        // A long file name loses its middle; an "&" is a letter, not a
-        // keyboard mark.
-        QString name = fm.elidedText(log.name(kind), Qt::ElideMiddle, 40 * fm.averageCharWidth());
-        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QString text = UndoLog::caption(kind, name);
-        if (kind == *latest)
-            text += QLatin1Char('\t') + QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText);
-        QAction* a = m_menu->addAction(text);
-        a->setObjectName(kind == UndoLog::Kind::Clear ? QStringLiteral("giveBackButtonAction")
-                                                      : QStringLiteral("giveBackGroupAction"));
-        connect(a, &QAction::triggered, this,
-                [this, kind] { QTimer::singleShot(0, this, [this, kind] { giveBack(kind); }); });
-        m_giveBackActions << a;
-    }
+        giveBacks.push_back({other, log.name(other)});
+    return giveBacks;
 }
 
 void BarWindow::giveBackLatest()
 {
-    if (const std::optional<UndoLog::Kind> kind = m_app.undoLog().latest(listsOf(*this)))
+    if (const std::optional<UndoLog::Kind> kind = m_host.undoLog().latest(listsOf(slotTable(), state())))
         giveBack(*kind);
 }
 
@@ -104,8 +54,8 @@ void BarWindow::giveBack(UndoLog::Kind kind)
 {
     if (!m_loaded || m_unloaded)
         return;
-    UndoLog& log = m_app.undoLog();
-    if (!log.available(kind, listsOf(*this)))
+    UndoLog& log = m_host.undoLog();
+    if (!log.available(kind, listsOf(slotTable(), state())))
         return;
     const bool group = kind == UndoLog::Kind::GroupDeletion;
     // A file that could not be read is read again first, and never written
@@ -113,19 +63,20 @@ void BarWindow::giveBack(UndoLog::Kind kind)
     if (group ? !mayChange({DataFile::Groups, DataFile::Targets, DataFile::Icons})
               : !mayChange({DataFile::Targets, DataFile::Icons}))
         return;
-    UndoLog::Lists lists = listsOf(*this);
-    const UndoLog::Result result = log.giveBack(kind, lists, m_files);
-    m_targets = lists.targets;
-    m_icons = lists.icons;
-    m_groups = lists.groups;
+    UndoLog::Lists lists = listsOf(slotTable(), state());
+    SlotTable& table = slotTable();
+    const UndoLog::Result result = log.giveBack(kind, lists, table.files());
+    table.setList(DataFile::Targets, lists.targets);
+    table.setList(DataFile::Icons, lists.icons);
+    table.setList(DataFile::Groups, lists.groups);
     SettingsState& st = state();
     const bool moved = st.currentGroup != lists.currentGroup || st.lastGroup != lists.lastGroup;
     st.lastGroup = lists.lastGroup;
     st.currentGroup = lists.currentGroup;
     if (moved)
-        noteSettingsChanged();
+        m_host.noteSettingsChanged();
     if (group || moved)
-        groupsChanged();  // the tabs, and the buttons of the current group
+        showGroups();  // the tabs, and the buttons of the current group
     else
         refreshButtonFaces();
     if (group)

@@ -1,6 +1,6 @@
 #include "ui/bar/launchbutton.h"
 
-#include "core/geometry.h"
+#include "core/twips.h"
 #include "ui/plaintext.h"
 
 #include <QDragEnterEvent>

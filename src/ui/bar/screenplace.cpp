@@ -3,7 +3,6 @@
 // bar runs, whenever a screen goes, changes its size or its usable area.
 #include "ui/bar/barwindow.h"
 
-#include "app/appcontroller.h"
 #include "core/geometry.h"
 #include "ui/bar/launchbutton.h"
 #include "core/buttongrid.h"
@@ -27,7 +26,7 @@ Rect BarWindow::keptOnScreen(const Rect& frame) const
     }
     const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     std::vector<Rect> buttons;
-    for (int i = 0; i < std::clamp<int>(m_app.state().buttonCount, 1, kButtonCount); ++i) {
+    for (int i = 0; i < std::clamp<int>(m_host.state().buttonCount, 1, kButtonCount); ++i) {
         const QRect b = m_buttons[static_cast<std::size_t>(i)]->geometry();
         buttons.push_back({margins.left() + b.x(), margins.top() + b.y(), b.width(), b.height()});
     }
@@ -66,17 +65,17 @@ void BarWindow::keepOnScreenNow()
 {
     // A monitor unplugged, a lower mode, a panel that takes room: the rule
     // of the start, so that a whole button can still be seen and reached.
-    if (!m_gridSnapped || m_unloaded || !isVisible() || maximised())
+    if (!m_frame.gridSnapped() || m_unloaded || !isVisible() || m_frame.maximised())
         return;
-    const Rect frame = platform().windowRect(nativeWindow());
+    const Rect frame = m_frame.read();
     if (frame.width <= 0 || frame.height <= 0)
         return;
     const Rect place = keptOnScreen(frame);
     if (place.x == frame.x && place.y == frame.y)
         return;
     platform().moveWindow(nativeWindow(), place, true);
-    noteFrame(place);
-    noteSettingsChanged();
+    m_frame.note(place);
+    m_host.noteSettingsChanged();
 }
 
 }  // namespace tavik

@@ -1,7 +1,8 @@
 #include "ui/bar/tabstrip.h"
 
-#include "core/geometry.h"
+#include "core/twips.h"
 #include "image/tabpicture.h"
+#include "ui/widgethelpers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -64,32 +65,12 @@ private:
     bool m_leftDown = false;
 };
 
-void setBackground(QWidget* w, const QColor& c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-}
-
-void setTextColour(QLabel* label, const QColor& c)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, c);
-    label->setPalette(pal);
-}
-
-int px(double twips)
-{
-    return twipsToPixels(twips);
-}
-
 }  // namespace
 
 TabStrip::TabStrip(QWidget* parent, Hooks hooks)
     : QWidget(parent), m_hooks(std::move(hooks)), m_tabs(tabs::designTabs())
 {
     setObjectName(QStringLiteral("tabStrip"));
-    setAutoFillBackground(true);
     setBackground(this, kStripColour);
 
     m_container = {tabs::kStripLeft, tabs::kStripTop, tabs::kDesignStripWidth, tabs::kDesignStripHeight};
@@ -103,7 +84,6 @@ TabStrip::TabStrip(QWidget* parent, Hooks hooks)
         Tab& t = m_widgets[static_cast<std::size_t>(i)];
         t.frame = new QWidget(this);
         t.frame->setObjectName(QStringLiteral("groupTab_%1").arg(i));
-        t.frame->setAutoFillBackground(true);
         setBackground(t.frame, kNormalTab);
 
         auto* image = new TabLabel(t.frame);
@@ -233,7 +213,7 @@ void TabStrip::placeContainer()
     setGeometry(px(m_container.left), px(m_container.top), px(m_container.width), px(m_container.height));
 }
 
-// --- RebuildTabs, LayoutTabs, SelectTab ------------------------------------------
+// --- Rebuilding, laying out and selecting the tabs --------------------------------
 
 void TabStrip::rebuildTabs(const QStringList& groupNames, int lastGroup)
 {

@@ -20,19 +20,19 @@ class TabStrip : public QWidget {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<void()> refreshFaces;          // RefreshButtonFaces
-        std::function<void(int)> setCurrentGroup;    // CurrentGroup := i
+        std::function<void()> refreshFaces;          // the buttons show the current group's slots
+        std::function<void(int)> setCurrentGroup;    // group i becomes the current one
         std::function<void()> pointerOverTab;        // hover caption cleared, hover timer started
     };
 
     TabStrip(QWidget* parent, Hooks hooks);
 
-    // RebuildTabs: group names onto tabs 0..lastGroup; tab 0 sized. A group
-    // without an entry in the list gets an empty caption.
+    // Group names onto tabs 0..lastGroup; tab 0 sized. A group without an
+    // entry in the list gets an empty caption.
     void rebuildTabs(const QStringList& groupNames, int lastGroup);
-    // LayoutTabs: tabs 1..9 sized and placed; 1..lastGroup shown.
+    // Tabs 1..9 sized and placed; 1..lastGroup shown.
     void layoutTabs(int lastGroup);
-    // SelectTab(index): highlight; repaints the faces from the second call
+    // The tab's highlight; the faces are shown anew from the second call
     // on. An index outside 0..9 highlights the nearest tab.
     void selectTab(int index);
     bool firstSelectDone() const { return m_firstSelectDone; }

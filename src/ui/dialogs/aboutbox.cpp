@@ -3,7 +3,9 @@
 #include "image/aboutart.h"
 #include "core/controlfitlogic.h"
 #include "ui/dialogs/messagebox.h"
+#include "ui/widgethelpers.h"
 #include "core/platform.h"
+#include "core/twips.h"
 #include "version.h"
 
 #include <QCursor>
@@ -27,8 +29,6 @@ namespace tavik {
 
 namespace {
 
-using about::twipsToPixels;
-
 // The bobbing step counter lives as long as the program: it starts at 0
 // with the first opening and goes on from where it stopped at the next.
 std::int32_t g_coverStep = 0;
@@ -49,21 +49,6 @@ QRect twipsRect(int x, int y, int w, int h)
 QPoint twipsPoint(int x, int y)
 {
     return QPoint(twipsToPixels(x), twipsToPixels(y));
-}
-
-QFont makeFont(const char* family, double points, bool bold)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-void setTextColour(QWidget* w, const QColor& c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    w->setPalette(pal);
 }
 
 // A label that sizes itself to its text, at a design place in twips.
@@ -417,9 +402,9 @@ void AboutBox::fitWindowAndCover()
     const int emailCoverTop = m_emailLink->y() - about::unitsToPixelsY(100);
     if (!m_emailTimer->isActive() && !m_upperLine->isVisibleTo(this)) {
         const double right = m_coverState.left + m_coverState.width;
-        const double homeRight = about::twipsToUnitsX((home.right() + 1 + 4) * about::kTwipsPerPixel);
+        const double homeRight = about::twipsToUnitsX((home.right() + 1 + 4) * kTwipsPerPixel);
         m_coverState.width = std::max(right, homeRight) - m_coverState.left;
-        m_coverState.top = about::twipsToUnitsY(m_homeCoverTop * about::kTwipsPerPixel);
+        m_coverState.top = about::twipsToUnitsY(m_homeCoverTop * kTwipsPerPixel);
     }
 
     // The window holds the controls and every place of the cover: over the
@@ -433,9 +418,9 @@ void AboutBox::fitWindowAndCover()
     QSize inner = controlfit::innerSizeFor(placed, QSize(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips)),
                                            controlfit::Fitter::kGap);
     const int homeCoverRight = about::unitsToPixelsX(m_coverState.left + m_coverState.width);
-    const double emailEnd = about::twipsToUnitsX(m_emailCaption->x() * about::kTwipsPerPixel) +
-                            about::twipsToUnitsX(m_emailLink->x() * about::kTwipsPerPixel) +
-                            about::twipsToUnitsX(m_emailLink->width() * about::kTwipsPerPixel) + 250;
+    const double emailEnd = about::twipsToUnitsX(m_emailCaption->x() * kTwipsPerPixel) +
+                            about::twipsToUnitsX(m_emailLink->x() * kTwipsPerPixel) +
+                            about::twipsToUnitsX(m_emailLink->width() * kTwipsPerPixel) + 250;
     inner.setWidth(std::max({inner.width(), homeCoverRight, about::unitsToPixelsX(emailEnd) + 1}));
     inner.setHeight(std::max(inner.height(), emailCoverTop + m_coverHeight + about::unitsToPixelsY(50)));
     if (minimumSize() != inner || maximumSize() != inner || size() != inner)
@@ -446,10 +431,10 @@ void AboutBox::fitWindowAndCover()
 void AboutBox::homePageTick()
 {
     about::EmailLine email;
-    email.captionLeft = about::twipsToUnitsX(m_emailCaption->x() * about::kTwipsPerPixel);
-    email.linkLeft = about::twipsToUnitsX(m_emailLink->x() * about::kTwipsPerPixel);
-    email.linkWidth = about::twipsToUnitsX(m_emailLink->width() * about::kTwipsPerPixel);
-    email.linkTop = about::twipsToUnitsY(m_emailLink->y() * about::kTwipsPerPixel);
+    email.captionLeft = about::twipsToUnitsX(m_emailCaption->x() * kTwipsPerPixel);
+    email.linkLeft = about::twipsToUnitsX(m_emailLink->x() * kTwipsPerPixel);
+    email.linkWidth = about::twipsToUnitsX(m_emailLink->width() * kTwipsPerPixel);
+    email.linkTop = about::twipsToUnitsY(m_emailLink->y() * kTwipsPerPixel);
     const about::CoverEvent event = about::homePageTick(m_coverState, email);
     g_coverStep = m_coverState.step;
     if (event == about::CoverEvent::MovedToEmailLine) {

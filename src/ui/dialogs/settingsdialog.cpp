@@ -1,14 +1,14 @@
 #include "ui/dialogs/settingsdialog.h"
 
-#include "app/appcontroller.h"
-#include "core/startupentry.h"
-#include "ui/bar/barwindow.h"
-#include "core/geometry.h"
-#include "ui/bar/launchbutton.h"
-#include "core/buttongrid.h"
-#include "ui/dialogs/messagebox.h"
+#include "core/settings.h"
 #include "core/settingslogic.h"
-#include "ui/bar/tabstrip.h"
+#include "core/slottable.h"
+#include "core/startupentry.h"
+#include "core/undo.h"
+#include "ui/barcontrol.h"
+#include "ui/barhost.h"
+#include "ui/dialogs/messagebox.h"
+#include "ui/widgethelpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,31 +22,21 @@ namespace tavik {
 
 namespace {
 
-using settingsdialog::Range;
-
 const QColor kDialogColour(128, 128, 128);
 const QColor kLabelText(255, 255, 0);
 
-int px(double twips)
-{
-    return twipsToPixels(twips);
-}
-
 QFont sansSerif(double points, bool bold)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    return makeFont("MS Sans Serif", points, bold);
 }
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(AppController& controller)
+SettingsDialog::SettingsDialog(BarHost& host)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      m_controller(controller),
-      m_bar(controller.bar())
+      m_host(host),
+      m_bar(host.bar())
 {
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(QStringLiteral("Настройки программы"));
@@ -63,7 +53,7 @@ SettingsDialog::SettingsDialog(AppController& controller)
     buildControls();
     fitControls();
     if (m_bar)
-        connect(m_bar, &BarWindow::groupListChanged, this, &SettingsDialog::showGroupFile);
+        connect(m_bar, &BarControl::groupListChanged, this, &SettingsDialog::showGroupFile);
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -83,7 +73,8 @@ void SettingsDialog::buildControls()
         m_fit.add(l, QRect(l->pos(), QSize()));  // sizes itself
         return l;
     };
-    auto scrollBar = [this](const char* name, const Range& r, double x, double y) {
+    auto scrollBar = [this](const char* name, const SettingKey& key, double x, double y) {
+        const SettingRange& r = *key.range;
         auto* s = new QScrollBar(Qt::Horizontal, this);
         s->setObjectName(QString::fromLatin1(name));
         s->setRange(r.minimum, r.maximum);
@@ -116,19 +107,19 @@ void SettingsDialog::buildControls()
     const QFont plain = sansSerif(8.25, false);
 
     label("buttonSizeCaption", QStringLiteral("Размер кнопок"), 60, 120, small);
-    m_sizeBar = scrollBar("buttonSizeScroll", settingsdialog::kButtonSize, 150, 420);
+    m_sizeBar = scrollBar("buttonSizeScroll", settingskeys::kWidth, 150, 420);
     m_sizeLabel = label("buttonSizeValue", QStringLiteral("2"), 1410, 450, sansSerif(9.75, true));
     m_sizeLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_sizeLabel->setGeometry(px(1410), px(450), px(795), px(255));
     m_fit.setDesign(m_sizeLabel, m_sizeLabel->geometry());
 
     label("buttonCountCaption", QStringLiteral("Количество кнопок"), 60, 930, small);
-    m_countBar = scrollBar("buttonCountScroll", settingsdialog::kButtonCount, 150, 1230);
+    m_countBar = scrollBar("buttonCountScroll", settingskeys::kCount, 150, 1230);
     m_countLabel = label("buttonCountValue", QStringLiteral("5"), 1680, 1140, big);
     m_countLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     label("opacityCaption", QStringLiteral("Видимость  формы"), 60, 1680, small);
-    m_opacityBar = scrollBar("opacityScroll", settingsdialog::kOpacity, 150, 1980);
+    m_opacityBar = scrollBar("opacityScroll", settingskeys::kOpacity, 150, 1980);
     m_opacityLabel = label("opacityValue", QStringLiteral("5"), 1680, 1890, big);
 
     label("groupsCaption", QStringLiteral("Группы"), 3360, 60, sansSerif(12, true));
@@ -161,11 +152,11 @@ void SettingsDialog::buildControls()
     connect(m_countBar, &QScrollBar::valueChanged, this, &SettingsDialog::onCountChanged);
     connect(m_opacityBar, &QScrollBar::valueChanged, this, &SettingsDialog::onOpacityChanged);
     connect(m_onTopBox, &QCheckBox::toggled, this,
-            [this](bool on) { m_controller.state().onTop = on ? 1 : 0; });
+            [this](bool on) { m_host.state().onTop = on ? 1 : 0; });
     connect(m_autoStartBox, &QCheckBox::toggled, this,
-            [this](bool on) { m_controller.state().autoStart = on ? 1 : 0; });
+            [this](bool on) { m_host.state().autoStart = on ? 1 : 0; });
     connect(m_replaceBox, &QCheckBox::toggled, this,
-            [this](bool on) { m_controller.state().replaceOnDrop = on ? 1 : 0; });
+            [this](bool on) { m_host.state().replaceOnDrop = on ? 1 : 0; });
     // Queued: the name prompt waits for the user in an event loop of its
     // own, which must not run inside the button's mouse handler.
     connect(m_renameButton, &QPushButton::clicked, this, &SettingsDialog::renameGroup, Qt::QueuedConnection);
@@ -175,9 +166,9 @@ void SettingsDialog::buildControls()
     // What changes here is saved a second later, as the bar's own changes
     // are; the closing of the dialog saves it all again.
     for (QScrollBar* bar : {m_sizeBar, m_countBar, m_opacityBar})
-        connect(bar, &QScrollBar::valueChanged, &m_controller, &AppController::noteSettingsChanged);
+        connect(bar, &QScrollBar::valueChanged, this, [this] { m_host.noteSettingsChanged(); });
     for (QCheckBox* box : {m_onTopBox, m_autoStartBox, m_replaceBox})
-        connect(box, &QCheckBox::toggled, &m_controller, &AppController::noteSettingsChanged);
+        connect(box, &QCheckBox::toggled, this, [this] { m_host.noteSettingsChanged(); });
 }
 
 void SettingsDialog::addExtraControl(QWidget* control, double x, double y, double width, double height)
@@ -225,37 +216,33 @@ void SettingsDialog::moveEvent(QMoveEvent* event)
 
 // --- Opening -----------------------------------------------------------------
 
-BarWindow* SettingsDialog::liveBar() const
+BarControl* SettingsDialog::liveBar() const
 {
-    BarWindow* bar = m_bar.data();
+    BarControl* bar = m_bar.data();
     return bar && !bar->unloaded() ? bar : nullptr;
 }
 
 void SettingsDialog::load()
 {
-    // 1. Topmost, as soon as there is a native window.
+    // Topmost, as soon as there is a native window.
     if (!m_topmostSet) {
         m_topmostSet = true;
-        m_controller.platform().setTopmost(static_cast<NativeWindow>(winId()), true);
+        m_host.platform().setTopmost(static_cast<NativeWindow>(winId()), true);
     }
-    const SettingsState& st = m_controller.state();
-    BarWindow* bar = liveBar();
+    const SettingsState& st = m_host.state();
+    BarControl* bar = liveBar();
     // Each setting goes through its bar's range; a bar moved here runs the
     // bar's change handling, one left where it is runs nothing.
-    // 2.
-    m_countBar->setValue(settingsdialog::clampToRange(settingsdialog::kButtonCount, st.buttonCount));
-    // 3.
+    m_countBar->setValue(settingsdialog::clampToRange(*settingskeys::kCount.range, st.buttonCount));
     if (bar)
-        m_sizeBar->setValue(settingsdialog::clampToRange(settingsdialog::kButtonSize, bar->buttonWidthTw()));
+        m_sizeBar->setValue(settingsdialog::clampToRange(*settingskeys::kWidth.range, bar->buttonWidthTw()));
     // The group list.
     showGroupFile();
-    // 5.
     m_onTopBox->setChecked(st.onTop == 1);
     m_autoStartBox->setChecked(st.autoStart == 1);
     m_replaceBox->setChecked(st.replaceOnDrop == 1);
-    // 6.
-    m_opacityBar->setValue(settingsdialog::clampToRange(settingsdialog::kOpacity, st.opacity));
-    // 7. The labels, also where a bar did not move.
+    m_opacityBar->setValue(settingsdialog::clampToRange(*settingskeys::kOpacity.range, st.opacity));
+    // The labels, also where a bar did not move.
     m_sizeLabel->setText(settingsdialog::sizeText(bar ? bar->buttonWidthTw() : m_sizeBar->value()));
     m_countLabel->setText(settingsdialog::countText(m_countBar->value()));
     m_countLabel->adjustSize();
@@ -268,10 +255,10 @@ void SettingsDialog::showGroupFile()
 {
     // The group list from the group file; should the file have gone, the
     // bar's names stand in (the next group command writes the file again).
-    BarWindow* bar = liveBar();
+    const SlotTable& table = m_host.slotTable();
     QStringList names;
-    if (bar && !DataFiles::readDataFile(bar->dataFiles().path(DataFile::Groups), names))
-        names = bar->groupNames();
+    if (liveBar() && !DataFiles::readDataFile(table.files().path(DataFile::Groups), names))
+        names = table.groupNames();
     setListEntries(names, -1);
 }
 
@@ -279,15 +266,10 @@ void SettingsDialog::showGroupFile()
 
 void SettingsDialog::onSizeChanged(int value)
 {
-    BarWindow* bar = liveBar();
+    BarControl* bar = liveBar();
     if (!bar)
         return;
-    // The faces are painted again, at the new size, when the bar is rebuilt.
-    for (int i = 0; i < kButtonCount; ++i)
-        if (LaunchButton* b = bar->button(i))
-            b->setFace(bar->emptyPixmap());
-    bar->button(0)->setSizeTwips(value);
-    bar->layoutButtons();
+    bar->previewButtonSize(value);
     m_sizeLabel->setText(settingsdialog::sizeText(bar->buttonWidthTw()));
     fitControls();
 }
@@ -296,22 +278,19 @@ void SettingsDialog::onCountChanged(int value)
 {
     m_countLabel->setText(settingsdialog::countText(value));
     fitControls();
-    m_controller.state().buttonCount = static_cast<std::uint8_t>(value);
-    BarWindow* bar = liveBar();
-    if (!bar)
-        return;
-    bar->layoutButtons();
-    bar->startSnap();
+    if (BarControl* bar = liveBar())
+        bar->setButtonCount(value);
+    else
+        m_host.state().buttonCount = static_cast<std::uint8_t>(value);
 }
 
 void SettingsDialog::onOpacityChanged(int value)
 {
-    BarWindow* bar = liveBar();
-    if (bar)
-        bar->applyOpacity(static_cast<std::uint8_t>(value));
+    if (BarControl* bar = liveBar())
+        bar->setOpacity(static_cast<std::uint8_t>(value));
     m_opacityLabel->setText(settingsdialog::percentText(value));
     fitControls();
-    m_controller.state().opacity = static_cast<std::uint8_t>(value);
+    m_host.state().opacity = static_cast<std::uint8_t>(value);
 }
 
 // --- Groups ------------------------------------------------------------------
@@ -373,7 +352,7 @@ void SettingsDialog::updateGroupButtons()
     const bool selected = selectedRow() >= 0;
     m_renameButton->setEnabled(selected);
     m_deleteButton->setEnabled(selected);
-    const bool room = m_controller.state().lastGroup < groups::kMaxGroups - 1;
+    const bool room = m_host.state().lastGroup < groups::kMaxGroups - 1;
     m_addButton->setEnabled(room);
     m_addButton->setToolTip(room ? QString() : QStringLiteral("Можно создать не больше 10 групп"));
 }
@@ -395,27 +374,24 @@ void SettingsDialog::deleteGroup()
 
 void SettingsDialog::runGroupCommand(Command command)
 {
-    BarWindow* bar = liveBar();
+    BarControl* bar = liveBar();
     if (!bar)
         return;
-    const bool groupsHeldBack = bar->dataFiles().isHeldBack(DataFile::Groups);
+    SlotTable& table = m_host.slotTable();
+    const bool groupsHeldBack = table.files().isHeldBack(DataFile::Groups);
     if (command == Command::Delete ? !bar->mayChange({DataFile::Groups, DataFile::Targets, DataFile::Icons})
                                    : !bar->mayChange({DataFile::Groups}))
         return;
     // The group file has just been read again: the list shows its names.
     if (groupsHeldBack)
-        setListEntries(bar->groupNames(), selectedRow());
-    SettingsState& st = m_controller.state();
+        setListEntries(table.groupNames(), selectedRow());
+    SettingsState& st = m_host.state();
     groups::GroupState gs;
     gs.dialogList = listEntries();
     gs.selected = selectedRow();
-    gs.groupNames = bar->groupNames();
-    gs.targets = bar->targets();
-    gs.icons = bar->icons();
     gs.lastGroup = st.lastGroup;
     gs.currentGroup = st.currentGroup;
-    gs.selectedButton = bar->selectedButton();
-    const DataFiles files = bar->dataFiles();
+    gs.selectedButton = m_host.selectedButton;
 
     // What a deletion takes, so that it can be given back.
     const int deleted = gs.selected;
@@ -423,28 +399,28 @@ void SettingsDialog::runGroupCommand(Command command)
     UndoLog::Snapshot before;
     if (command == Command::Delete && deleted >= 0 && deleted < gs.dialogList.size()) {
         for (int k = deleted * kSlotsPerGroup; k < (deleted + 1) * kSlotsPerGroup; ++k) {
-            deletedTargets << (k < gs.targets.size() ? gs.targets.at(k) : DataFiles::emptySlotText(k));
-            deletedIcons << (k < gs.icons.size() ? gs.icons.at(k) : DataFiles::emptySlotText(k));
+            deletedTargets << (k < table.targets().size() ? table.targets().at(k) : DataFiles::emptySlotText(k));
+            deletedIcons << (k < table.icons().size() ? table.icons().at(k) : DataFiles::emptySlotText(k));
         }
-        before = UndoLog::snapshot(files);
+        before = UndoLog::snapshot(table.files());
     }
     const QString deletedName = deletedTargets.isEmpty() ? QString() : gs.dialogList.at(deleted);
     const bool onlyGroup = gs.lastGroup == 0;
 
-    groups::Result result;
+    Result result;
     switch (command) {
-    case Command::Rename: result = groups::renameGroup(gs, files, m_prompt); break;
-    case Command::Add: result = groups::addGroup(gs, files, m_prompt); break;
-    case Command::Delete: result = groups::deleteGroup(gs, files); break;
+    case Command::Rename: result = groups::renameGroup(gs, table, m_prompt); break;
+    case Command::Add: result = groups::addGroup(gs, table, m_prompt); break;
+    case Command::Delete: result = groups::deleteGroup(gs, table); break;
     }
-    if (result.outcome == groups::Outcome::Nothing)
+    if (result.outcome == Outcome::Nothing)
         return;
-    if (result.outcome == groups::Outcome::Done) {
+    if (result.outcome == Outcome::Done) {
         if (command == Command::Delete)
-            m_controller.undoLog().groupDeleted(deleted, deletedName, deletedTargets, deletedIcons, onlyGroup,
-                                                before, UndoLog::snapshot(files));
+            m_host.undoLog().groupDeleted(deleted, deletedName, deletedTargets, deletedIcons, onlyGroup,
+                                                before, UndoLog::snapshot(table.files()));
         else if (command == Command::Add)
-            m_controller.undoLog().groupAdded();
+            m_host.undoLog().groupAdded();
     }
 
     // The prompt waited for the user; take the bar as it is now.
@@ -453,26 +429,22 @@ void SettingsDialog::runGroupCommand(Command command)
     setListEntries(gs.dialogList, command == Command::Add ? previousSelection : gs.selected);
     st.lastGroup = gs.lastGroup;
     st.currentGroup = gs.currentGroup;
-    m_controller.noteSettingsChanged();
+    m_host.noteSettingsChanged();
     updateGroupButtons();
-    if (bar) {
-        bar->groupNames() = gs.groupNames;
-        bar->targets() = gs.targets;
-        bar->icons() = gs.icons;
-        bar->setSelectedButton(gs.selectedButton);
-    }
-    if (result.outcome != groups::Outcome::Done) {
-        m_controller.message(QMessageBox::Warning, QStringLiteral("Настройки программы"), result.message);
+    if (bar)
+        m_host.selectedButton = gs.selectedButton;
+    if (result.outcome != Outcome::Done) {
+        m_host.message(QMessageBox::Warning, QStringLiteral("Настройки программы"), result.message);
         return;
     }
     if (!bar)
         return;
     if (command == Command::Add) {
-        bar->groupsChanged();
-        bar->showBar();
+        bar->showGroups();
+        bar->bringForward();
     } else {
-        bar->showBar();
-        bar->groupsChanged();
+        bar->bringForward();
+        bar->showGroups();
     }
 }
 
@@ -491,18 +463,18 @@ void SettingsDialog::closeEvent(QCloseEvent* event)
     m_closing = true;
     // A cleared "Поместить в автозагрузку" takes the start-up entry away.
     if (!m_autoStartBox->isChecked())
-        removeStartupLink(m_controller.platform());
+        removeStartupLink(m_host.platform());
     // Out of the way first: what the new bar has to say must not belong to
     // a window that is going.
     hide();
     // Every setting takes effect by unloading the bar (which saves them) and
     // loading it again.
-    m_controller.reloadBar();
+    m_host.reloadBar();
 }
 
 // --- Opening from the menu ---------------------------------------------------
 
-SettingsDialog* openSettingsDialog(AppController& controller)
+SettingsDialog* openSettingsDialog(BarHost& host)
 {
     static QPointer<SettingsDialog> open;
     if (open) {
@@ -511,9 +483,9 @@ SettingsDialog* openSettingsDialog(AppController& controller)
         open->activateWindow();
         return open;
     }
-    auto* dialog = new SettingsDialog(controller);
+    auto* dialog = new SettingsDialog(host);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    controller.trackWindow(dialog);
+    host.trackWindow(dialog);
     open = dialog;
     dialog->load();
     dialog->show();

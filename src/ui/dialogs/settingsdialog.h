@@ -18,13 +18,13 @@ class QScrollBar;
 
 namespace tavik {
 
-class AppController;
-class BarWindow;
+class BarControl;
+class BarHost;
 
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SettingsDialog(AppController& controller);
+    explicit SettingsDialog(BarHost& host);
     ~SettingsDialog() override;
 
     // The opening steps: topmost, the values of the bars and boxes from the
@@ -75,7 +75,7 @@ private:
     // The controls again at their design places, grown where their texts
     // need more room, and the window around them.
     void fitControls();
-    BarWindow* liveBar() const;
+    BarControl* liveBar() const;
     void onSizeChanged(int value);
     void onCountChanged(int value);
     void onOpacityChanged(int value);
@@ -91,8 +91,8 @@ private:
     // has given a group back).
     void showGroupFile();
 
-    AppController& m_controller;
-    QPointer<BarWindow> m_bar;
+    BarHost& m_host;
+    QPointer<BarControl> m_bar;
     groups::NamePrompt m_prompt;
     bool m_closing = false;
     bool m_topmostSet = false;
@@ -115,6 +115,6 @@ private:
 
 // "Настройки": opens the dialog, or brings it forward when it is open.
 // Returns the dialog.
-SettingsDialog* openSettingsDialog(AppController& controller);
+SettingsDialog* openSettingsDialog(BarHost& host);
 
 }  // namespace tavik

@@ -1,0 +1,77 @@
+// A bar on the platform double in a temporary program folder, as the widget
+// tests start it, and what they read off it.
+#pragma once
+
+#include "app/appcontroller.h"
+#include "platform/fake/fakeplatform.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tavik::testbar {
+
+// A path as the bar keeps and hands it on: in the system's own spelling,
+// with `\` on Windows.
+inline QString stored(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The icon the double gives the files a test makes.
+inline Pixels solidIcon()
+{
+    Pixels p;
+    p.width = p.height = 32;
+    p.argb.assign(32 * 32, 0xff3060c0);
+    return p;
+}
+
+// Whether button i shows the empty face: the very picture every empty
+// button shares.
+inline bool showsEmptyFace(const BarWindow* bar, int i)
+{
+    return bar->button(i)->face().cacheKey() == bar->emptyPixmap().cacheKey();
+}
+
+struct BarFixture {
+    QTemporaryDir dir;
+    FakePlatform pf;
+    std::unique_ptr<AppController> app;
+
+    BarFixture() { pf.user = "tester"; }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A file of one byte in the folder; withIcon: the double gives it
+    // solidIcon (it is asked with the system's spelling of the path).
+    QString makeFile(const QString& name, bool withIcon = true)
+    {
+        const QString p = path(name);
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+        if (withIcon)
+            pf.icons[stored(p).toStdString()] = solidIcon();
+        return p;
+    }
+
+    // The controller on the program folder (the test folder unless given),
+    // its messages handed to record; then its start.
+    bool start(AppController::MessageFn record, const QString& programFolder = {})
+    {
+        app = std::make_unique<AppController>(
+            pf, AppPaths{programFolder.isEmpty() ? dir.path() : programFolder, dir.filePath("tavik-ledge")});
+        if (record)
+            app->setMessageFunction(std::move(record));
+        return app->start();
+    }
+
+    BarWindow* bar() const { return app->bar(); }
+};
+
+}  // namespace tavik::testbar
