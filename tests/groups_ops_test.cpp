@@ -286,7 +286,6 @@ void GroupOpsTest::failedWritesKeepListsAndFiles()
     QFETCH(QString, blocked);
     QTemporaryDir dir;
     SlotTable table(dir.path());
-    const DataFiles& files = table.files();
     const QStringList targets = slotList("t");
     const QStringList icons = slotList("i");
     const QStringList groupNames = names(3);

@@ -415,7 +415,7 @@ class Session:
         folder = program_folder or self.make_program_folder()
         env = dict({"DBUS_SESSION_BUS_ADDRESS": None}, **(env or {}))
         proc = self.spawn([os.path.join(folder, "tavik-ledge")], name="tavik-ledge", env=env, cwd=folder)
-        return Bar(self, proc, folder)
+        return Bar(self, proc, folder, env)
 
     def start_dragsource(self, *files, mode=None):
         """mode: None (a copy or a link offered), "move" (all three, the
@@ -570,11 +570,25 @@ class Session:
 class Bar:
     """The bar process of a session and its program folder."""
 
-    def __init__(self, session, proc, folder):
+    # Start a bar with this in its environment to use move_as_user.
+    PLACE_LOG = {"QT_LOGGING_RULES": "tavik.bar.info=true"}
+
+    def __init__(self, session, proc, folder, env=None):
         self.s = session
         self.proc = proc
         self.folder = folder
+        self.env = env or {}
         self._win = None
+
+    def move_as_user(self, x, y):
+        """Moves the bar's client window to (x, y) as a user would. Until the
+        bar has settled its first place a move counts as the window
+        manager's and is not stored; on a loaded machine the test could come
+        before that, so it waits for the bar to say so."""
+        if "tavik.bar.info=true" not in (self.env.get("QT_LOGGING_RULES") or ""):
+            raise RuntimeError("move_as_user needs the bar started with Bar.PLACE_LOG")
+        wait_until(lambda: "place settled at" in self.proc.stderr(), message="the bar to settle its place")
+        self.s.run(["xdotool", "windowmove", str(self.window()), str(x), str(y)])
 
     @property
     def pid(self):

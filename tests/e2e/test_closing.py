@@ -87,7 +87,7 @@ class Closing(harness.BarTestCase):
                     bar.proc.stop()
 
     def start_placed(self, started, program_folder=None):
-        bar = self.start_bar(program_folder=program_folder)
+        bar = self.start_bar(program_folder=program_folder, env=harness.Bar.PLACE_LOG)
         started.append(bar)
         bar.wait_rest()
         return bar
@@ -135,7 +135,7 @@ class Closing(harness.BarTestCase):
         if moved:
             # The new place is saved a second later, and the information
             # comes with that save.
-            s.run(["xdotool", "windowmove", str(bar.window()), "523", "411"])
+            bar.move_as_user(523, 411)
             box = bar.message_box(BAK_NOTICE_CAPTION)
             self.close_bar(bar)
         else:

@@ -20,7 +20,7 @@ class AbruptEnd(harness.BarTestCase):
         place, the bar still running; the frame's place in twips."""
         s = self.session
         bar.wait_rest()
-        s.run(["xdotool", "windowmove", str(bar.window()), "523", "411"])
+        bar.move_as_user(523, 411)
         self.wait_until(lambda: bar.client_geometry()[:2] == (523, 411), message="the bar to move")
         fx, fy, _, _ = bar.frame_geometry()
         place = (str(fx * 15), str(fy * 15))
@@ -31,7 +31,7 @@ class AbruptEnd(harness.BarTestCase):
 
     def test_x_server_gone(self):
         self.settings.write(PLACED)
-        bar = self.start_bar()
+        bar = self.start_bar(env=harness.Bar.PLACE_LOG)
         place = self.move_and_wait_for_the_save(bar)
         self.session.xvfb.signal(signal.SIGKILL)
         self.wait_until(lambda: not bar.proc.running(), message="the bar to end with its display")
@@ -41,7 +41,7 @@ class AbruptEnd(harness.BarTestCase):
 
     def test_bar_killed(self):
         self.settings.write(PLACED)
-        bar = self.start_bar()
+        bar = self.start_bar(env=harness.Bar.PLACE_LOG)
         place = self.move_and_wait_for_the_save(bar)
         self.assertEqual(bar.stop(signal.SIGKILL), -signal.SIGKILL)
         saved = self.settings.read()

@@ -207,7 +207,7 @@ class SaveAndRestore(harness.BarTestCase):
     def test_restart_brings_back_position_and_settings(self):
         s = self.session
         self.settings.write(self.SEEDED)
-        bar = self.start_bar()
+        bar = self.start_bar(env=harness.Bar.PLACE_LOG)
         bar.wait_rest(opacity=120)
         fx, fy, _, _ = bar.frame_geometry()
         self.assertLessEqual(abs(fx - 400), 1)
@@ -218,7 +218,7 @@ class SaveAndRestore(harness.BarTestCase):
         self.assertEqual(h, round((540 + 2 * 500 + 500) / 15))
 
         # The user moves the bar; a signal saves where its frame is.
-        s.run(["xdotool", "windowmove", str(bar.window()), "523", "411"])
+        bar.move_as_user(523, 411)
         self.wait_until(lambda: bar.client_geometry()[:2] == (523, 411), message="the bar to move")
         moved = bar.frame_geometry()[:2]
         self.assertEqual(bar.stop(signal.SIGTERM), 0)

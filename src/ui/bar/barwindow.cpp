@@ -2,6 +2,7 @@
 
 #include "core/buttongrid.h"
 #include "core/geometry.h"
+#include "core/logging.h"
 #include "image/faces.h"
 #include "image/firstrun.h"
 #include "ui/bar/backdrop.h"
@@ -118,7 +119,10 @@ BarWindow::BarWindow(BarHost& host, QWidget* parent)
     connect(&m_restOpacityTimer, &QTimer::timeout, this, &BarWindow::onRestOpacityTimer);
     m_settleTimer.setInterval(1000);
     m_settleTimer.setSingleShot(true);
-    connect(&m_settleTimer, &QTimer::timeout, this, [this] { m_frame.settle(); });
+    connect(&m_settleTimer, &QTimer::timeout, this, [this] {
+        m_frame.settle();
+        logPlaceSettled();
+    });
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BarWindow::onFocusWindowChanged);
     setUpGiveBack();
@@ -462,8 +466,18 @@ void BarWindow::moveEvent(QMoveEvent* event)
 
 void BarWindow::notePlace()
 {
-    if (m_frame.notePlace())
+    if (m_frame.notePlace()) {
         m_settleTimer.stop();
+        logPlaceSettled();
+    }
+}
+
+void BarWindow::logPlaceSettled() const
+{
+    // From here on a move of the frame is the user's and is stored; a test
+    // that moves the bar waits for this line.
+    const QRect frame = frameGeometry();
+    qCInfo(lcBar).noquote() << "place settled at" << frame.x() << frame.y();
 }
 
 void BarWindow::applyStripGeometry()

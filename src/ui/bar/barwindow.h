@@ -132,6 +132,7 @@ private:
     void giveBack(UndoLog::Kind kind);
     void onActivate();
     void onSnapTimer();
+    void logPlaceSettled() const;
     void onHoverTimer();
     void onRestOpacityTimer();
     void onButtonPressed(int index, Qt::MouseButtons buttons);
