@@ -276,20 +276,23 @@ bool DataFiles::readAgain(DataFile file, QStringList& list, QString* error)
     return true;
 }
 
+bool DataFiles::readyToWrite(DataFile file, QString* error) const
+{
+    const auto heldBack = [&] {
+        if (!isHeldBack(file))
+            return false;
+        if (error)
+            *error = heldBackMessage(file);
+        return true;
+    };
+    // Settling a journal may hold the file back as well.
+    return !heldBack() && ensureFolder(error) && settleJournal(false, error) && !heldBack();
+}
+
 bool DataFiles::save(DataFile file, const QStringList& list, QString* error) const
 {
-    if (isHeldBack(file)) {
-        if (error)
-            *error = heldBackMessage(file);
+    if (!readyToWrite(file, error))
         return false;
-    }
-    if (!ensureFolder(error) || !settleJournal(false, error))
-        return false;
-    if (isHeldBack(file)) {
-        if (error)
-            *error = heldBackMessage(file);
-        return false;
-    }
     return rewriteDataFile(list, path(file), error, linesOf(file));
 }
 
@@ -300,18 +303,8 @@ bool DataFiles::read(DataFile file, QStringList& list, QString* error) const
 
 bool DataFiles::append(DataFile file, const QString& text, QString* error) const
 {
-    if (isHeldBack(file)) {
-        if (error)
-            *error = heldBackMessage(file);
+    if (!readyToWrite(file, error))
         return false;
-    }
-    if (!ensureFolder(error) || !settleJournal(false, error))
-        return false;
-    if (isHeldBack(file)) {
-        if (error)
-            *error = heldBackMessage(file);
-        return false;
-    }
     return appendDataLine(path(file), text, error);
 }
 

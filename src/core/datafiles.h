@@ -155,6 +155,8 @@ private:
     // outside the load holds the completed files back, as their lists in
     // memory are older.
     bool settleJournal(bool atLoad, QString* error) const;
+    // Not held back, its folder there and any journal settled.
+    bool readyToWrite(DataFile file, QString* error) const;
     QString journalHeldMessage(DataFile file) const;
 
     // Shared by the copies of one set of files (a dialog works on a copy):
