@@ -50,6 +50,8 @@ struct World {
         app = std::make_unique<AppController>(platform, AppPaths{dir.path(), dir.filePath("tavik-ledge")});
         app->setMessageFunction([](QMessageBox::Icon, const QString&, const QString&) {});
         app->start();
+        if (!app->bar())
+            qFatal("bar_bench: the bar did not start");
         app->state().replaceOnDrop = 1;
         app->state().buttonCount = 30;
         for (int i = 0; i < 30; ++i)
@@ -113,6 +115,16 @@ BENCHMARK(BM_LayoutButtonsWidgets)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of its own: the real back end keeps its settings and its
+    // single-instance lock there, and copies run side by side (ctest -j)
+    // must neither find each other running nor touch the user's own.
+    QTemporaryDir home;
+    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString path = home.filePath(QString::fromLatin1(folder));
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(folder, QFile::encodeName(path));
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
