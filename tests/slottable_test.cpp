@@ -1,7 +1,10 @@
 // The commands of a button on real data files, without a display: each
 // case loads a program folder, makes a file unwritable or unreadable, runs
 // one command on slot 2 and checks both slot files byte for byte, that the
-// lists hold what the files hold, the outcome and the message.
+// lists hold what the files hold, the outcome and the message. The
+// rearranging commands (moving, swapping and copying an assignment) get a
+// table of their own.
+#include "core/atomicfile.h"
 #include "core/datafiles.h"
 #include "core/slottable.h"
 #include "core/undo.h"
@@ -13,11 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-
-#ifndef Q_OS_WIN
-#include <sys/resource.h>
-#endif
+#include <optional>
 
 using namespace tavik;
 using namespace tavik::testfiles;
@@ -25,7 +24,11 @@ using namespace tavik::testfiles;
 namespace {
 
 enum class Command { Assign, Clear, SetPicture };
-enum class Blocked { None, Targets, Icons, IconsAndRollback };
+// Targets, Icons: the file is replaced by a folder, which cannot be read
+// either, so nothing is written. IconsWrite: Log2.DTQ's new content
+// cannot be written once Log.DTQ's is in place; AndRollback: nor can
+// Log.DTQ's old content be put back.
+enum class Blocked { None, Targets, Icons, IconsWrite, IconsWriteAndRollback };
 enum class HeldBack { None, Targets, Icons };
 // What a slot file holds afterwards: what it held, the command's change,
 // or the folder that stands in its place.
@@ -53,20 +56,24 @@ QList<Case> cases()
         {"assign", Assign, none, readable, Outcome::Done, New, New, Said::Nothing},
         {"assign, Log.DTQ unwritable", Assign, Blocked::Targets, readable, Outcome::Failed, Folder, Old,
          Said::WriteFailed},
-        {"assign, Log2.DTQ unwritable: Log.DTQ put back", Assign, Blocked::Icons, readable, Outcome::Failed, Old,
+        {"assign, Log2.DTQ a folder: nothing written", Assign, Blocked::Icons, readable, Outcome::Failed, Old,
          Folder, Said::WriteFailed},
-        {"assign, Log2.DTQ unwritable and Log.DTQ not put back", Assign, Blocked::IconsAndRollback, readable,
-         Outcome::Failed, New, Folder, Said::RollbackFailed},
+        {"assign, Log2.DTQ unwritable: Log.DTQ put back", Assign, Blocked::IconsWrite, readable, Outcome::Failed,
+         Old, Old, Said::WriteFailed},
+        {"assign, Log2.DTQ unwritable and Log.DTQ not put back", Assign, Blocked::IconsWriteAndRollback, readable,
+         Outcome::Failed, New, Old, Said::RollbackFailed},
         {"assign, Log.DTQ held back", Assign, none, HeldBack::Targets, Outcome::Failed, Old, Old, Said::HeldBack},
         {"assign, Log2.DTQ held back", Assign, none, HeldBack::Icons, Outcome::Failed, Old, Old, Said::HeldBack},
 
         {"clear", Clear, none, readable, Outcome::Done, New, New, Said::Nothing},
         {"clear, Log.DTQ unwritable", Clear, Blocked::Targets, readable, Outcome::Failed, Folder, Old,
          Said::WriteFailed},
-        {"clear, Log2.DTQ unwritable: Log.DTQ put back", Clear, Blocked::Icons, readable, Outcome::Failed, Old,
+        {"clear, Log2.DTQ a folder: nothing written", Clear, Blocked::Icons, readable, Outcome::Failed, Old,
          Folder, Said::WriteFailed},
-        {"clear, Log2.DTQ unwritable and Log.DTQ not put back", Clear, Blocked::IconsAndRollback, readable,
-         Outcome::Failed, New, Folder, Said::RollbackFailed},
+        {"clear, Log2.DTQ unwritable: Log.DTQ put back", Clear, Blocked::IconsWrite, readable, Outcome::Failed,
+         Old, Old, Said::WriteFailed},
+        {"clear, Log2.DTQ unwritable and Log.DTQ not put back", Clear, Blocked::IconsWriteAndRollback, readable,
+         Outcome::Failed, New, Old, Said::RollbackFailed},
         {"clear, Log.DTQ held back", Clear, none, HeldBack::Targets, Outcome::Failed, Old, Old, Said::HeldBack},
         {"clear, Log2.DTQ held back", Clear, none, HeldBack::Icons, Outcome::Failed, Old, Old, Said::HeldBack},
 
@@ -75,6 +82,8 @@ QList<Case> cases()
         {"set picture, Log.DTQ unwritable", SetPicture, Blocked::Targets, readable, Outcome::Done, Folder, New,
          Said::Nothing},
         {"set picture, Log2.DTQ unwritable", SetPicture, Blocked::Icons, readable, Outcome::Failed, Old, Folder,
+         Said::WriteFailed},
+        {"set picture, Log2.DTQ write fails", SetPicture, Blocked::IconsWrite, readable, Outcome::Failed, Old, Old,
          Said::WriteFailed},
         {"set picture, Log.DTQ held back", SetPicture, none, HeldBack::Targets, Outcome::Done, Old, New,
          Said::Nothing},
@@ -104,39 +113,33 @@ QStringList entries(const QString& path)
     return list;
 }
 
-// Keeps the files this process writes below a size while it lives: a
-// write that would make a file larger fails.
-class SizeLimit {
+// While alive, the writes of Log2.DTQ fail, and with rollback so do the
+// writes of Log.DTQ after its first (the putting back, and the completing).
+class FailingWrites {
 public:
-    explicit SizeLimit(qint64 bytes)
+    explicit FailingWrites(bool rollback)
     {
-#ifndef Q_OS_WIN
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = static_cast<rlim_t>(bytes);
-        m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
-#else
-        (void)bytes;
-#endif
+        setFileStepHook([this, rollback](FileStep step, const QString& path) {
+            if (step != FileStep::Write)
+                return true;
+            const QString name = QFileInfo(path).fileName();
+            if (name == QStringLiteral("Log2.DTQ"))
+                return false;
+            return !(name == QStringLiteral("Log.DTQ") && rollback && ++m_targetWrites > 1);
+        });
     }
-    ~SizeLimit()
-    {
-#ifndef Q_OS_WIN
-        if (m_set)
-            setrlimit(RLIMIT_FSIZE, &m_old);
-#endif
-    }
-    SizeLimit(const SizeLimit&) = delete;
-    SizeLimit& operator=(const SizeLimit&) = delete;
-    bool set() const { return m_set; }
+    ~FailingWrites() { setFileStepHook({}); }
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
 
 private:
-#ifndef Q_OS_WIN
-    rlimit m_old{};
-#endif
-    bool m_set = false;
+    int m_targetWrites = 0;
 };
+
+QString failedWriteReason()
+{
+    return fileErrorReason(0, QFileDevice::WriteError, QString());
+}
 
 }  // namespace
 
@@ -159,18 +162,11 @@ void SlotTableTest::commands()
 {
     QFETCH(int, row);
     const Case c = cases().at(row);
-#ifdef Q_OS_WIN
-    if (c.blocked == Blocked::IconsAndRollback)
-        QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
-#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString targetFile = dir.filePath(QStringLiteral("Log.DTQ"));
     const QString iconFile = dir.filePath(QStringLiteral("Log2.DTQ"));
 
-    // Slot 2 holds a long path: the file after any change of it is shorter
-    // than before, so that a size limit between the two lets the change be
-    // written and keeps the old content from being written back.
     const QString longPath = QStringLiteral("/") + QString(3000, QLatin1Char('l'));
     QStringList targets = DataFiles::freshSlotList();
     QStringList icons = DataFiles::freshSlotList();
@@ -199,7 +195,7 @@ void SlotTableTest::commands()
     const QStringList loadedIcons = table.icons();
     if (c.blocked == Blocked::Targets)
         QVERIFY(blockWithFolder(targetFile));
-    if (c.blocked == Blocked::Icons || c.blocked == Blocked::IconsAndRollback)
+    if (c.blocked == Blocked::Icons)
         QVERIFY(blockWithFolder(iconFile));
 
     const QString dropped = dir.filePath(QStringLiteral("новый файл.txt"));
@@ -207,11 +203,9 @@ void SlotTableTest::commands()
     UndoLog undo;
     Result r;
     {
-        std::optional<SizeLimit> limit;
-        if (c.blocked == Blocked::IconsAndRollback) {
-            limit.emplace(targetBytes.size() - 1000);
-            QVERIFY(limit->set());
-        }
+        std::optional<FailingWrites> failing;
+        if (c.blocked == Blocked::IconsWrite || c.blocked == Blocked::IconsWriteAndRollback)
+            failing.emplace(c.blocked == Blocked::IconsWriteAndRollback);
         switch (c.command) {
         case Command::Assign: r = table.assignDropped(2, {dropped}, true); break;
         case Command::Clear: r = table.clear(2, QStringLiteral("llll"), undo); break;
@@ -268,13 +262,15 @@ void SlotTableTest::commands()
     const QString prefix = c.command == Command::Assign ? QStringLiteral("Не удалось сохранить кнопку.\n")
                                                         : QStringLiteral("Не удалось сохранить изменения.\n");
     const QString unwritable = native(c.blocked == Blocked::Targets ? targetFile : iconFile);
+    const bool folder = c.blocked == Blocked::Targets || c.blocked == Blocked::Icons;
+    const QString why = folder ? QStringLiteral("Это папка, а не файл.") : failedWriteReason();
     switch (c.said) {
     case Said::Nothing: QVERIFY2(r.message.isEmpty(), qPrintable(r.message)); break;
-    case Said::WriteFailed: QCOMPARE(r.message, prefix + unwritable + QStringLiteral(": Это папка, а не файл.")); break;
+    case Said::WriteFailed: QCOMPARE(r.message, prefix + unwritable + QStringLiteral(": ") + why); break;
     case Said::RollbackFailed:
-        QCOMPARE(r.message, prefix + unwritable + QStringLiteral(": Это папка, а не файл.") +
+        QCOMPARE(r.message, prefix + unwritable + QStringLiteral(": ") + why +
                                 QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + native(targetFile) +
-                                QStringLiteral(": Файл больше, чем разрешено."));
+                                QStringLiteral(": ") + failedWriteReason());
         break;
     case Said::HeldBack:
         QVERIFY2(r.message.startsWith(QStringLiteral("Изменение не сохранено: файл ") + native(heldBackFile) +
@@ -289,6 +285,20 @@ void SlotTableTest::commands()
     // Only a clear that was saved can be given back.
     const UndoLog::Lists lists{table.targets(), table.icons(), table.groupNames(), 0, 0};
     QCOMPARE(undo.available(UndoLog::Kind::Clear, lists), c.command == Command::Clear && c.outcome == Outcome::Done);
+
+    if (c.said == Said::RollbackFailed) {
+        // Half-written, the change is held for completion: no button of
+        // either file is saved until it is, and the next load completes
+        // it, so both files hold it.
+        QVERIFY(table.files().isHeldBack(DataFile::Targets));
+        QVERIFY(table.files().isHeldBack(DataFile::Icons));
+        QCOMPARE(table.assignDropped(7, {dropped}, true).outcome, Outcome::Failed);
+        SlotTable again(dir.path());
+        QVERIFY(again.load(nullptr));
+        QCOMPARE(readAll(targetFile), changedTargetBytes);
+        QCOMPARE(readAll(iconFile), changedIconBytes);
+        QVERIFY(!QFileInfo::exists(again.files().journalPath()));
+    }
 }
 
 QTEST_GUILESS_MAIN(SlotTableTest)

@@ -10,7 +10,6 @@ import re
 import shutil
 import signal
 import subprocess
-import unittest
 
 import harness
 
@@ -112,12 +111,11 @@ class KilledSave(harness.BarTestCase):
                     print("SKIPPED: e2e_killed_saves: " + problem)
                     return
 
-    @unittest.expectedFailure
-    def test_drop_killed_at_each_rename(self):
-        """The drop still saves Log.DTQ and Log2.DTQ one after the other
-        (BarWindow::dropFiles); killed at the second rename it leaves the
-        button's target without its picture. Once the drop writes them
-        together this passes, and the decorator goes."""
+    def test_drop_killed_at_each_step(self):
+        """A drop writes Log.DTQ and Log2.DTQ together: killed at the
+        journal's link, at either rename or at the journal's removal, the
+        next start finds the button's target and picture both old or both
+        new."""
         why = self.strace_usable()
         if why:
             print("SKIPPED: e2e_killed_saves: " + why)
@@ -133,7 +131,8 @@ class KilledSave(harness.BarTestCase):
 
         def drop(bar, syscall, when):
             return self.traced(bar, syscall, when, lambda: self.drop(bar, 2, doc))
-        for syscall, when, name in [("rename", 1, "Log.DTQ"), ("rename", 2, "Log2.DTQ")]:
+        for syscall, when, name in [("linkat", 1, JOURNAL), ("rename", 1, "Log.DTQ"), ("rename", 2, "Log2.DTQ"),
+                                    ("unlink", 1, JOURNAL)]:
             with self.subTest(syscall=syscall, when=when):
                 problem = self.kill_and_start_again(syscall, when, name, before, after, change=drop)
                 if problem:
