@@ -148,7 +148,181 @@ class SlotTableTest : public QObject {
 private slots:
     void commands_data();
     void commands();
+    void rearranging_data();
+    void rearranging();
 };
+
+namespace {
+
+enum class Rearrange { Move, Swap, Copy, CopyReplacing };
+enum class Fails { None, Targets, Icons };
+
+// Slot 2 of group 1 holds a report with its picture; the slot it goes to
+// is 7 of the same group or 37 of the second, empty or holding a photo
+// without a picture of its own.
+struct Rearranging {
+    const char* name;
+    Rearrange command;
+    int from;
+    int to;
+    bool toAssigned;
+    Fails fails;
+    Outcome outcome;
+};
+
+const QString kReport = QStringLiteral("/home/u/Отчёт за год.odt");
+const QString kReportPicture = QStringLiteral("/home/u/Icon/отчёт.ico");
+const QString kPhoto = QStringLiteral("/home/u/Фото; 100%.jpg");
+
+QList<Rearranging> rearrangings()
+{
+    using enum Rearrange;
+    const Outcome done = Outcome::Done, failed = Outcome::Failed, nothing = Outcome::Nothing;
+    return {
+        {"move to an empty slot", Move, 2, 7, false, Fails::None, done},
+        {"move to an empty slot of another group", Move, 2, 37, false, Fails::None, done},
+        {"move onto an assigned slot swaps", Move, 2, 7, true, Fails::None, done},
+        {"move onto an assigned slot of another group swaps", Move, 2, 37, true, Fails::None, done},
+        {"move back from another group", Move, 37, 2, true, Fails::None, done},
+        {"move, Log.DTQ fails", Move, 2, 37, false, Fails::Targets, failed},
+        {"move, Log2.DTQ fails", Move, 2, 37, false, Fails::Icons, failed},
+        {"move onto an assigned slot, Log2.DTQ fails", Move, 2, 7, true, Fails::Icons, failed},
+        {"move of an empty slot", Move, 7, 2, false, Fails::None, nothing},
+        {"move onto itself", Move, 2, 2, false, Fails::None, nothing},
+        {"move past the last group", Move, 2, 300, false, Fails::None, nothing},
+
+        {"swap with an empty slot", Swap, 2, 7, false, Fails::None, done},
+        {"swap with an empty slot, the empty one named first", Swap, 7, 2, false, Fails::None, done},
+        {"swap across groups", Swap, 2, 37, true, Fails::None, done},
+        {"swap, Log.DTQ fails", Swap, 2, 37, true, Fails::Targets, failed},
+        {"swap, Log2.DTQ fails", Swap, 2, 37, true, Fails::Icons, failed},
+
+        {"copy to an empty slot", Copy, 2, 7, false, Fails::None, done},
+        {"copy to an empty slot of another group", Copy, 2, 37, false, Fails::None, done},
+        {"copy onto an assigned slot is not taken", Copy, 2, 37, true, Fails::None, nothing},
+        {"copy onto an assigned slot, replacing", CopyReplacing, 2, 37, true, Fails::None, done},
+        {"copy, Log.DTQ fails", Copy, 2, 37, false, Fails::Targets, failed},
+        {"copy, Log2.DTQ fails", Copy, 2, 37, false, Fails::Icons, failed},
+        {"copy of an empty slot", Copy, 7, 37, false, Fails::None, nothing},
+    };
+}
+
+// While alive, writing the file fails.
+class FailingFile {
+public:
+    explicit FailingFile(const QString& name)
+    {
+        setFileStepHook([name](FileStep step, const QString& path) {
+            return !(step == FileStep::Write && QFileInfo(path).fileName() == name);
+        });
+    }
+    ~FailingFile() { setFileStepHook({}); }
+    FailingFile(const FailingFile&) = delete;
+    FailingFile& operator=(const FailingFile&) = delete;
+};
+
+QByteArray bytesOf(const QStringList& entries)
+{
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("f"));
+    if (!DataFiles::rewriteDataFile(entries, file, nullptr, DataFiles::Lines::SlotEntries))
+        return {};
+    return readAll(file);
+}
+
+}  // namespace
+
+void SlotTableTest::rearranging_data()
+{
+    QTest::addColumn<int>("row");
+    const QList<Rearranging> all = rearrangings();
+    for (int i = 0; i < all.size(); ++i)
+        QTest::newRow(all[i].name) << i;
+}
+
+void SlotTableTest::rearranging()
+{
+    QFETCH(int, row);
+    const Rearranging c = rearrangings().at(row);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString targetFile = dir.filePath(QStringLiteral("Log.DTQ"));
+    const QString iconFile = dir.filePath(QStringLiteral("Log2.DTQ"));
+
+    // The report sits in slot 2, or in 37 for the move back; the photo in
+    // the other slot when it is assigned.
+    const int report = c.from == 37 ? 37 : 2;
+    const int other = report == 2 ? (c.from == 2 ? c.to : c.from) : 2;
+    QStringList targets = DataFiles::freshSlotList();
+    QStringList icons = DataFiles::freshSlotList();
+    targets[report] = native(kReport);
+    icons[report] = native(kReportPicture);
+    if (c.toAssigned && other >= 0 && other < targets.size())
+        targets[other] = native(kPhoto);
+    QVERIFY(DataFiles::rewriteDataFile(targets, targetFile, nullptr, DataFiles::Lines::SlotEntries));
+    QVERIFY(DataFiles::rewriteDataFile(icons, iconFile, nullptr, DataFiles::Lines::SlotEntries));
+    QVERIFY(DataFiles::rewriteDataFile({QStringLiteral("Работа"), QStringLiteral("Дом")},
+                                       dir.filePath(QStringLiteral("Log3.DTQ"))));
+    const QByteArray targetBytes = readAll(targetFile);
+    const QByteArray iconBytes = readAll(iconFile);
+
+    SlotTable table(dir.path());
+    QVERIFY(table.load(nullptr));
+    Result r;
+    {
+        std::optional<FailingFile> failing;
+        if (c.fails != Fails::None)
+            failing.emplace(c.fails == Fails::Targets ? QStringLiteral("Log.DTQ") : QStringLiteral("Log2.DTQ"));
+        switch (c.command) {
+        case Rearrange::Move: r = table.moveSlot(c.from, c.to); break;
+        case Rearrange::Swap: r = table.swapSlots(c.from, c.to); break;
+        case Rearrange::Copy: r = table.copySlot(c.from, c.to, false); break;
+        case Rearrange::CopyReplacing: r = table.copySlot(c.from, c.to, true); break;
+        }
+    }
+    QCOMPARE(r.outcome, c.outcome);
+
+    // What a change that is done leaves: the assignment goes with its
+    // picture; a slot without a picture of its own keeps its own number's
+    // empty text; an emptied slot gets its own.
+    QStringList changedTargets = targets;
+    QStringList changedIcons = icons;
+    auto put = [&](int k, const QString& target, const QString& icon) {
+        changedTargets[k] = target;
+        changedIcons[k] = icon;
+    };
+    const int from = c.from, to = c.to;
+    const bool swaps = c.command == Rearrange::Swap || (c.command == Rearrange::Move && c.toAssigned);
+    const QString fromTarget = targets[from], fromIcon = icons[from];
+    const QString toTarget = targets[to], toIcon = icons[to];
+    auto iconIn = [](const QString& icon, int k) { return slotAssigned(icon) ? icon : DataFiles::emptySlotText(k); };
+    auto targetIn = [](const QString& target, int k) {
+        return slotAssigned(target) ? target : DataFiles::emptySlotText(k);
+    };
+    if (c.outcome == Outcome::Done && swaps) {
+        put(to, targetIn(fromTarget, to), iconIn(fromIcon, to));
+        put(from, targetIn(toTarget, from), iconIn(toIcon, from));
+    } else if (c.outcome == Outcome::Done && c.command == Rearrange::Move) {
+        put(to, fromTarget, iconIn(fromIcon, to));
+        put(from, DataFiles::emptySlotText(from), DataFiles::emptySlotText(from));
+    } else if (c.outcome == Outcome::Done) {
+        put(to, fromTarget, iconIn(fromIcon, to));
+    }
+    const bool changed = c.outcome == Outcome::Done;
+    QCOMPARE(readAll(targetFile), changed ? bytesOf(changedTargets) : targetBytes);
+    QCOMPARE(readAll(iconFile), changed ? bytesOf(changedIcons) : iconBytes);
+    QCOMPARE(table.targets(), entries(targetFile));
+    QCOMPARE(table.icons(), entries(iconFile));
+    QVERIFY(!QFileInfo::exists(table.files().journalPath()));
+
+    if (c.outcome == Outcome::Failed) {
+        const QString failedFile = native(c.fails == Fails::Targets ? targetFile : iconFile);
+        QCOMPARE(r.message, QStringLiteral("Не удалось сохранить изменения.\n") + failedFile + QStringLiteral(": ") +
+                                failedWriteReason());
+    } else {
+        QVERIFY2(r.message.isEmpty(), qPrintable(r.message));
+    }
+}
 
 void SlotTableTest::commands_data()
 {
