@@ -30,12 +30,25 @@ ROWS = [("linkat", 1, JOURNAL), ("rename", 1, "Log3.DTQ"), ("rename", 2, "Log.DT
 
 
 def killed_at(trace):
-    """The file named last by the call the kill stopped (its result "?")."""
-    for line in reversed(trace.splitlines()):
-        m = re.match(r'^(?:\[pid +\d+\] |\d+ )?\w+\((.*)\) += \?$', line)
+    """The file named last by the call the kill stopped (its result "?").
+    While another thread runs, strace splits the call in two: "unlink(path
+    <unfinished ...>" and, after the kill, "<... unlink resumed>) = ?"."""
+    lines = trace.splitlines()
+    for n in range(len(lines) - 1, -1, -1):
+        line = lines[n]
+        m = re.match(r'^(?:\[pid +(\d+)\] |(\d+) )?(\w+)\((.*)\) += \?$', line)
         if m:
-            paths = re.findall(r'"([^"]*)"', m.group(1))
+            paths = re.findall(r'"([^"]*)"', m.group(4))
             return os.path.basename(paths[-1]) if paths else None
+        m = re.match(r'^(?:\[pid +(\d+)\] |(\d+) )?<\.\.\. (\w+) resumed>.* += \?$', line)
+        if m:
+            pid, call = m.group(1) or m.group(2), m.group(3)
+            for earlier in reversed(lines[:n]):
+                u = re.match(r'^(?:\[pid +(\d+)\] |(\d+) )?(\w+)\((.*) <unfinished \.\.\.>$', earlier)
+                if u and u.group(3) == call and pid in (None, u.group(1) or u.group(2)):
+                    paths = re.findall(r'"([^"]*)"', u.group(4))
+                    return os.path.basename(paths[-1]) if paths else None
+            return None
     return None
 
 
