@@ -148,8 +148,8 @@ void RearrangingTest::pressBecomesDrag()
 void RearrangingTest::dragAfterDistanceOpensNothing()
 {
     // A button with something to carry: past the drag distance its drag
-    // runs (let go at once here), and the release that ends it opens
-    // nothing.
+    // runs (the offscreen platform ends it at once), and the release that
+    // ends it opens nothing.
     QWidget window;
     window.resize(200, 200);
     auto* b = new LaunchButton(0, &window);
@@ -159,8 +159,6 @@ void RearrangingTest::dragAfterDistanceOpensNothing()
     LaunchButton::DropHandler h;
     h.dragData = [&](int) -> QMimeData* {
         dragged = true;
-        // The drag's own loop ends with the release.
-        QTimer::singleShot(50, b, [b] { QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(80, 30)); });
         auto* mime = new QMimeData;
         mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.txt"))});
         return mime;

@@ -6,6 +6,7 @@ with a copy, never a move, and the bar keeps it; a press that moves less
 than the drag distance is still a click."""
 
 import os
+import signal
 import urllib.parse
 
 import harness
@@ -133,6 +134,23 @@ class Rearranging(harness.BarTestCase):
                         % (self.both(bar, 32),))
         self.assertEqual(self.both(bar, 2), (" 2 ", " 2 "))
         source.stop()
+
+    def test_ended_while_a_button_is_dragged(self):
+        """The end of the session (SIGTERM) while a button's drag runs:
+        the drag ends with the bar, which closes cleanly and keeps its
+        files."""
+        a = self.file("в пути.txt")
+        bar = self.start_with({0: a})
+        before = bar.data_file("Log.DTQ"), bar.data_file("Log2.DTQ")
+        x, y = self.button_point(bar, 0)
+        s = self.session
+        s.run(["xdotool", "mousemove", str(x), str(y), "mousedown", "1", "sleep", "0.2",
+               "mousemove", str(x + 10), str(y), "sleep", "0.1", "mousemove", str(x + 25), str(y), "sleep", "0.3"])
+        try:
+            self.assertEqual(bar.stop(signal.SIGTERM), 0)
+        finally:
+            s.run(["xdotool", "mouseup", "1"])
+        self.assertEqual((bar.data_file("Log.DTQ"), bar.data_file("Log2.DTQ")), before)
 
     def test_a_button_dragged_out_gives_its_file_as_a_copy(self):
         doc = self.file("письмо ё 100%.txt")
