@@ -160,7 +160,7 @@ void RearrangingTest::dragAfterDistanceOpensNothing()
     h.dragData = [&](int) -> QMimeData* {
         dragged = true;
         auto* mime = new QMimeData;
-        mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.txt"))});
+        mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/home/u/x.txt"))});
         return mime;
     };
     b->setDropHandler(std::move(h));
