@@ -95,6 +95,23 @@ void BM_DropEventToFace(benchmark::State& state)
 }
 BENCHMARK(BM_DropEventToFace)->Unit(benchmark::kMillisecond);
 
+// A button of the bar dropped on another: the two swap in both files,
+// written together, and their faces are drawn anew.
+void BM_SwapDropToFaces(benchmark::State& state)
+{
+    World& w = world();
+    LaunchButton* button = w.app->bar()->button(3);
+    for (auto _ : state) {
+        QMimeData data;
+        data.setData(LaunchButton::slotMimeType(), LaunchButton::slotMimeData(2));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &drop);
+    }
+}
+BENCHMARK(BM_SwapDropToFaces)->Unit(benchmark::kMillisecond);
+
 void BM_LayoutButtonsLogic(benchmark::State& state)
 {
     for (auto _ : state)

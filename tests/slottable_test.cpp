@@ -1,7 +1,10 @@
 // The commands of a button on real data files, without a display: each
 // case loads a program folder, makes a file unwritable or unreadable, runs
 // one command on slot 2 and checks both slot files byte for byte, that the
-// lists hold what the files hold, the outcome and the message.
+// lists hold what the files hold, the outcome and the message. The
+// rearranging commands (moving, swapping and copying an assignment) get a
+// table of their own.
+#include "core/atomicfile.h"
 #include "core/datafiles.h"
 #include "core/slottable.h"
 #include "core/undo.h"
@@ -13,11 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-
-#ifndef Q_OS_WIN
-#include <sys/resource.h>
-#endif
+#include <optional>
 
 using namespace tavik;
 using namespace tavik::testfiles;
@@ -25,7 +24,11 @@ using namespace tavik::testfiles;
 namespace {
 
 enum class Command { Assign, Clear, SetPicture };
-enum class Blocked { None, Targets, Icons, IconsAndRollback };
+// Targets, Icons: the file is replaced by a folder, which cannot be read
+// either, so nothing is written. IconsWrite: Log2.DTQ's new content
+// cannot be written once Log.DTQ's is in place; AndRollback: nor can
+// Log.DTQ's old content be put back.
+enum class Blocked { None, Targets, Icons, IconsWrite, IconsWriteAndRollback };
 enum class HeldBack { None, Targets, Icons };
 // What a slot file holds afterwards: what it held, the command's change,
 // or the folder that stands in its place.
@@ -53,20 +56,24 @@ QList<Case> cases()
         {"assign", Assign, none, readable, Outcome::Done, New, New, Said::Nothing},
         {"assign, Log.DTQ unwritable", Assign, Blocked::Targets, readable, Outcome::Failed, Folder, Old,
          Said::WriteFailed},
-        {"assign, Log2.DTQ unwritable: Log.DTQ put back", Assign, Blocked::Icons, readable, Outcome::Failed, Old,
+        {"assign, Log2.DTQ a folder: nothing written", Assign, Blocked::Icons, readable, Outcome::Failed, Old,
          Folder, Said::WriteFailed},
-        {"assign, Log2.DTQ unwritable and Log.DTQ not put back", Assign, Blocked::IconsAndRollback, readable,
-         Outcome::Failed, New, Folder, Said::RollbackFailed},
+        {"assign, Log2.DTQ unwritable: Log.DTQ put back", Assign, Blocked::IconsWrite, readable, Outcome::Failed,
+         Old, Old, Said::WriteFailed},
+        {"assign, Log2.DTQ unwritable and Log.DTQ not put back", Assign, Blocked::IconsWriteAndRollback, readable,
+         Outcome::Failed, New, Old, Said::RollbackFailed},
         {"assign, Log.DTQ held back", Assign, none, HeldBack::Targets, Outcome::Failed, Old, Old, Said::HeldBack},
         {"assign, Log2.DTQ held back", Assign, none, HeldBack::Icons, Outcome::Failed, Old, Old, Said::HeldBack},
 
         {"clear", Clear, none, readable, Outcome::Done, New, New, Said::Nothing},
         {"clear, Log.DTQ unwritable", Clear, Blocked::Targets, readable, Outcome::Failed, Folder, Old,
          Said::WriteFailed},
-        {"clear, Log2.DTQ unwritable: Log.DTQ put back", Clear, Blocked::Icons, readable, Outcome::Failed, Old,
+        {"clear, Log2.DTQ a folder: nothing written", Clear, Blocked::Icons, readable, Outcome::Failed, Old,
          Folder, Said::WriteFailed},
-        {"clear, Log2.DTQ unwritable and Log.DTQ not put back", Clear, Blocked::IconsAndRollback, readable,
-         Outcome::Failed, New, Folder, Said::RollbackFailed},
+        {"clear, Log2.DTQ unwritable: Log.DTQ put back", Clear, Blocked::IconsWrite, readable, Outcome::Failed,
+         Old, Old, Said::WriteFailed},
+        {"clear, Log2.DTQ unwritable and Log.DTQ not put back", Clear, Blocked::IconsWriteAndRollback, readable,
+         Outcome::Failed, New, Old, Said::RollbackFailed},
         {"clear, Log.DTQ held back", Clear, none, HeldBack::Targets, Outcome::Failed, Old, Old, Said::HeldBack},
         {"clear, Log2.DTQ held back", Clear, none, HeldBack::Icons, Outcome::Failed, Old, Old, Said::HeldBack},
 
@@ -75,6 +82,8 @@ QList<Case> cases()
         {"set picture, Log.DTQ unwritable", SetPicture, Blocked::Targets, readable, Outcome::Done, Folder, New,
          Said::Nothing},
         {"set picture, Log2.DTQ unwritable", SetPicture, Blocked::Icons, readable, Outcome::Failed, Old, Folder,
+         Said::WriteFailed},
+        {"set picture, Log2.DTQ write fails", SetPicture, Blocked::IconsWrite, readable, Outcome::Failed, Old, Old,
          Said::WriteFailed},
         {"set picture, Log.DTQ held back", SetPicture, none, HeldBack::Targets, Outcome::Done, Old, New,
          Said::Nothing},
@@ -104,39 +113,33 @@ QStringList entries(const QString& path)
     return list;
 }
 
-// Keeps the files this process writes below a size while it lives: a
-// write that would make a file larger fails.
-class SizeLimit {
+// While alive, the writes of Log2.DTQ fail, and with rollback so do the
+// writes of Log.DTQ after its first (the putting back, and the completing).
+class FailingWrites {
 public:
-    explicit SizeLimit(qint64 bytes)
+    explicit FailingWrites(bool rollback)
     {
-#ifndef Q_OS_WIN
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = static_cast<rlim_t>(bytes);
-        m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
-#else
-        (void)bytes;
-#endif
+        setFileStepHook([this, rollback](FileStep step, const QString& path) {
+            if (step != FileStep::Write)
+                return true;
+            const QString name = QFileInfo(path).fileName();
+            if (name == QStringLiteral("Log2.DTQ"))
+                return false;
+            return !(name == QStringLiteral("Log.DTQ") && rollback && ++m_targetWrites > 1);
+        });
     }
-    ~SizeLimit()
-    {
-#ifndef Q_OS_WIN
-        if (m_set)
-            setrlimit(RLIMIT_FSIZE, &m_old);
-#endif
-    }
-    SizeLimit(const SizeLimit&) = delete;
-    SizeLimit& operator=(const SizeLimit&) = delete;
-    bool set() const { return m_set; }
+    ~FailingWrites() { setFileStepHook({}); }
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
 
 private:
-#ifndef Q_OS_WIN
-    rlimit m_old{};
-#endif
-    bool m_set = false;
+    int m_targetWrites = 0;
 };
+
+QString failedWriteReason()
+{
+    return fileErrorReason(0, QFileDevice::WriteError, QString());
+}
 
 }  // namespace
 
@@ -145,7 +148,181 @@ class SlotTableTest : public QObject {
 private slots:
     void commands_data();
     void commands();
+    void rearranging_data();
+    void rearranging();
 };
+
+namespace {
+
+enum class Rearrange { Move, Swap, Copy, CopyReplacing };
+enum class Fails { None, Targets, Icons };
+
+// Slot 2 of group 1 holds a report with its picture; the slot it goes to
+// is 7 of the same group or 37 of the second, empty or holding a photo
+// without a picture of its own.
+struct Rearranging {
+    const char* name;
+    Rearrange command;
+    int from;
+    int to;
+    bool toAssigned;
+    Fails fails;
+    Outcome outcome;
+};
+
+const QString kReport = QStringLiteral("/home/u/Отчёт за год.odt");
+const QString kReportPicture = QStringLiteral("/home/u/Icon/отчёт.ico");
+const QString kPhoto = QStringLiteral("/home/u/Фото; 100%.jpg");
+
+QList<Rearranging> rearrangings()
+{
+    using enum Rearrange;
+    const Outcome done = Outcome::Done, failed = Outcome::Failed, nothing = Outcome::Nothing;
+    return {
+        {"move to an empty slot", Move, 2, 7, false, Fails::None, done},
+        {"move to an empty slot of another group", Move, 2, 37, false, Fails::None, done},
+        {"move onto an assigned slot swaps", Move, 2, 7, true, Fails::None, done},
+        {"move onto an assigned slot of another group swaps", Move, 2, 37, true, Fails::None, done},
+        {"move back from another group", Move, 37, 2, true, Fails::None, done},
+        {"move, Log.DTQ fails", Move, 2, 37, false, Fails::Targets, failed},
+        {"move, Log2.DTQ fails", Move, 2, 37, false, Fails::Icons, failed},
+        {"move onto an assigned slot, Log2.DTQ fails", Move, 2, 7, true, Fails::Icons, failed},
+        {"move of an empty slot", Move, 7, 2, false, Fails::None, nothing},
+        {"move onto itself", Move, 2, 2, false, Fails::None, nothing},
+        {"move past the last group", Move, 2, 300, false, Fails::None, nothing},
+
+        {"swap with an empty slot", Swap, 2, 7, false, Fails::None, done},
+        {"swap with an empty slot, the empty one named first", Swap, 7, 2, false, Fails::None, done},
+        {"swap across groups", Swap, 2, 37, true, Fails::None, done},
+        {"swap, Log.DTQ fails", Swap, 2, 37, true, Fails::Targets, failed},
+        {"swap, Log2.DTQ fails", Swap, 2, 37, true, Fails::Icons, failed},
+
+        {"copy to an empty slot", Copy, 2, 7, false, Fails::None, done},
+        {"copy to an empty slot of another group", Copy, 2, 37, false, Fails::None, done},
+        {"copy onto an assigned slot is not taken", Copy, 2, 37, true, Fails::None, nothing},
+        {"copy onto an assigned slot, replacing", CopyReplacing, 2, 37, true, Fails::None, done},
+        {"copy, Log.DTQ fails", Copy, 2, 37, false, Fails::Targets, failed},
+        {"copy, Log2.DTQ fails", Copy, 2, 37, false, Fails::Icons, failed},
+        {"copy of an empty slot", Copy, 7, 37, false, Fails::None, nothing},
+    };
+}
+
+// While alive, writing the file fails.
+class FailingFile {
+public:
+    explicit FailingFile(const QString& name)
+    {
+        setFileStepHook([name](FileStep step, const QString& path) {
+            return !(step == FileStep::Write && QFileInfo(path).fileName() == name);
+        });
+    }
+    ~FailingFile() { setFileStepHook({}); }
+    FailingFile(const FailingFile&) = delete;
+    FailingFile& operator=(const FailingFile&) = delete;
+};
+
+QByteArray bytesOf(const QStringList& entries)
+{
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("f"));
+    if (!DataFiles::rewriteDataFile(entries, file, nullptr, DataFiles::Lines::SlotEntries))
+        return {};
+    return readAll(file);
+}
+
+}  // namespace
+
+void SlotTableTest::rearranging_data()
+{
+    QTest::addColumn<int>("row");
+    const QList<Rearranging> all = rearrangings();
+    for (int i = 0; i < all.size(); ++i)
+        QTest::newRow(all[i].name) << i;
+}
+
+void SlotTableTest::rearranging()
+{
+    QFETCH(int, row);
+    const Rearranging c = rearrangings().at(row);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString targetFile = dir.filePath(QStringLiteral("Log.DTQ"));
+    const QString iconFile = dir.filePath(QStringLiteral("Log2.DTQ"));
+
+    // The report sits in slot 2, or in 37 for the move back; the photo in
+    // the other slot when it is assigned.
+    const int report = c.from == 37 ? 37 : 2;
+    const int other = report == 2 ? (c.from == 2 ? c.to : c.from) : 2;
+    QStringList targets = DataFiles::freshSlotList();
+    QStringList icons = DataFiles::freshSlotList();
+    targets[report] = native(kReport);
+    icons[report] = native(kReportPicture);
+    if (c.toAssigned && other >= 0 && other < targets.size())
+        targets[other] = native(kPhoto);
+    QVERIFY(DataFiles::rewriteDataFile(targets, targetFile, nullptr, DataFiles::Lines::SlotEntries));
+    QVERIFY(DataFiles::rewriteDataFile(icons, iconFile, nullptr, DataFiles::Lines::SlotEntries));
+    QVERIFY(DataFiles::rewriteDataFile({QStringLiteral("Работа"), QStringLiteral("Дом")},
+                                       dir.filePath(QStringLiteral("Log3.DTQ"))));
+    const QByteArray targetBytes = readAll(targetFile);
+    const QByteArray iconBytes = readAll(iconFile);
+
+    SlotTable table(dir.path());
+    QVERIFY(table.load(nullptr));
+    Result r;
+    {
+        std::optional<FailingFile> failing;
+        if (c.fails != Fails::None)
+            failing.emplace(c.fails == Fails::Targets ? QStringLiteral("Log.DTQ") : QStringLiteral("Log2.DTQ"));
+        switch (c.command) {
+        case Rearrange::Move: r = table.moveSlot(c.from, c.to); break;
+        case Rearrange::Swap: r = table.swapSlots(c.from, c.to); break;
+        case Rearrange::Copy: r = table.copySlot(c.from, c.to, false); break;
+        case Rearrange::CopyReplacing: r = table.copySlot(c.from, c.to, true); break;
+        }
+    }
+    QCOMPARE(r.outcome, c.outcome);
+
+    // What a change that is done leaves: the assignment goes with its
+    // picture; a slot without a picture of its own keeps its own number's
+    // empty text; an emptied slot gets its own.
+    QStringList changedTargets = targets;
+    QStringList changedIcons = icons;
+    auto put = [&](int k, const QString& target, const QString& icon) {
+        changedTargets[k] = target;
+        changedIcons[k] = icon;
+    };
+    const int from = c.from, to = c.to;
+    const bool swaps = c.command == Rearrange::Swap || (c.command == Rearrange::Move && c.toAssigned);
+    const QString fromTarget = targets[from], fromIcon = icons[from];
+    const QString toTarget = targets[to], toIcon = icons[to];
+    auto iconIn = [](const QString& icon, int k) { return slotAssigned(icon) ? icon : DataFiles::emptySlotText(k); };
+    auto targetIn = [](const QString& target, int k) {
+        return slotAssigned(target) ? target : DataFiles::emptySlotText(k);
+    };
+    if (c.outcome == Outcome::Done && swaps) {
+        put(to, targetIn(fromTarget, to), iconIn(fromIcon, to));
+        put(from, targetIn(toTarget, from), iconIn(toIcon, from));
+    } else if (c.outcome == Outcome::Done && c.command == Rearrange::Move) {
+        put(to, fromTarget, iconIn(fromIcon, to));
+        put(from, DataFiles::emptySlotText(from), DataFiles::emptySlotText(from));
+    } else if (c.outcome == Outcome::Done) {
+        put(to, fromTarget, iconIn(fromIcon, to));
+    }
+    const bool changed = c.outcome == Outcome::Done;
+    QCOMPARE(readAll(targetFile), changed ? bytesOf(changedTargets) : targetBytes);
+    QCOMPARE(readAll(iconFile), changed ? bytesOf(changedIcons) : iconBytes);
+    QCOMPARE(table.targets(), entries(targetFile));
+    QCOMPARE(table.icons(), entries(iconFile));
+    QVERIFY(!QFileInfo::exists(table.files().journalPath()));
+
+    if (c.outcome == Outcome::Failed) {
+        const QString failedFile = native(c.fails == Fails::Targets ? targetFile : iconFile);
+        QCOMPARE(r.message, QStringLiteral("Не удалось сохранить изменения.\n") + failedFile + QStringLiteral(": ") +
+                                failedWriteReason());
+    } else {
+        QVERIFY2(r.message.isEmpty(), qPrintable(r.message));
+    }
+}
 
 void SlotTableTest::commands_data()
 {
@@ -159,18 +336,11 @@ void SlotTableTest::commands()
 {
     QFETCH(int, row);
     const Case c = cases().at(row);
-#ifdef Q_OS_WIN
-    if (c.blocked == Blocked::IconsAndRollback)
-        QSKIP("a full disk is made with the POSIX file size limit, which Windows does not have");
-#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString targetFile = dir.filePath(QStringLiteral("Log.DTQ"));
     const QString iconFile = dir.filePath(QStringLiteral("Log2.DTQ"));
 
-    // Slot 2 holds a long path: the file after any change of it is shorter
-    // than before, so that a size limit between the two lets the change be
-    // written and keeps the old content from being written back.
     const QString longPath = QStringLiteral("/") + QString(3000, QLatin1Char('l'));
     QStringList targets = DataFiles::freshSlotList();
     QStringList icons = DataFiles::freshSlotList();
@@ -199,7 +369,7 @@ void SlotTableTest::commands()
     const QStringList loadedIcons = table.icons();
     if (c.blocked == Blocked::Targets)
         QVERIFY(blockWithFolder(targetFile));
-    if (c.blocked == Blocked::Icons || c.blocked == Blocked::IconsAndRollback)
+    if (c.blocked == Blocked::Icons)
         QVERIFY(blockWithFolder(iconFile));
 
     const QString dropped = dir.filePath(QStringLiteral("новый файл.txt"));
@@ -207,11 +377,9 @@ void SlotTableTest::commands()
     UndoLog undo;
     Result r;
     {
-        std::optional<SizeLimit> limit;
-        if (c.blocked == Blocked::IconsAndRollback) {
-            limit.emplace(targetBytes.size() - 1000);
-            QVERIFY(limit->set());
-        }
+        std::optional<FailingWrites> failing;
+        if (c.blocked == Blocked::IconsWrite || c.blocked == Blocked::IconsWriteAndRollback)
+            failing.emplace(c.blocked == Blocked::IconsWriteAndRollback);
         switch (c.command) {
         case Command::Assign: r = table.assignDropped(2, {dropped}, true); break;
         case Command::Clear: r = table.clear(2, QStringLiteral("llll"), undo); break;
@@ -268,13 +436,15 @@ void SlotTableTest::commands()
     const QString prefix = c.command == Command::Assign ? QStringLiteral("Не удалось сохранить кнопку.\n")
                                                         : QStringLiteral("Не удалось сохранить изменения.\n");
     const QString unwritable = native(c.blocked == Blocked::Targets ? targetFile : iconFile);
+    const bool folder = c.blocked == Blocked::Targets || c.blocked == Blocked::Icons;
+    const QString why = folder ? QStringLiteral("Это папка, а не файл.") : failedWriteReason();
     switch (c.said) {
     case Said::Nothing: QVERIFY2(r.message.isEmpty(), qPrintable(r.message)); break;
-    case Said::WriteFailed: QCOMPARE(r.message, prefix + unwritable + QStringLiteral(": Это папка, а не файл.")); break;
+    case Said::WriteFailed: QCOMPARE(r.message, prefix + unwritable + QStringLiteral(": ") + why); break;
     case Said::RollbackFailed:
-        QCOMPARE(r.message, prefix + unwritable + QStringLiteral(": Это папка, а не файл.") +
+        QCOMPARE(r.message, prefix + unwritable + QStringLiteral(": ") + why +
                                 QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + native(targetFile) +
-                                QStringLiteral(": Файл больше, чем разрешено."));
+                                QStringLiteral(": ") + failedWriteReason());
         break;
     case Said::HeldBack:
         QVERIFY2(r.message.startsWith(QStringLiteral("Изменение не сохранено: файл ") + native(heldBackFile) +
@@ -289,6 +459,20 @@ void SlotTableTest::commands()
     // Only a clear that was saved can be given back.
     const UndoLog::Lists lists{table.targets(), table.icons(), table.groupNames(), 0, 0};
     QCOMPARE(undo.available(UndoLog::Kind::Clear, lists), c.command == Command::Clear && c.outcome == Outcome::Done);
+
+    if (c.said == Said::RollbackFailed) {
+        // Half-written, the change is held for completion: no button of
+        // either file is saved until it is, and the next load completes
+        // it, so both files hold it.
+        QVERIFY(table.files().isHeldBack(DataFile::Targets));
+        QVERIFY(table.files().isHeldBack(DataFile::Icons));
+        QCOMPARE(table.assignDropped(7, {dropped}, true).outcome, Outcome::Failed);
+        SlotTable again(dir.path());
+        QVERIFY(again.load(nullptr));
+        QCOMPARE(readAll(targetFile), changedTargetBytes);
+        QCOMPARE(readAll(iconFile), changedIconBytes);
+        QVERIFY(!QFileInfo::exists(again.files().journalPath()));
+    }
 }
 
 QTEST_GUILESS_MAIN(SlotTableTest)

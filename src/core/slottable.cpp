@@ -119,23 +119,27 @@ Result SlotTable::heldBack(std::initializer_list<DataFile> files) const
 Result SlotTable::writeBoth(const QStringList& targets, const QStringList& icons, const QString& failed)
 {
     QString why;
-    if (!m_files.save(DataFile::Targets, targets, &why))
-        return {Outcome::Failed, failed + why};
-    if (!m_files.save(DataFile::Icons, icons, &why)) {
-        // The target file is put back as it was, so that both files agree.
-        // Should that fail too, the list keeps what the file now holds, and
-        // the user hears of both failures.
-        QString message = failed + why;
-        QString again;
-        if (!m_files.save(DataFile::Targets, m_targets, &again)) {
-            m_targets = targets;
-            message += QStringLiteral("\nНе удалось вернуть прежнее содержимое.\n") + again;
-        }
-        return {Outcome::Failed, message};
+    if (m_files.writeTogether({DataChange::entriesOf(DataFile::Targets, targets),
+                               DataChange::entriesOf(DataFile::Icons, icons)},
+                              &why)) {
+        m_targets = targets;
+        m_icons = icons;
+        return {Outcome::Done, {}};
     }
-    m_targets = targets;
-    m_icons = icons;
-    return {Outcome::Done, {}};
+    // Both files hold what they held, unless neither putting back nor
+    // completing could be done: then a file may hold its new content, and
+    // its list follows it (both files are held back until the change is
+    // completed).
+    struct Written {
+        DataFile file;
+        const QStringList& wanted;
+    };
+    for (const Written& w : {Written{DataFile::Targets, targets}, Written{DataFile::Icons, icons}}) {
+        QStringList now;
+        if (m_files.read(w.file, now, nullptr) && now == w.wanted)
+            listOf(w.file) = now;
+    }
+    return {Outcome::Failed, failed + why};
 }
 
 Result SlotTable::assignDropped(int slot, const QStringList& localFiles, bool replace)
@@ -196,6 +200,74 @@ Result SlotTable::setPicture(int slot, const QString& picturePath)
         return {Outcome::Failed, QStringLiteral("Не удалось сохранить изменения.\n") + why};
     m_icons = icons;
     return {Outcome::Done, {}};
+}
+
+bool SlotTable::rearranges(int from, int to) const
+{
+    // Slots past the last group's (the spare, or beyond) belong to no button.
+    const int slotCount = kSlotsPerGroup * 10;
+    return from != to && from >= 0 && to >= 0 && from < slotCount && to < slotCount && assigned(from);
+}
+
+std::pair<QString, QString> SlotTable::carried(int from, int to) const
+{
+    const QString icon = entryAt(m_icons, from);
+    return {entryAt(m_targets, from), slotAssigned(icon) ? icon : DataFiles::emptySlotText(to)};
+}
+
+Result SlotTable::moveSlot(int from, int to)
+{
+    if (!rearranges(from, to))
+        return {};
+    if (assigned(to))
+        return swapSlots(from, to);
+    if (const Result r = heldBack({DataFile::Targets, DataFile::Icons}); r.outcome == Outcome::Failed)
+        return r;
+    const auto [target, icon] = carried(from, to);
+    QStringList targets = m_targets;
+    QStringList icons = m_icons;
+    replaceEntry(targets, to, target);
+    replaceEntry(icons, to, icon);
+    replaceEntry(targets, from, DataFiles::emptySlotText(from));
+    replaceEntry(icons, from, DataFiles::emptySlotText(from));
+    return writeBoth(targets, icons, QStringLiteral("Не удалось сохранить изменения.\n"));
+}
+
+Result SlotTable::swapSlots(int a, int b)
+{
+    if (!rearranges(a, b) && !rearranges(b, a))
+        return {};
+    if (const Result r = heldBack({DataFile::Targets, DataFile::Icons}); r.outcome == Outcome::Failed)
+        return r;
+    // An empty slot's texts are its own number's.
+    auto entriesFor = [this](int from, int to) -> std::pair<QString, QString> {
+        if (assigned(from))
+            return carried(from, to);
+        return {DataFiles::emptySlotText(to), DataFiles::emptySlotText(to)};
+    };
+    const auto [targetA, iconA] = entriesFor(b, a);
+    const auto [targetB, iconB] = entriesFor(a, b);
+    QStringList targets = m_targets;
+    QStringList icons = m_icons;
+    replaceEntry(targets, a, targetA);
+    replaceEntry(icons, a, iconA);
+    replaceEntry(targets, b, targetB);
+    replaceEntry(icons, b, iconB);
+    return writeBoth(targets, icons, QStringLiteral("Не удалось сохранить изменения.\n"));
+}
+
+Result SlotTable::copySlot(int from, int to, bool replace)
+{
+    if (!rearranges(from, to) || (assigned(to) && !replace))
+        return {};
+    if (const Result r = heldBack({DataFile::Targets, DataFile::Icons}); r.outcome == Outcome::Failed)
+        return r;
+    const auto [target, icon] = carried(from, to);
+    QStringList targets = m_targets;
+    QStringList icons = m_icons;
+    replaceEntry(targets, to, target);
+    replaceEntry(icons, to, icon);
+    return writeBoth(targets, icons, QStringLiteral("Не удалось сохранить изменения.\n"));
 }
 
 }  // namespace tavik

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <utility>
 
 namespace tavik {
 
@@ -76,9 +77,10 @@ public:
     // the slot, and its path can be kept.
     bool takesDrop(int slot, const QStringList& localFiles, bool replace) const;
 
-    // The commands of a button. Each writes Log.DTQ before Log2.DTQ; when
-    // the second cannot be written the first gets its entries back, and the
-    // message says when that fails too.
+    // The commands of a button. Each writes Log.DTQ and Log2.DTQ together
+    // (DataFiles::writeTogether): both files change or neither, also when
+    // the process is killed; when the second cannot be written the first
+    // gets its entries back, and the message says when that fails too.
     //
     // The last of the dropped files becomes what the slot opens and shows.
     Result assignDropped(int slot, const QStringList& localFiles, bool replace);
@@ -88,6 +90,20 @@ public:
     // The chosen picture becomes what the slot shows; only Log2.DTQ is
     // written.
     Result setPicture(int slot, const QString& picturePath);
+
+    // Rearranging. A slot's assignment is its target and its picture; the
+    // slots may lie in different groups. Nothing to do (Outcome::Nothing)
+    // when the first slot is not assigned, when both are the same slot, or
+    // for a slot outside the groups.
+    //
+    // The assignment of from goes to to, and from is left empty; when to
+    // is assigned, the two change places instead (swapSlots).
+    Result moveSlot(int from, int to);
+    // Two slots change their assignments (an empty one its emptiness).
+    Result swapSlots(int a, int b);
+    // The assignment of from is given to to as well. An assigned to takes
+    // it only when replace is set, as a dropped file does.
+    Result copySlot(int from, int to, bool replace);
 
     // For the commands that write the files themselves (the group commands,
     // giving back): the list as they have left its file.
@@ -100,6 +116,12 @@ private:
     // The one place a button's change is written: both slot files, or
     // neither. failed starts the message when one cannot be written.
     Result writeBoth(const QStringList& targets, const QStringList& icons, const QString& failed);
+    // Whether a rearranging command has anything to do with these slots.
+    bool rearranges(int from, int to) const;
+    // The entries slot from's assignment is kept as in slot to: its target,
+    // and its picture, or to's own empty text where from shows no picture
+    // of its own (an empty text names its slot's number).
+    std::pair<QString, QString> carried(int from, int to) const;
 
     DataFiles m_files;
     QStringList m_targets, m_icons, m_groups;

@@ -10,7 +10,6 @@ import re
 import shutil
 import signal
 import subprocess
-import unittest
 
 import harness
 
@@ -31,12 +30,25 @@ ROWS = [("linkat", 1, JOURNAL), ("rename", 1, "Log3.DTQ"), ("rename", 2, "Log.DT
 
 
 def killed_at(trace):
-    """The file named last by the call the kill stopped (its result "?")."""
-    for line in reversed(trace.splitlines()):
-        m = re.match(r'^(?:\[pid +\d+\] |\d+ )?\w+\((.*)\) += \?$', line)
+    """The file named last by the call the kill stopped (its result "?").
+    While another thread runs, strace splits the call in two: "unlink(path
+    <unfinished ...>" and, after the kill, "<... unlink resumed>) = ?"."""
+    lines = trace.splitlines()
+    for n in range(len(lines) - 1, -1, -1):
+        line = lines[n]
+        m = re.match(r'^(?:\[pid +(\d+)\] |(\d+) )?(\w+)\((.*)\) += \?$', line)
         if m:
-            paths = re.findall(r'"([^"]*)"', m.group(1))
+            paths = re.findall(r'"([^"]*)"', m.group(4))
             return os.path.basename(paths[-1]) if paths else None
+        m = re.match(r'^(?:\[pid +(\d+)\] |(\d+) )?<\.\.\. (\w+) resumed>.* += \?$', line)
+        if m:
+            pid, call = m.group(1) or m.group(2), m.group(3)
+            for earlier in reversed(lines[:n]):
+                u = re.match(r'^(?:\[pid +(\d+)\] |(\d+) )?(\w+)\((.*) <unfinished \.\.\.>$', earlier)
+                if u and u.group(3) == call and pid in (None, u.group(1) or u.group(2)):
+                    paths = re.findall(r'"([^"]*)"', u.group(4))
+                    return os.path.basename(paths[-1]) if paths else None
+            return None
     return None
 
 
@@ -112,12 +124,11 @@ class KilledSave(harness.BarTestCase):
                     print("SKIPPED: e2e_killed_saves: " + problem)
                     return
 
-    @unittest.expectedFailure
-    def test_drop_killed_at_each_rename(self):
-        """The drop still saves Log.DTQ and Log2.DTQ one after the other
-        (BarWindow::dropFiles); killed at the second rename it leaves the
-        button's target without its picture. Once the drop writes them
-        together this passes, and the decorator goes."""
+    def test_drop_killed_at_each_step(self):
+        """A drop writes Log.DTQ and Log2.DTQ together: killed at the
+        journal's link, at either rename or at the journal's removal, the
+        next start finds the button's target and picture both old or both
+        new."""
         why = self.strace_usable()
         if why:
             print("SKIPPED: e2e_killed_saves: " + why)
@@ -133,7 +144,8 @@ class KilledSave(harness.BarTestCase):
 
         def drop(bar, syscall, when):
             return self.traced(bar, syscall, when, lambda: self.drop(bar, 2, doc))
-        for syscall, when, name in [("rename", 1, "Log.DTQ"), ("rename", 2, "Log2.DTQ")]:
+        for syscall, when, name in [("linkat", 1, JOURNAL), ("rename", 1, "Log.DTQ"), ("rename", 2, "Log2.DTQ"),
+                                    ("unlink", 1, JOURNAL)]:
             with self.subTest(syscall=syscall, when=when):
                 problem = self.kill_and_start_again(syscall, when, name, before, after, change=drop)
                 if problem:

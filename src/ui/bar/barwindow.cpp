@@ -261,16 +261,24 @@ void BarWindow::build()
     for (LaunchButton* b : m_buttons) {
         connect(b, &LaunchButton::pressedWith, this, &BarWindow::onButtonPressed);
         connect(b, &LaunchButton::hovered, this, &BarWindow::onButtonHovered);
-        b->setDropHandler({[this](int i, const QStringList& files) {
-                               const bool takes = takesDrop(i, files);
-                               m_refusedButton = takes ? -1 : i;
-                               m_refusedFiles = takes ? QStringList() : files;
-                               return takes;
-                           },
-                           [this](int i, const QStringList& files) {
-                               m_refusedButton = -1;
-                               return dropFiles(i, files);
-                           }});
+        LaunchButton::DropHandler drops;
+        drops.wouldTake = [this](int i, const QStringList& files) {
+            const bool takes = takesDrop(i, files);
+            m_refusedButton = takes ? -1 : i;
+            m_refusedFiles = takes ? QStringList() : files;
+            return takes;
+        };
+        drops.take = [this](int i, const QStringList& files) {
+            m_refusedButton = -1;
+            return dropFiles(i, files);
+        };
+        drops.wouldRearrange = [this](int i, int fromSlot, bool copy) {
+            m_refusedButton = -1;
+            return wouldRearrange(i, fromSlot, copy);
+        };
+        drops.rearrange = [this](int i, int fromSlot, bool copy) { return rearrange(i, fromSlot, copy); };
+        drops.dragData = [this](int i) { return dragData(i); };
+        b->setDropHandler(std::move(drops));
         connect(b, &LaunchButton::clicked, this, [this, b] { launch(b->index()); });
     }
 

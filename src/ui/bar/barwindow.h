@@ -21,6 +21,7 @@
 #include <initializer_list>
 
 class QMenu;
+class QMimeData;
 class QScrollBar;
 
 namespace tavik {
@@ -88,6 +89,14 @@ public:
     bool dropFiles(int index, const QStringList& localFiles);
     // Opens the target of button i.
     void launch(int index);
+    // What a drag of button i carries: its target's URL and its slot; none
+    // for a button that holds nothing.
+    QMimeData* dragData(int index) const;
+    // Whether the assignment of fromSlot (a button of this bar, dragged,
+    // maybe from another group) would go to button i of the current group,
+    // copied or moved; doing it (true when the files were changed).
+    bool wouldRearrange(int index, int fromSlot, bool copy) const;
+    bool rearrange(int index, int fromSlot, bool copy);
 
     Platform& platform();
     SettingsState& state();

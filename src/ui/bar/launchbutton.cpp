@@ -3,6 +3,8 @@
 #include "core/twips.h"
 #include "ui/plaintext.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -91,10 +94,20 @@ void LaunchButton::paintEvent(QPaintEvent*)
 void LaunchButton::mousePressEvent(QMouseEvent* event)
 {
     emit pressedWith(m_index, event->buttons() | event->button());
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        m_pressedAt = event->position().toPoint();
         QAbstractButton::mousePressEvent(event);
-    else
+    } else {
+        // A second button pressed during a press is no drag any more.
+        m_pressedAt.reset();
         event->accept();
+    }
+}
+
+void LaunchButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pressedAt.reset();
+    QAbstractButton::mouseReleaseEvent(event);
 }
 
 void LaunchButton::mouseDoubleClickEvent(QMouseEvent* event)
@@ -113,10 +126,66 @@ void LaunchButton::mouseDoubleClickEvent(QMouseEvent* event)
 void LaunchButton::mouseMoveEvent(QMouseEvent* event)
 {
     emit hovered(m_index);
+    if (m_pressedAt && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - *m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+        event->accept();
+        startDrag();
+        return;
+    }
     QAbstractButton::mouseMoveEvent(event);
     // The move ends here: passed on, it reaches the bar's own surface,
     // which clears the caption this button has just set.
     event->accept();
+}
+
+void LaunchButton::startDrag()
+{
+    const QPoint hotSpot = *m_pressedAt;
+    m_pressedAt.reset();
+    QMimeData* data = m_drop.dragData ? m_drop.dragData(m_index) : nullptr;
+    if (!data)
+        return;  // an empty button: the press stays a press
+    // Let go, the pointer ends the drag, not a click: the button is no
+    // longer down, and opens nothing.
+    setDown(false);
+    // The drag belongs to the application, not to the button: a reload of
+    // the bar while the drag runs deletes the button, and would take the
+    // drag with it from under its own loop.
+    auto* drag = new QDrag(QCoreApplication::instance());
+    drag->setMimeData(data);
+    drag->setPixmap(grab());
+    drag->setHotSpot(hotSpot);
+    const QPointer<LaunchButton> self(this);
+    // Copied or linked, never moved: the bar keeps its assignment, and the
+    // file stays where it is. The drag's loop is Qt's own; nothing modal
+    // runs in it.
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    if (self)
+        self->update();
+}
+
+QString LaunchButton::slotMimeType()
+{
+    return QStringLiteral("application/x-tavik-slot");
+}
+
+QByteArray LaunchButton::slotMimeData(int slot)
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + ' ' + QByteArray::number(slot);
+}
+
+int LaunchButton::draggedSlot(const QMimeData* data)
+{
+    if (!data || !data->hasFormat(slotMimeType()))
+        return -1;
+    // Only a drag of this very process is a button of this bar: another
+    // bar's (another user's, on the same screen) is taken by its URL.
+    const QList<QByteArray> parts = data->data(slotMimeType()).split(' ');
+    bool pidOk = false, slotOk = false;
+    if (parts.size() != 2 || parts[0].toLongLong(&pidOk) != QCoreApplication::applicationPid() || !pidOk)
+        return -1;
+    const int slot = parts[1].toInt(&slotOk);
+    return slotOk && slot >= 0 ? slot : -1;
 }
 
 namespace {
@@ -168,28 +237,40 @@ bool LaunchButton::answer(QDropEvent* event, bool taken)
 
 void LaunchButton::dragEnterEvent(QDragEnterEvent* event)
 {
-    m_draggedFiles = localFiles(event->mimeData());
+    m_draggedSlot = draggedSlot(event->mimeData());
+    m_draggedFiles = m_draggedSlot >= 0 ? QStringList() : localFiles(event->mimeData());
     dragMoveEvent(event);
 }
 
 void LaunchButton::dragMoveEvent(QDragMoveEvent* event)
 {
-    // Asked again at every move: the slot and the setting may change while
-    // the drag goes on.
-    answer(event, m_drop.wouldTake && m_drop.wouldTake(m_index, m_draggedFiles));
+    // Asked again at every move: the slot, the setting and Ctrl may change
+    // while the drag goes on.
+    const bool copy = event->modifiers() & Qt::ControlModifier;
+    if (m_draggedSlot >= 0)
+        answer(event, m_drop.wouldRearrange && m_drop.wouldRearrange(m_index, m_draggedSlot, copy));
+    else
+        answer(event, m_drop.wouldTake && m_drop.wouldTake(m_index, m_draggedFiles));
 }
 
 void LaunchButton::dragLeaveEvent(QDragLeaveEvent* event)
 {
     m_draggedFiles.clear();
+    m_draggedSlot = -1;
     QAbstractButton::dragLeaveEvent(event);
 }
 
 void LaunchButton::dropEvent(QDropEvent* event)
 {
     m_draggedFiles.clear();
-    const QStringList files = localFiles(event->mimeData());
+    m_draggedSlot = -1;
     const bool possible = answerFor(event->possibleActions(), event->proposedAction()) != Qt::IgnoreAction;
+    if (const int slot = draggedSlot(event->mimeData()); slot >= 0) {
+        const bool copy = event->modifiers() & Qt::ControlModifier;
+        answer(event, possible && m_drop.rearrange && m_drop.rearrange(m_index, slot, copy));
+        return;
+    }
+    const QStringList files = localFiles(event->mimeData());
     const bool taken = possible && m_drop.take && m_drop.take(m_index, files);
     answer(event, taken);
 }

@@ -1,5 +1,6 @@
 // What the bar does with its buttons' slots: opening a button's target,
-// taking a drop, clearing a button and giving it a chosen picture. The
+// taking a drop, moving or copying a button dragged onto another, clearing
+// a button and giving it a chosen picture. The
 // slot table (core/slottable.h) decides and writes the files; this shows
 // the outcome on the buttons and says what went wrong.
 #include "ui/bar/barwindow.h"
@@ -8,11 +9,12 @@
 #include "ui/bar/launchbutton.h"
 #include "ui/bar/tabstrip.h"
 #include "version.h"
-#include "version.h"
 
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 
 #include <utility>
 
@@ -97,6 +99,53 @@ bool BarWindow::dropFiles(int index, const QStringList& localFiles)
     const Result result = slotTable().assignDropped(slotIndex(index), localFiles, state().replaceOnDrop != 0);
     if (result.outcome == Outcome::Done || result.outcome == Outcome::Failed)
         refreshButtonFaces();
+    if (!result.message.isEmpty())
+        reportDataError(result.message);
+    return result.outcome == Outcome::Done;
+}
+
+QMimeData* BarWindow::dragData(int index) const
+{
+    if (!currentGroupExists() || !buttonAssigned(index))
+        return nullptr;
+    const QString target = entryAt(slotTable().targets(), slotIndex(index));
+    auto* data = new QMimeData;
+    // A file manager, a terminal or a mail program sees only the file.
+    data->setUrls({target.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)
+                       ? QUrl(target)
+                       : QUrl::fromLocalFile(QDir::fromNativeSeparators(target))});
+    data->setData(LaunchButton::slotMimeType(), LaunchButton::slotMimeData(slotIndex(index)));
+    return data;
+}
+
+bool BarWindow::wouldRearrange(int index, int fromSlot, bool copy) const
+{
+    // Both slots in groups there are: the dragged one may be of a group
+    // deleted since the drag began.
+    const SettingsState& st = m_host.state();
+    const int to = slotIndex(index);
+    if (!currentGroupExists() || fromSlot / kSlotsPerGroup > st.lastGroup || fromSlot == to)
+        return false;
+    if (!slotTable().assigned(fromSlot))
+        return false;
+    // A copy onto an assigned button replaces it only as a dropped file
+    // would; a move swaps the two, and loses nothing.
+    return !copy || st.replaceOnDrop != 0 || !slotTable().assigned(to);
+}
+
+bool BarWindow::rearrange(int index, int fromSlot, bool copy)
+{
+    if (!wouldRearrange(index, fromSlot, copy) || !mayChange({DataFile::Targets, DataFile::Icons}))
+        return false;
+    // Decided again on the lists as they were read again.
+    if (!wouldRearrange(index, fromSlot, copy))
+        return false;
+    const int to = slotIndex(index);
+    const Result result = copy ? slotTable().copySlot(fromSlot, to, state().replaceOnDrop != 0)
+                               : slotTable().moveSlot(fromSlot, to);
+    if (result.outcome == Outcome::Done || result.outcome == Outcome::Failed)
+        refreshButtonFaces();
+    // Through the program's messages, which never wait in the drop.
     if (!result.message.isEmpty())
         reportDataError(result.message);
     return result.outcome == Outcome::Done;

@@ -5,6 +5,8 @@
 #include "ui/widgethelpers.h"
 
 #include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace tavik {
 
@@ -72,6 +75,11 @@ TabStrip::TabStrip(QWidget* parent, Hooks hooks)
 {
     setObjectName(QStringLiteral("tabStrip"));
     setBackground(this, kStripColour);
+    // Its children take no drops: a drag over a tab comes here.
+    setAcceptDrops(true);
+    m_dragHoverTimer.setSingleShot(true);
+    m_dragHoverTimer.setInterval(kDragHoverMs);
+    connect(&m_dragHoverTimer, &QTimer::timeout, this, &TabStrip::onDragHoverTimer);
 
     m_container = {tabs::kStripLeft, tabs::kStripTop, tabs::kDesignStripWidth, tabs::kDesignStripHeight};
     placeContainer();
@@ -385,15 +393,66 @@ void TabStrip::wheelEvent(QWheelEvent* event)
         const int target = std::clamp(m_selected + steps, 0, m_lastGroup);
         if (steps == 0 || target == m_selected)
             return;
-        // As a press on the caption and its click: the group first, then
-        // the highlight, which shows the group's buttons.
-        if (m_hooks.setCurrentGroup)
-            m_hooks.setCurrentGroup(target);
-        selectTab(target);
+        openGroup(target);
         return;
     }
     m_wheelTurn = 0;
     slide(forward);
+}
+
+void TabStrip::openGroup(int i)
+{
+    // As a press on the caption and its click: the group first, then the
+    // highlight, which shows the group's buttons.
+    if (m_hooks.setCurrentGroup)
+        m_hooks.setCurrentGroup(i);
+    selectTab(i);
+}
+
+void TabStrip::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Taken, so that the moves over the tabs follow; each move then says
+    // that nothing is dropped here.
+    event->accept();
+    dragOver(event->position().toPoint());
+}
+
+void TabStrip::dragMoveEvent(QDragMoveEvent* event)
+{
+    dragOver(event->position().toPoint());
+    event->ignore();
+}
+
+void TabStrip::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    dragOver(std::nullopt);
+    QWidget::dragLeaveEvent(event);
+}
+
+void TabStrip::dropEvent(QDropEvent* event)
+{
+    dragOver(std::nullopt);
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+}
+
+void TabStrip::dragOver(std::optional<QPoint> pos)
+{
+    const int tab = pos ? tabAt(*pos) : -1;
+    if (tab == m_dragHoverTab)
+        return;  // held still over the same tab: the time runs on
+    m_dragHoverTab = tab;
+    if (tab < 0 || tab == m_selected)
+        m_dragHoverTimer.stop();
+    else
+        m_dragHoverTimer.start();
+}
+
+void TabStrip::onDragHoverTimer()
+{
+    const int tab = std::exchange(m_dragHoverTab, -1);
+    if (tab >= 0 && tab <= m_lastGroup && tab != m_selected)
+        openGroup(tab);
 }
 
 void TabStrip::slide(int forward)

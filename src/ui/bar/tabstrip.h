@@ -6,10 +6,12 @@
 
 #include "core/tabgeometry.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QScrollBar;
@@ -55,6 +57,11 @@ public:
     QWidget* tab(int i) const;
     QLabel* captionLabel(int i) const;
     QLabel* picture(int i) const;
+    // Runs while something dragged is held over a tab other than the
+    // selected one; when it fires, that tab's group becomes the current one.
+    const QTimer& dragHoverTimer() const { return m_dragHoverTimer; }
+    int dragHoverTab() const { return m_dragHoverTab; }
+    static constexpr int kDragHoverMs = 500;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,6 +71,12 @@ protected:
     // it slides the strip.
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A drag held over a tab opens its group, so that a dragged button or
+    // file reaches every slot; nothing is dropped on the strip itself.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct Tab {
@@ -92,6 +105,11 @@ private:
     void slide(int forward);
     // The tab of a shown group under a point of the strip; -1 for none.
     int tabAt(QPoint pos) const;
+    // The group of the tab becomes the current one, as by a click.
+    void openGroup(int i);
+    // The drag is over this point of the strip (or, with none, gone).
+    void dragOver(std::optional<QPoint> pos);
+    void onDragHoverTimer();
 
     Hooks m_hooks;
     bool m_firstSelectDone = false;
@@ -108,6 +126,8 @@ private:
     int m_lastGroup = 0;
     bool m_inScrollChange = false;
     int m_wheelTurn = 0;  // wheel turns not yet taken, in eighths of a degree
+    QTimer m_dragHoverTimer;
+    int m_dragHoverTab = -1;  // the tab a drag is held over; -1: none
 };
 
 }  // namespace tavik
