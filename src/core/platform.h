@@ -136,6 +136,15 @@ public:
     virtual bool dispatchNativeMessage(void* message) = 0;
     // Brings the window to the front and gives it the input focus.
     virtual void bringToFront(NativeWindow window) = 0;
+    // The window that has the keyboard now (the X11 _NET_ACTIVE_WINDOW,
+    // Windows' foreground window), remembered before the bar takes the
+    // keyboard for itself (Alt+X). The window `own` is the bar: when it
+    // has the keyboard already, what was remembered before stays.
+    virtual void rememberActiveWindow(NativeWindow own) { (void)own; }
+    // Gives the keyboard back to the remembered window and forgets it;
+    // nothing when none was remembered or it has gone since. True when it
+    // was asked to take the keyboard.
+    virtual bool giveBackActiveWindow() { return false; }
     // The next bringToFront answers a launch the desktop started with this
     // startup id or activation token (DESKTOP_STARTUP_ID,
     // XDG_ACTIVATION_TOKEN), which lets the window forward and ends the

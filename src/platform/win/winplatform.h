@@ -43,6 +43,8 @@ public:
     void unregisterHotKey() override;
     bool dispatchNativeMessage(void* message) override;
     void bringToFront(NativeWindow window) override;
+    void rememberActiveWindow(NativeWindow own) override;
+    bool giveBackActiveWindow() override;
     Point cursorPos() const override;
     Rect windowRect(NativeWindow window) const override;
     void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
@@ -105,6 +107,7 @@ private:
     NativeWindow hotKeyWindow_ = 0;
     bool hotKeyRegistered_ = false;
     std::function<void()> onHotKey_;
+    NativeWindow rememberedWindow_ = 0;  // the foreground window before Alt+X
 
     // The first failure of writeSetting since the last flushSettings.
     std::string settingsError_;

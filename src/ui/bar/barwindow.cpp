@@ -5,12 +5,14 @@
 #include "image/faces.h"
 #include "image/firstrun.h"
 #include "ui/bar/backdrop.h"
+#include "ui/bar/baraccessible.h"
 #include "ui/bar/launchbutton.h"
 #include "ui/bar/tabstrip.h"
 #include "version.h"
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -48,6 +50,7 @@ BarWindow::BarWindow(BarHost& host, QWidget* parent)
       m_frame(m_platform, *this)
 {
     setObjectName(QStringLiteral("barWindow"));
+    installBarAccessibility();
     setWindowTitle(QString::fromUtf8(kAppTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // A launch bar is rarely the active window; its buttons' names show
@@ -268,6 +271,7 @@ void BarWindow::build()
                                return dropFiles(i, files);
                            }});
         connect(b, &LaunchButton::clicked, this, [this, b] { launch(b->index()); });
+        b->installEventFilter(this);  // its keys are the bar's (see handleKey)
     }
 
     layoutButtons();
@@ -379,6 +383,8 @@ void BarWindow::showEvent(QShowEvent* event)
 
 bool BarWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && qobject_cast<LaunchButton*>(watched))
+        return handleKey(static_cast<QKeyEvent*>(event));
     // Being shown after a load activates the bar, whether or not the window
     // manager hands it the focus: a manager that keeps the focus where it
     // was (focus-stealing prevention, or the window that had it going away
@@ -595,6 +601,8 @@ void BarWindow::bringForward()
 void BarWindow::onButtonPressed(int index, Qt::MouseButtons buttons)
 {
     m_host.selectedButton = index;
+    // The mouse is in use: the keyboard's frame goes.
+    showFrame(false);
     if (buttons & Qt::RightButton)
         openMenu(QCursor::pos());
 }

@@ -21,7 +21,9 @@ LaunchButton::LaunchButton(int index, QWidget* parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("launchButton_%1").arg(index));
     setAcceptDrops(true);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches the buttons (Alt+X, then the arrows); a click
+    // leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
     setSizeTwips(m_sizeTw);
 }
 
@@ -35,6 +37,11 @@ void LaunchButton::setName(const QString& name)
 {
     m_name = name;
     setToolTip(plainToolTip(name));
+}
+
+QString LaunchButton::spokenName() const
+{
+    return m_name.isEmpty() ? QStringLiteral("Пустая кнопка %1").arg(m_index + 1) : m_name;
 }
 
 void LaunchButton::setSizeTwips(double twips)
@@ -85,6 +92,14 @@ void LaunchButton::paintEvent(QPaintEvent*)
     if (!down) {
         p.drawLine(in.bottomLeft(), in.bottomRight());
         p.drawLine(in.topRight(), in.bottomRight());
+    }
+    // The focus frame, while the keyboard is used on the bar.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        QPen pen(QColor(0, 84, 227), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(r).adjusted(3, 3, -3, -3));
     }
 }
 

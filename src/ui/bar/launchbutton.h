@@ -21,6 +21,9 @@ public:
     // text, whatever characters it holds.
     void setName(const QString& name);
     const QString& name() const { return m_name; }
+    // What a screen reader says of it: the name, or "Пустая кнопка N"
+    // (numbered from 1) when it holds nothing.
+    QString spokenName() const;
 
     // The button's size in twips (it is square).
     double sizeTwips() const { return m_sizeTw; }

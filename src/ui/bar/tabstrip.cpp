@@ -270,6 +270,15 @@ void TabStrip::selectTab(int index)
     keepInView();
 }
 
+void TabStrip::pickGroup(int i)
+{
+    if (i < 0 || i > m_lastGroup)
+        return;
+    if (m_hooks.setCurrentGroup)
+        m_hooks.setCurrentGroup(i);
+    selectTab(i);
+}
+
 // --- Tab events ------------------------------------------------------------------
 
 void TabStrip::onCaptionPressed(int i, Qt::MouseButton button)
@@ -387,9 +396,7 @@ void TabStrip::wheelEvent(QWheelEvent* event)
             return;
         // As a press on the caption and its click: the group first, then
         // the highlight, which shows the group's buttons.
-        if (m_hooks.setCurrentGroup)
-            m_hooks.setCurrentGroup(target);
-        selectTab(target);
+        pickGroup(target);
         return;
     }
     m_wheelTurn = 0;

@@ -36,6 +36,9 @@ public:
     // on. An index outside 0..9 highlights the nearest tab.
     void selectTab(int index);
     bool firstSelectDone() const { return m_firstSelectDone; }
+    // Group i made the current one and its tab selected, as a click on its
+    // caption does; nothing for a group that does not exist.
+    void pickGroup(int i);
 
     // The resize handling of the bar: container width, scroll bar place and
     // visibility. Sizes in twips.

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace tavik {
 
 namespace {
@@ -82,6 +84,9 @@ void SettingsDialog::buildControls()
         s->setPageStep(r.largeStep);
         s->setValue(r.initial);
         s->setGeometry(px(x), px(y), px(1245), px(285));
+        // In the tab order, and moved by the arrows, Page Up/Down, Home
+        // and End once it has the focus.
+        s->setFocusPolicy(Qt::StrongFocus);
         m_fit.add(s);
         return s;
     };
@@ -130,9 +135,9 @@ void SettingsDialog::buildControls()
     m_groupList->setGeometry(px(2910), px(390), px(1905), px(1425));
     m_fit.add(m_groupList);
 
-    m_renameButton = button("renameGroupButton", QStringLiteral("Переименовать группу"), 4920, 390, 375);
-    m_addButton = button("addGroupButton", QStringLiteral("Добавить группу"), 4920, 960, 345);
-    m_deleteButton = button("deleteGroupButton", QStringLiteral("Удалить группу"), 4920, 1500, 345);
+    m_renameButton = button("renameGroupButton", QStringLiteral("&Переименовать группу"), 4920, 390, 375);
+    m_addButton = button("addGroupButton", QStringLiteral("&Добавить группу"), 4920, 960, 345);
+    m_deleteButton = button("deleteGroupButton", QStringLiteral("&Удалить группу"), 4920, 1500, 345);
 
     label("autoStartCaption", QStringLiteral("Поместить в автозагрузку"), 540, 2760, plain);
     m_autoStartBox = checkBox("autoStartCheck", 2760, 2760);
@@ -147,6 +152,19 @@ void SettingsDialog::buildControls()
     replaceCaption->setGeometry(px(600), px(3150), px(4620), px(675));
     m_fit.setDesign(replaceCaption, replaceCaption->geometry());
     m_replaceBox = checkBox("replaceOnDropCheck", 5730, 3270);
+
+    // A screen reader names each control after its caption beside it.
+    const std::pair<QWidget*, const char*> named[] = {
+        {m_sizeBar, "buttonSizeCaption"},   {m_countBar, "buttonCountCaption"},
+        {m_opacityBar, "opacityCaption"},   {m_autoStartBox, "autoStartCaption"},
+        {m_onTopBox, "onTopCaption"},       {m_replaceBox, "replaceOnDropCaption"},
+        {m_groupList, "groupsCaption"},
+    };
+    for (const auto& [control, caption] : named)
+        if (auto* l = findChild<QLabel*>(QLatin1String(caption))) {
+            control->setAccessibleName(l->text());
+            l->setBuddy(control);
+        }
 
     connect(m_sizeBar, &QScrollBar::valueChanged, this, &SettingsDialog::onSizeChanged);
     connect(m_countBar, &QScrollBar::valueChanged, this, &SettingsDialog::onCountChanged);
