@@ -126,12 +126,20 @@ KeyAction KeyNavigation::typeAhead(const KeyPress& key, const KeyView& view)
     // letter again goes on to the next name; more letters refine the
     // framed one's.
     const int from = m_typed.size() == 1 ? framed + 1 : framed;
-    for (int step = 0; step < shown; ++step) {
-        const int i = (from + step) % shown;
-        if (i < view.names.size() && view.names.at(i).toCaseFolded().startsWith(m_typed))
-            return {KeyAction::Frame, i};
-    }
-    return {KeyAction::Swallow};
+    auto find = [&](const QString& start, int first) {
+        for (int step = 0; step < shown; ++step) {
+            const int i = (first + step) % shown;
+            if (i < view.names.size() && view.names.at(i).toCaseFolded().startsWith(start))
+                return i;
+        }
+        return -1;
+    };
+    int found = find(m_typed, from);
+    // One letter typed again and again goes from name to name that starts
+    // with it, as in file managers.
+    if (found < 0 && m_typed.size() > 1 && m_typed.count(m_typed.at(0)) == m_typed.size())
+        found = find(m_typed.left(1), framed + 1);
+    return found < 0 ? KeyAction{KeyAction::Swallow} : KeyAction{KeyAction::Frame, found};
 }
 
 }  // namespace tavik

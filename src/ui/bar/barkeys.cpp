@@ -56,19 +56,15 @@ int BarWindow::framedButton() const
 
 bool BarWindow::frameShown() const
 {
-    return testAttribute(Qt::WA_KeyboardFocusChange);
+    return m_frameShown;
 }
 
 void BarWindow::showFrame(bool on)
 {
-    if (frameShown() == on)
-        return;
-    // Qt's own mark that the keyboard moves the focus; the buttons draw
-    // their frame only with it, so a click that activates the bar frames
-    // nothing.
-    setAttribute(Qt::WA_KeyboardFocusChange, on);
-    if (LaunchButton* b = m_buttons[static_cast<std::size_t>(framedButton())])
-        b->update();
+    m_frameShown = on;
+    for (LaunchButton* b : m_buttons)
+        if (b)
+            b->setFrameShown(on);
 }
 
 void BarWindow::frameButton(int index)

@@ -272,6 +272,7 @@ void BarWindow::build()
                            }});
         connect(b, &LaunchButton::clicked, this, [this, b] { launch(b->index()); });
         b->installEventFilter(this);  // its keys are the bar's (see handleKey)
+        b->setFrameShown(m_frameShown);
     }
 
     layoutButtons();

@@ -231,6 +231,7 @@ private:
     // closed popup menu does not count); that window may be gone by now.
     bool m_focusWasInOurWindow = false;
     KeyNavigation m_keys;
+    bool m_frameShown = false;
     // The framed button of each group.
     std::array<int, 10> m_framed{};
 };

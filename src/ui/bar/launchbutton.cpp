@@ -58,6 +58,15 @@ void LaunchButton::setPosTwips(double left, double top)
     move(twipsToPixels(left), twipsToPixels(top));
 }
 
+void LaunchButton::setFrameShown(bool on)
+{
+    if (m_frameShown == on)
+        return;
+    m_frameShown = on;
+    if (hasFocus())
+        update();
+}
+
 QSize LaunchButton::sizeHint() const
 {
     return size();
@@ -94,7 +103,7 @@ void LaunchButton::paintEvent(QPaintEvent*)
         p.drawLine(in.topRight(), in.bottomRight());
     }
     // The focus frame, while the keyboard is used on the bar.
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+    if (m_frameShown && hasFocus()) {
         QPen pen(QColor(0, 84, 227), 2);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);

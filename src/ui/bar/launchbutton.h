@@ -37,6 +37,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Whether the focus frame is drawn while the button has the focus: only
+    // while the keyboard is used on the bar, so that a click that activates
+    // the bar frames nothing.
+    void setFrameShown(bool on);
+
     // What the bar does with files dragged over the button: whether it
     // would take them, and taking them (true when they were assigned).
     struct DropHandler {
@@ -69,6 +74,7 @@ private:
     double m_topTw = 0;
     QPixmap m_face;
     QString m_name;
+    bool m_frameShown = false;
     DropHandler m_drop;
     // The local files of the drag over the button, read once as it enters:
     // the data of a drag from another program comes from that program.

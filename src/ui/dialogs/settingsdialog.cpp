@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,6 +27,48 @@ namespace {
 
 const QColor kDialogColour(128, 128, 128);
 const QColor kLabelText(255, 255, 0);
+
+// The arrows move a horizontal scroll bar the way they point: Right and Up
+// to the greater value. (Qt's scroll bars turn their keys round along with
+// the wheel, so that Right would make the buttons smaller.)
+class ScrollBarKeys : public QObject {
+public:
+    explicit ScrollBarKeys(QScrollBar* bar) : QObject(bar), m_bar(bar) { bar->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+        switch (key->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+            action = QAbstractSlider::SliderSingleStepAdd;
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+            action = QAbstractSlider::SliderSingleStepSub;
+            break;
+        case Qt::Key_PageUp:
+            action = QAbstractSlider::SliderPageStepAdd;
+            break;
+        case Qt::Key_PageDown:
+            action = QAbstractSlider::SliderPageStepSub;
+            break;
+        default:
+            return false;
+        }
+        m_bar->triggerAction(action);
+        return true;
+    }
+
+private:
+    QScrollBar* m_bar;
+};
 
 QFont sansSerif(double points, bool bold)
 {
@@ -87,6 +130,7 @@ void SettingsDialog::buildControls()
         // In the tab order, and moved by the arrows, Page Up/Down, Home
         // and End once it has the focus.
         s->setFocusPolicy(Qt::StrongFocus);
+        new ScrollBarKeys(s);
         m_fit.add(s);
         return s;
     };
