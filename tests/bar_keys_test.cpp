@@ -59,8 +59,14 @@ struct Fixture : BarFixture {
         other.setWindowTitle(QStringLiteral("other"));
         other.setGeometry(600, 500, 200, 100);
         other.show();
+        activateOther();
+    }
+
+    void activateOther()
+    {
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
+        pf.activeWindow = kOtherWindow;
     }
 
     // Alt+X, and the window manager handing the bar the keyboard.
@@ -71,6 +77,7 @@ struct Fixture : BarFixture {
             bar()->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(bar()));
         }
+        pf.activeWindow = bar()->nativeWindow();
     }
 
     QWidget* keyTarget() const
@@ -161,8 +168,7 @@ void BarKeysTest::altXFramesAButtonAndGivesTheKeyboardBack()
     QVERIFY(frameColour(bar->button(1)) != kFrameBlue);
 
     // Again from the other window: the frame where it was last.
-    f.other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.other));
+    f.activateOther();
     f.altX();
     QCOMPARE(f.focusedButton(), 1);
     QVERIFY(bar->frameShown());

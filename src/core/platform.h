@@ -136,11 +136,17 @@ public:
     virtual bool dispatchNativeMessage(void* message) = 0;
     // Brings the window to the front and gives it the input focus.
     virtual void bringToFront(NativeWindow window) = 0;
-    // The window that has the keyboard now (the X11 _NET_ACTIVE_WINDOW,
-    // Windows' foreground window), remembered before the bar takes the
-    // keyboard for itself (Alt+X). The window `own` is the bar: when it
-    // has the keyboard already, what was remembered before stays.
-    virtual void rememberActiveWindow(NativeWindow own) { (void)own; }
+    // The window that has the keyboard as Alt+X is pressed (the X11
+    // _NET_ACTIVE_WINDOW, Windows' foreground window), remembered before
+    // the bar takes the keyboard for itself. The window `own` is the bar:
+    // true when it has the keyboard already, and what was remembered
+    // before stays. (The window manager knows this before the toolkit
+    // has heard that the focus went elsewhere.)
+    virtual bool rememberActiveWindow(NativeWindow own)
+    {
+        (void)own;
+        return false;
+    }
     // Gives the keyboard back to the remembered window and forgets it;
     // nothing when none was remembered or it has gone since. True when it
     // was asked to take the keyboard.

@@ -95,11 +95,13 @@ public:
     NativeWindow activeWindow = 0;
     NativeWindow rememberedWindow = 0;
     std::set<NativeWindow> windowsThere;
-    void rememberActiveWindow(NativeWindow own) override
+    bool rememberActiveWindow(NativeWindow own) override
     {
         calls.push_back("rememberActiveWindow");
-        if (activeWindow != own)
-            rememberedWindow = activeWindow;
+        if (activeWindow == own)
+            return true;
+        rememberedWindow = activeWindow;
+        return false;
     }
     bool giveBackActiveWindow() override
     {

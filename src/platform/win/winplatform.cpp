@@ -135,7 +135,7 @@ bool WinPlatform::dispatchNativeMessage(void* message)
         return false;
     if (hotKeyWindow_) {
         // What had the keyboard is known only before the bar takes it.
-        rememberActiveWindow(hotKeyWindow_);
+        foregroundAtHotKey_ = reinterpret_cast<NativeWindow>(GetForegroundWindow());
         bringToFront(hotKeyWindow_);
     }
     // The callback may unregister (and so clear onHotKey_): call a copy.
@@ -160,11 +160,14 @@ void WinPlatform::bringToFront(NativeWindow window)
     SetForegroundWindow(hwnd);
 }
 
-void WinPlatform::rememberActiveWindow(NativeWindow own)
+bool WinPlatform::rememberActiveWindow(NativeWindow own)
 {
-    const HWND foreground = GetForegroundWindow();
-    if (foreground != hwndOf(own))
-        rememberedWindow_ = reinterpret_cast<NativeWindow>(foreground);
+    const NativeWindow atHotKey = std::exchange(foregroundAtHotKey_, NativeWindow(0));
+    const HWND foreground = atHotKey ? hwndOf(atHotKey) : GetForegroundWindow();
+    if (foreground == hwndOf(own))
+        return true;
+    rememberedWindow_ = reinterpret_cast<NativeWindow>(foreground);
+    return false;
 }
 
 bool WinPlatform::giveBackActiveWindow()

@@ -43,7 +43,7 @@ public:
     void unregisterHotKey() override;
     bool dispatchNativeMessage(void* message) override;
     void bringToFront(NativeWindow window) override;
-    void rememberActiveWindow(NativeWindow own) override;
+    bool rememberActiveWindow(NativeWindow own) override;
     bool giveBackActiveWindow() override;
     Point cursorPos() const override;
     Rect windowRect(NativeWindow window) const override;
@@ -108,6 +108,9 @@ private:
     bool hotKeyRegistered_ = false;
     std::function<void()> onHotKey_;
     NativeWindow rememberedWindow_ = 0;  // the foreground window before Alt+X
+    // The foreground window as the hot key came, before the bar was
+    // brought to the front; 0 once rememberActiveWindow has taken it.
+    NativeWindow foregroundAtHotKey_ = 0;
 
     // The first failure of writeSetting since the last flushSettings.
     std::string settingsError_;

@@ -231,14 +231,20 @@ void X11Platform::bringToFront(NativeWindow window)
     askActivation(c, win, time, XCB_NONE);
 }
 
-void X11Platform::rememberActiveWindow(NativeWindow own)
+bool X11Platform::rememberActiveWindow(NativeWindow own)
 {
     xcb_connection_t* c = connection();
-    if (!c)
-        return;
-    const xcb_window_t active = activeWindow(c);
-    if (active != static_cast<xcb_window_t>(own))
-        d->rememberedWindow = active;
+    const xcb_window_t active = c ? activeWindow(c) : XCB_NONE;
+    if (active == XCB_NONE) {
+        // No window manager that says: the toolkit's word, and nothing to
+        // give back to.
+        const QWidget* w = QWidget::find(static_cast<WId>(own));
+        return w && w->isActiveWindow();
+    }
+    if (active == static_cast<xcb_window_t>(own))
+        return true;
+    d->rememberedWindow = active;
+    return false;
 }
 
 bool X11Platform::giveBackActiveWindow()

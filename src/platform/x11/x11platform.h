@@ -34,7 +34,7 @@ public:
     void setTopmost(NativeWindow window, bool on) override;
     void setWindowAlpha(NativeWindow window, std::uint8_t alpha) override;
     void bringToFront(NativeWindow window) override;
-    void rememberActiveWindow(NativeWindow own) override;
+    bool rememberActiveWindow(NativeWindow own) override;
     bool giveBackActiveWindow() override;
     void setStartupId(const std::string& id) override;
     Point cursorPos() const override;

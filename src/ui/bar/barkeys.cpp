@@ -32,11 +32,10 @@ std::size_t groupSlot(int group)
 
 void BarWindow::hotKeyPressed()
 {
-    if (isActiveWindow() && !isMinimized()) {
+    if (platform().rememberActiveWindow(nativeWindow()) && !isMinimized()) {
         giveKeyboardBack();
         return;
     }
-    platform().rememberActiveWindow(nativeWindow());
     bringForward();
     frameButton(m_framed[groupSlot(state().currentGroup)]);
 }
