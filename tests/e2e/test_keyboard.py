@@ -1,7 +1,8 @@
 """The real bar by keyboard: Alt+X from another program's window hands the
 bar the keyboard, a digit opens that button and the keyboard goes back to
 the window that had it; Ctrl+Tab shows the next group; Alt+X again and Esc
-give the keyboard back without opening anything."""
+give the keyboard back without opening anything; --show hands the bar the
+keyboard as Alt+X does."""
 
 import os
 
@@ -68,6 +69,14 @@ class Keyboard(harness.BarTestCase):
                 self.alt_x(bar)
                 s.key(back)
                 self.wait_until(lambda: s.active_window() == source, message="the keyboard back after " + back)
+        # tavik-ledge --show (Alt+X where the desktop binds it so) hands the
+        # bar the keyboard as well.
+        show = s.spawn([os.path.join(bar.folder, "tavik-ledge"), "--show"], name="show",
+                       env={"DBUS_SESSION_BUS_ADDRESS": None})
+        self.wait_until(lambda: not show.running(), message="--show to end")
+        self.wait_until(lambda: s.active_window() == bar.window(), message="the bar to have the keyboard")
+        s.key("2")
+        self.wait_until(lambda: s.active_window() == source, message="the keyboard back after --show")
         self.assertEqual(self.opened(bar, first) + self.opened(bar, other_group), 1, bar.proc.stderr())
         self.assertEqual(self.opened(bar, third), 1, bar.proc.stderr())
 

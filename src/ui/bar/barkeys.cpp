@@ -40,6 +40,13 @@ void BarWindow::hotKeyPressed()
     frameButton(m_framed[groupSlot(state().currentGroup)]);
 }
 
+void BarWindow::takeKeyboard()
+{
+    platform().rememberActiveWindow(nativeWindow());
+    bringForward();
+    frameButton(m_framed[groupSlot(state().currentGroup)]);
+}
+
 void BarWindow::giveKeyboardBack()
 {
     showFrame(false);

@@ -95,6 +95,9 @@ public:
     // current group; pressed again while the bar has the keyboard, it
     // gives the keyboard back to the window that had it.
     void hotKeyPressed();
+    // The same without giving back (tavik-ledge --show, which is Alt+X
+    // where the desktop binds the key to that command).
+    void takeKeyboard();
     // The keyboard back to the window that had it before Alt+X (Esc).
     void giveKeyboardBack();
     // The button that has, or last had, the focus frame in the current group.
