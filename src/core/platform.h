@@ -140,8 +140,10 @@ public:
     // _NET_ACTIVE_WINDOW, Windows' foreground window), remembered before
     // the bar takes the keyboard for itself. The window `own` is the bar:
     // true when it has the keyboard already, and what was remembered
-    // before stays. (The window manager knows this before the toolkit
-    // has heard that the focus went elsewhere.)
+    // before stays. (The window manager knows that the focus went
+    // elsewhere before the toolkit hears of it. Where neither can know
+    // it, under XWayland while a native Wayland window has the keyboard,
+    // the answer is always false.)
     virtual bool rememberActiveWindow(NativeWindow own)
     {
         (void)own;

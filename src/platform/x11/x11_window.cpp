@@ -235,16 +235,22 @@ bool X11Platform::rememberActiveWindow(NativeWindow own)
 {
     xcb_connection_t* c = connection();
     const xcb_window_t active = c ? activeWindow(c) : XCB_NONE;
-    if (active == XCB_NONE) {
-        // No window manager that says: the toolkit's word, and nothing to
-        // give back to.
-        const QWidget* w = QWidget::find(static_cast<WId>(own));
-        return w && w->isActiveWindow();
+    if (active != XCB_NONE && active != static_cast<xcb_window_t>(own)) {
+        // The toolkit may not have heard yet that the focus went there.
+        d->rememberedWindow = active;
+        return false;
     }
-    if (active == static_cast<xcb_window_t>(own))
-        return true;
-    d->rememberedWindow = active;
-    return false;
+    // Under XWayland neither the property (it names the bar, or nothing)
+    // nor the toolkit hears that a native Wayland window took the
+    // keyboard. Alt+X there always brings the bar forward, and there is no
+    // X11 window to give back to.
+    const bool wayland =
+        qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QWidget* w = QWidget::find(static_cast<WId>(own));
+    const bool ours = !wayland && w && w->isActiveWindow();
+    if (!ours)
+        d->rememberedWindow = XCB_NONE;
+    return ours;
 }
 
 bool X11Platform::giveBackActiveWindow()
