@@ -49,9 +49,8 @@ struct World {
         }
         app = std::make_unique<AppController>(platform, AppPaths{dir.path(), dir.filePath("tavik-ledge")});
         app->setMessageFunction([](QMessageBox::Icon, const QString&, const QString&) {});
-        app->start();
-        if (!app->bar())
-            qFatal("bar_bench: the bar did not start");
+        if (!app->start())
+            qFatal("the bar did not start");
         app->state().replaceOnDrop = 1;
         app->state().buttonCount = 30;
         for (int i = 0; i < 30; ++i)
@@ -132,14 +131,14 @@ BENCHMARK(BM_LayoutButtonsWidgets)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A home of its own: the real back end keeps its settings and its
-    // single-instance lock there, and copies run side by side (ctest -j)
-    // must neither find each other running nor touch the user's own.
-    QTemporaryDir home;
-    for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString path = home.filePath(QString::fromLatin1(folder));
+    // A user of its own: a bar of the real user, or another run of a
+    // benchmark, holds the one-bar-per-user lock, and this bar would not
+    // start.
+    QTemporaryDir user;
+    for (const char* folder : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        const QString path = user.filePath(QString::fromLatin1(folder));
         QDir().mkpath(path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(folder, QFile::encodeName(path));
     }
     QApplication app(argc, argv);

@@ -16,6 +16,9 @@ test_packages=(
   xdotool desktop-file-utils python3 libbenchmark-dev time libglib2.0-dev
   dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11 dbus-daemon
   wmctrl x11-xserver-utils
+  # What a screen reader hears of the bar (e2e_accessibility): AT-SPI's
+  # buses and its Python client.
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # Kills the real bar at a chosen rename of a save (e2e_killed_saves).
   strace
   # The whole-process benchmark's Alt+X timer (XTEST) and the file system

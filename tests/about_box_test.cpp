@@ -147,7 +147,7 @@ void AboutBoxTest::loadState()
     for (const char* name : {"emailCaption", "emailLink", "upperLine", "lowerLine", "sysInfoButton", "aboutOkButton"})
         QVERIFY2(box->findChild<QWidget*>(QString::fromLatin1(name))->isHidden(), name);
     QCOMPARE(child<QPushButton>("sysInfoButton")->text(), QStringLiteral("&Сведения о системе..."));
-    QCOMPARE(child<QPushButton>("aboutOkButton")->text(), QStringLiteral("ОК"));
+    QCOMPARE(child<QPushButton>("aboutOkButton")->text(), QStringLiteral("&ОК"));
     QVERIFY(child<QPushButton>("aboutOkButton")->isDefault());
 }
 

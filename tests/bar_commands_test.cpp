@@ -71,7 +71,7 @@ struct Fixture : BarFixture {
         QStringList texts;
         for (QAction* a : bar()->contextMenu()->actions())
             if (a->objectName().startsWith(QLatin1String("giveBack")))
-                texts << a->text();
+                texts << withoutMark(a->text());
         return texts;
     }
 };
@@ -171,6 +171,17 @@ void BarCommandsTest::controlZGivesBackTheMoreRecent()
     // Both can be given back; the deletion, the more recent, with Ctrl+Z.
     QCOMPARE(f.giveBackTexts(), (QStringList{QStringLiteral("Вернуть группу «Три»\tCtrl+Z"),
                                              QStringLiteral("Вернуть кнопку «0-3.txt»")}));
+    // Every item of the full menu has a letter of its own for the keyboard.
+    QSet<QChar> letters;
+    for (QAction* a : f.bar()->contextMenu()->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QChar letter = markedLetter(a->text());
+        QVERIFY2(!letter.isNull(), qPrintable(a->text()));
+        QVERIFY2(!letters.contains(letter), qPrintable(a->text()));
+        letters.insert(letter);
+    }
+    QCOMPARE(letters.size(), 8);
     f.bar()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.bar()));
     QTest::keyClick(f.bar(), Qt::Key_Z, Qt::ControlModifier);

@@ -932,7 +932,7 @@ void BarTest::menuItems()
     QVERIFY(f.start());
     QStringList texts, names;
     for (QAction* a : f.bar()->contextMenu()->actions()) {
-        texts << a->text();
+        texts << withoutMark(a->text());
         names << a->objectName();
     }
     QCOMPARE(texts, (QStringList{"Сменить иконку", "Очистить кнопку", "Настройки", "Сменить обложку", "Справка",
@@ -940,8 +940,14 @@ void BarTest::menuItems()
     QCOMPARE(names, (QStringList{"changeIconAction", "clearButtonAction", "settingsAction", "changeSkinAction", "helpAction", "aboutAction"}));
     f.bar()->showHelp();
     QCOMPARE(f.messages.last().caption, QStringLiteral("Справка"));
-    QCOMPARE(f.messages.last().text.count('\n'), 4);
-    QVERIFY(f.messages.last().text.startsWith("ALT-X  пользуйтесь этими кнопками что бы показать окно\n"));
+    // The program's four lines, then a paragraph of the keys.
+    const QStringList paragraphs = f.messages.last().text.split(QStringLiteral("\n\n"));
+    QCOMPARE(paragraphs.size(), 2);
+    QCOMPARE(paragraphs[0].count('\n'), 3);
+    QVERIFY(paragraphs[0].startsWith("ALT-X  пользуйтесь этими кнопками что бы показать окно\n"));
+    for (const char* key : {"стрелки", "Home", "End", "Enter", "пробел", "1…9, 0", "буквы", "Ctrl+Tab", "Ctrl+Shift+Tab",
+                            "Page Down", "Page Up", "Alt+1…Alt+0", "Menu", "Shift+F10", "Esc"})
+        QVERIFY2(paragraphs[1].contains(QString::fromUtf8(key)), key);
 }
 
 void BarTest::largeSkinKeepsWhatTheScreenShows_data()

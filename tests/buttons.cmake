@@ -10,3 +10,6 @@ tavik_add_qtest(NAME bar_commands_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_
 tavik_add_qtest(NAME bar_failures_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_failures_test.cpp LIBS tavik_app tavik_platform_fake)
 # Buttons rearranged by dragging, and a drag held over a tab.
 tavik_add_qtest(NAME rearranging_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/rearranging_test.cpp LIBS tavik_app tavik_platform_fake)
+# The bar by keyboard (Alt+X, the frame, opening, groups, type-ahead, the
+# menu key) and what a screen reader is told of it.
+tavik_add_qtest(NAME bar_keys_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_keys_test.cpp LIBS tavik_app tavik_platform_fake)

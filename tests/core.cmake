@@ -21,3 +21,5 @@ tavik_add_qtest(NAME datafiles_journal_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/dat
                 LIBS tavik_core)
 tavik_add_qtest(NAME killed_commands_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/killed_commands_test.cpp
                 LIBS tavik_core)
+# What each key does on the bar (the frame, opening, groups, type-ahead).
+tavik_add_qtest(NAME keynavigation_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/keynavigation_test.cpp LIBS tavik_core)

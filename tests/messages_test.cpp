@@ -101,8 +101,8 @@ class MessagesTest : public QObject {
 private slots:
     void buttonsInRussian_data();
     void buttonsInRussian();
-    void helpKeepsItsFourLines_data();
-    void helpKeepsItsFourLines();
+    void helpKeepsItsWrittenLines_data();
+    void helpKeepsItsWrittenLines();
     void userTextsShownWhole_data();
     void userTextsShownWhole();
     void messageBelongsToWindowInFront();
@@ -141,7 +141,7 @@ void MessagesTest::buttonsInRussian()
     QCOMPARE(texts, buttons);
 }
 
-void MessagesTest::helpKeepsItsFourLines_data()
+void MessagesTest::helpKeepsItsWrittenLines_data()
 {
     QTest::addColumn<qreal>("fontScale");
     QTest::newRow("the usual font") << 1.0;
@@ -149,7 +149,7 @@ void MessagesTest::helpKeepsItsFourLines_data()
     QTest::newRow("a much larger system font") << 1.6;
 }
 
-void MessagesTest::helpKeepsItsFourLines()
+void MessagesTest::helpKeepsItsWrittenLines()
 {
     QFETCH(qreal, fontScale);
     const QFont usual = QApplication::font();
@@ -167,7 +167,7 @@ void MessagesTest::helpKeepsItsFourLines()
                    screen = modal->screen()->availableGeometry();
                });
     QApplication::setFont(usual);
-    QCOMPARE(lines, 4);
+    QCOMPARE(lines, int(BarMenu::helpText().count(QLatin1Char('\n'))));
     QVERIFY2(box.width() <= screen.width(), "the box is wider than the screen");
 }
 

@@ -178,9 +178,10 @@ void SettingsDialogTest::controlsAndTexts()
         QCOMPARE(l->text(), text);
         QCOMPARE(l->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     }
-    QCOMPARE(child<QPushButton>(d, "renameGroupButton")->text(), QStringLiteral("Переименовать группу"));
-    QCOMPARE(child<QPushButton>(d, "addGroupButton")->text(), QStringLiteral("Добавить группу"));
-    QCOMPARE(child<QPushButton>(d, "deleteGroupButton")->text(), QStringLiteral("Удалить группу"));
+    // Alt and the underlined letter press each of them.
+    QCOMPARE(child<QPushButton>(d, "renameGroupButton")->text(), QStringLiteral("&Переименовать группу"));
+    QCOMPARE(child<QPushButton>(d, "addGroupButton")->text(), QStringLiteral("&Добавить группу"));
+    QCOMPARE(child<QPushButton>(d, "deleteGroupButton")->text(), QStringLiteral("&Удалить группу"));
     for (const char* name : {"onTopCheck", "autoStartCheck", "replaceOnDropCheck"})
         QVERIFY(child<QCheckBox>(d, name)->text().isEmpty());
     QCOMPARE(child<QLabel>(d, "buttonSizeCaption")->font().family(), QStringLiteral("MS Sans Serif"));

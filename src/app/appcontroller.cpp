@@ -244,7 +244,7 @@ bool AppController::runLoad()
         message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), QString::fromStdString(problem));
 
     bar->prepareWindow();
-    const bool grabbed = m_platform.registerHotKey(bar->nativeWindow(), [bar] { bar->bringForward(); });
+    const bool grabbed = m_platform.registerHotKey(bar->nativeWindow(), [bar] { bar->hotKeyPressed(); });
     if (!grabbed)
         message(QMessageBox::Critical, QStringLiteral("Ошибка"),
                 QStringLiteral("Клавиша Alt_X уже используется другим приложением"));

@@ -225,7 +225,7 @@ int runApplication(int argc, char** argv)
         if (!bar || bar->unloaded())
             return;
         platform.setStartupId(id);
-        bar->bringForward();
+        bar->takeKeyboard();
     });
     // Queued before the start, so that a message of the start has the
     // icon too; it is set once the event loop runs.

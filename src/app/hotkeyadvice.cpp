@@ -26,8 +26,8 @@ HotKeyAdvice::HotKeyAdvice(AppController& controller, QObject* parent) : QObject
     m_question = [this](const QString& text, std::function<void(bool)> answer) {
         QMessageBox* box = createMessageBox(QMessageBox::Question, title(), text, m_controller.frontWindow());
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-        box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        box->button(QMessageBox::Yes)->setText(QStringLiteral("&Да"));
+        box->button(QMessageBox::No)->setText(QStringLiteral("&Нет"));
         box->setDefaultButton(QMessageBox::Yes);
         box->setAttribute(Qt::WA_DeleteOnClose);
         connect(box, &QMessageBox::finished, this,

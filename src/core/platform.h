@@ -136,6 +136,23 @@ public:
     virtual bool dispatchNativeMessage(void* message) = 0;
     // Brings the window to the front and gives it the input focus.
     virtual void bringToFront(NativeWindow window) = 0;
+    // The window that has the keyboard as Alt+X is pressed (the X11
+    // _NET_ACTIVE_WINDOW, Windows' foreground window), remembered before
+    // the bar takes the keyboard for itself. The window `own` is the bar:
+    // true when it has the keyboard already, and what was remembered
+    // before stays. (The window manager knows that the focus went
+    // elsewhere before the toolkit hears of it. Where neither can know
+    // it, under XWayland while a native Wayland window has the keyboard,
+    // the answer is always false.)
+    virtual bool rememberActiveWindow(NativeWindow own)
+    {
+        (void)own;
+        return false;
+    }
+    // Gives the keyboard back to the remembered window and forgets it;
+    // nothing when none was remembered or it has gone since. True when it
+    // was asked to take the keyboard.
+    virtual bool giveBackActiveWindow() { return false; }
     // The next bringToFront answers a launch the desktop started with this
     // startup id or activation token (DESKTOP_STARTUP_ID,
     // XDG_ACTIVATION_TOKEN), which lets the window forward and ends the

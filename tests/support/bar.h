@@ -31,6 +31,35 @@ inline Pixels solidIcon()
     return p;
 }
 
+// A menu item's or button's text without its keyboard mark ("&Настройки"
+// is "Настройки"); a doubled "&&", a written "&", stays as it is.
+inline QString withoutMark(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&')) {
+            out += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+            out += QStringLiteral("&&");
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The letter a text's keyboard mark picks, lower case; null without one.
+inline QChar markedLetter(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) != QLatin1Char('&'))
+            return text.at(i + 1).toLower();
+        ++i;
+    }
+    return {};
+}
+
 // Whether button i shows the empty face: the very picture every empty
 // button shares.
 inline bool showsEmptyFace(const BarWindow* bar, int i)

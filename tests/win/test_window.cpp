@@ -4,6 +4,8 @@
 
 #include "platform/win/winplatform.h"
 
+#include <memory>
+
 using namespace wintest;
 
 namespace {
@@ -274,6 +276,35 @@ TEST("window", hot_key_pressed)
     CHECK_EQ(pressed, 1);
     pumpMessages(20);
     CHECK(GetForegroundWindow() == bar.hwnd);
+}
+
+// The window that had the keyboard before the bar took it, and the keyboard
+// given back to it; nothing for a window gone since.
+TEST("window", keyboard_given_back)
+{
+    TestWindow bar(L"bar", 0, 50, 50);
+    auto other = std::make_unique<TestWindow>(L"other", 0, 90, 90);
+    REQUIRE(bar.hwnd && other->hwnd);
+    tavik::WinPlatform p;
+    SetForegroundWindow(other->hwnd);
+    pumpMessages(20);
+    REQUIRE(GetForegroundWindow() == other->hwnd);
+    CHECK(!p.rememberActiveWindow(bar.native()));
+    p.bringToFront(bar.native());
+    pumpMessages(20);
+    REQUIRE(GetForegroundWindow() == bar.hwnd);
+    // Asked again while the bar has the keyboard: it has it.
+    CHECK(p.rememberActiveWindow(bar.native()));
+    CHECK(p.giveBackActiveWindow());
+    pumpMessages(20);
+    CHECK(GetForegroundWindow() == other->hwnd);
+    CHECK(!p.giveBackActiveWindow());  // forgotten once given back
+
+    CHECK(!p.rememberActiveWindow(bar.native()));
+    p.bringToFront(bar.native());
+    other.reset();
+    pumpMessages(20);
+    CHECK(!p.giveBackActiveWindow());
 }
 
 TEST("window", window_no_maximise)

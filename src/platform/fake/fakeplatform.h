@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavik {
@@ -89,6 +90,28 @@ public:
     }
     bool dispatchNativeMessage(void*) override { return false; }
     void bringToFront(NativeWindow window) override;
+    // The window rememberActiveWindow records: activeWindow unless that is
+    // the bar; windowsThere decides whether it is still there.
+    NativeWindow activeWindow = 0;
+    NativeWindow rememberedWindow = 0;
+    std::set<NativeWindow> windowsThere;
+    bool rememberActiveWindow(NativeWindow own) override
+    {
+        calls.push_back("rememberActiveWindow");
+        if (activeWindow == own)
+            return true;
+        rememberedWindow = activeWindow;
+        return false;
+    }
+    bool giveBackActiveWindow() override
+    {
+        const NativeWindow w = std::exchange(rememberedWindow, 0);
+        const bool there = w != 0 && windowsThere.count(w) > 0;
+        calls.push_back(there ? "giveBackActiveWindow " + std::to_string(w) : "giveBackActiveWindow none");
+        if (there)
+            activeWindow = w;
+        return there;
+    }
     Point cursorPos() const override { return cursor; }
     Rect windowRect(NativeWindow window) const override;
     void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;

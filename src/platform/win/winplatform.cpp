@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <utility>
 
 namespace tavik {
 
@@ -132,8 +133,11 @@ bool WinPlatform::dispatchNativeMessage(void* message)
     // the thread (no window): messages without a window.
     if (msg->hwnd != hwndOf(hotKeyWindow_))
         return false;
-    if (hotKeyWindow_)
+    if (hotKeyWindow_) {
+        // What had the keyboard is known only before the bar takes it.
+        foregroundAtHotKey_ = reinterpret_cast<NativeWindow>(GetForegroundWindow());
         bringToFront(hotKeyWindow_);
+    }
     // The callback may unregister (and so clear onHotKey_): call a copy.
     const auto callback = onHotKey_;
     if (callback)
@@ -154,6 +158,26 @@ void WinPlatform::bringToFront(NativeWindow window)
     // above the other ordinary windows.
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(hwnd);
+}
+
+bool WinPlatform::rememberActiveWindow(NativeWindow own)
+{
+    const NativeWindow atHotKey = std::exchange(foregroundAtHotKey_, NativeWindow(0));
+    const HWND foreground = atHotKey ? hwndOf(atHotKey) : GetForegroundWindow();
+    if (foreground == hwndOf(own))
+        return true;
+    rememberedWindow_ = reinterpret_cast<NativeWindow>(foreground);
+    return false;
+}
+
+bool WinPlatform::giveBackActiveWindow()
+{
+    const HWND hwnd = hwndOf(std::exchange(rememberedWindow_, NativeWindow(0)));
+    if (!hwnd || !IsWindow(hwnd) || !IsWindowVisible(hwnd) || IsIconic(hwnd))
+        return false;
+    // The foreground process (the bar, while it has the keyboard) may hand
+    // the foreground on.
+    return SetForegroundWindow(hwnd) != 0;
 }
 
 Point WinPlatform::cursorPos() const

@@ -43,6 +43,8 @@ public:
     void unregisterHotKey() override;
     bool dispatchNativeMessage(void* message) override;
     void bringToFront(NativeWindow window) override;
+    bool rememberActiveWindow(NativeWindow own) override;
+    bool giveBackActiveWindow() override;
     Point cursorPos() const override;
     Rect windowRect(NativeWindow window) const override;
     void moveWindow(NativeWindow window, const Rect& outer, bool repaint) override;
@@ -105,6 +107,10 @@ private:
     NativeWindow hotKeyWindow_ = 0;
     bool hotKeyRegistered_ = false;
     std::function<void()> onHotKey_;
+    NativeWindow rememberedWindow_ = 0;  // the foreground window before Alt+X
+    // The foreground window as the hot key came, before the bar was
+    // brought to the front; 0 once rememberActiveWindow has taken it.
+    NativeWindow foregroundAtHotKey_ = 0;
 
     // The first failure of writeSetting since the last flushSettings.
     std::string settingsError_;

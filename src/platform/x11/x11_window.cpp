@@ -161,6 +161,38 @@ uint32_t startupTime(const QByteArray& id)
 
 }  // namespace
 
+namespace {
+
+// Asks the window manager to give the window the keyboard, as a pager or a
+// task bar does: the user's own request, which focus-stealing prevention
+// lets through.
+void askActivation(xcb_connection_t* c, xcb_window_t win, uint32_t time, xcb_window_t current)
+{
+    xcb_client_message_event_t ev {};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = win;
+    ev.type = atom(c, "_NET_ACTIVE_WINDOW");
+    ev.data.data32[0] = 2;  // from a pager
+    ev.data.data32[1] = time;
+    ev.data.data32[2] = current;
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+}
+
+xcb_window_t activeWindow(xcb_connection_t* c)
+{
+    const QByteArray value = property(c, rootOf(c), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1);
+    if (value.size() < 4)
+        return XCB_NONE;
+    xcb_window_t win = XCB_NONE;
+    std::memcpy(&win, value.constData(), sizeof win);
+    return win;
+}
+
+}  // namespace
+
 void X11Platform::setStartupId(const std::string& id)
 {
     d->startupId = QByteArray::fromStdString(id);
@@ -196,17 +228,46 @@ void X11Platform::bringToFront(NativeWindow window)
     // keeps others from stealing the focus refuses while another program's
     // window has it (KWin does so for a native Wayland window). Alt+X and
     // --show are the user's own request, as a pager's or a task bar's are.
-    xcb_client_message_event_t ev {};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = win;
-    ev.type = atom(c, "_NET_ACTIVE_WINDOW");
-    ev.data.data32[0] = 2;  // from a pager
-    ev.data.data32[1] = time;
-    ev.data.data32[2] = XCB_NONE;
-    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&ev));
-    xcb_flush(c);
+    askActivation(c, win, time, XCB_NONE);
+}
+
+bool X11Platform::rememberActiveWindow(NativeWindow own)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t active = c ? activeWindow(c) : XCB_NONE;
+    if (active != XCB_NONE && active != static_cast<xcb_window_t>(own)) {
+        // The toolkit may not have heard yet that the focus went there.
+        d->rememberedWindow = active;
+        return false;
+    }
+    // Under XWayland neither the property (it names the bar, or nothing)
+    // nor the toolkit hears that a native Wayland window took the
+    // keyboard. Alt+X there always brings the bar forward, and there is no
+    // X11 window to give back to.
+    const bool wayland =
+        qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QWidget* w = QWidget::find(static_cast<WId>(own));
+    const bool ours = !wayland && w && w->isActiveWindow();
+    if (!ours)
+        d->rememberedWindow = XCB_NONE;
+    return ours;
+}
+
+bool X11Platform::giveBackActiveWindow()
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t win = std::exchange(d->rememberedWindow, XCB_NONE);
+    if (!c || win == XCB_NONE)
+        return false;
+    // Gone, or unmapped since (closed, minimised): nothing to give back to.
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, win), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (!viewable)
+        return false;
+    askActivation(c, win, XCB_CURRENT_TIME, activeWindow(c));
+    return true;
 }
 
 Point X11Platform::cursorPos() const

@@ -34,6 +34,8 @@ public:
     void setTopmost(NativeWindow window, bool on) override;
     void setWindowAlpha(NativeWindow window, std::uint8_t alpha) override;
     void bringToFront(NativeWindow window) override;
+    bool rememberActiveWindow(NativeWindow own) override;
+    bool giveBackActiveWindow() override;
     void setStartupId(const std::string& id) override;
     Point cursorPos() const override;
     Rect windowRect(NativeWindow window) const override;

@@ -70,6 +70,8 @@ struct X11Platform::Impl : public QAbstractNativeEventFilter {
 
     // Window (x11_window.cpp).
     QByteArray startupId;  // for the next bringToFront
+    // The window that had the keyboard before Alt+X (see rememberActiveWindow).
+    xcb_window_t rememberedWindow = 0;
 
     // Shell (x11_shell.cpp).
     std::map<QString, Pixels> iconCache;

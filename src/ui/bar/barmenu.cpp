@@ -19,6 +19,20 @@ const char* const kHelpText =
     "Для назначения кнопки действия перетащите значок файла на нее.\n"
     "Все настройки по клику правой кнопкой мышки, в появляющимся меню\n";
 
+// The keys, the second paragraph of the help; no line longer than the
+// first paragraph's, so that the box keeps its written lines.
+const char* const kKeysText =
+    "\n"
+    "Клавиши, когда панель вызвана по ALT-X:\n"
+    "стрелки, Home, End — выбрать кнопку;\n"
+    "Enter или пробел — открыть её; 1…9, 0 — кнопки 1…10;\n"
+    "буквы — кнопка, имя которой с них начинается;\n"
+    "Ctrl+Tab или Page Down — следующая группа;\n"
+    "Ctrl+Shift+Tab или Page Up — предыдущая группа;\n"
+    "Alt+1…Alt+0 — группа с этим номером;\n"
+    "Menu или Shift+F10 — меню кнопки;\n"
+    "Esc или ещё раз ALT-X — назад в прежнее окно.\n";
+
 // The application's style, but a greyed item still takes its place when
 // the keyboard walks the menu (as in Windows' menus): the arrow keys reach
 // "Настройки" with the same presses whatever the pressed button holds.
@@ -40,7 +54,7 @@ BarMenu::BarMenu(QWidget* owner, Commands commands) : m_owner(owner), m_commands
 
 QString BarMenu::helpText()
 {
-    return QString::fromUtf8(kHelpText);
+    return QString::fromUtf8(kHelpText) + QString::fromUtf8(kKeysText);
 }
 
 void BarMenu::build()
@@ -55,12 +69,14 @@ void BarMenu::build()
                 command();
         });
     };
-    add("changeIconAction", QStringLiteral("Сменить иконку"), m_commands.changeIcon);
-    add("clearButtonAction", QStringLiteral("Очистить кнопку"), m_commands.clearButton);
-    add("settingsAction", QStringLiteral("Настройки"), m_commands.settings);
-    add("changeSkinAction", QStringLiteral("Сменить обложку"), m_commands.changeSkin);
-    add("helpAction", QStringLiteral("Справка"), m_commands.help);
-    add("aboutAction", QStringLiteral("О программе"), m_commands.about);
+    // Each item has a letter of its own for the keyboard; "В" and "Г"
+    // are the give-back items'.
+    add("changeIconAction", QStringLiteral("Сменить &иконку"), m_commands.changeIcon);
+    add("clearButtonAction", QStringLiteral("&Очистить кнопку"), m_commands.clearButton);
+    add("settingsAction", QStringLiteral("&Настройки"), m_commands.settings);
+    add("changeSkinAction", QStringLiteral("Сменить о&бложку"), m_commands.changeSkin);
+    add("helpAction", QStringLiteral("&Справка"), m_commands.help);
+    add("aboutAction", QStringLiteral("О &программе"), m_commands.about);
 }
 
 QMenu* BarMenu::open(bool buttonAssigned, const QList<GiveBack>& giveBacks)
@@ -86,6 +102,9 @@ QMenu* BarMenu::open(bool buttonAssigned, const QList<GiveBack>& giveBacks)
         QString name = fm.elidedText(giveBack.name, Qt::ElideMiddle, 40 * fm.averageCharWidth());
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QString text = UndoLog::caption(giveBack.kind, name);
+        // Their letters: "В" of "Вернуть кнопку", "Г" of "Вернуть группу".
+        text.insert(giveBack.kind == UndoLog::Kind::Clear ? 0 : text.indexOf(QStringLiteral("группу")),
+                    QLatin1Char('&'));
         if (i == 0)
             text += QLatin1Char('\t') + QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText);
         QAction* a = m_menu->addAction(text);

@@ -6,12 +6,14 @@
 #include "image/faces.h"
 #include "image/firstrun.h"
 #include "ui/bar/backdrop.h"
+#include "ui/bar/baraccessible.h"
 #include "ui/bar/launchbutton.h"
 #include "ui/bar/tabstrip.h"
 #include "version.h"
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -49,6 +51,7 @@ BarWindow::BarWindow(BarHost& host, QWidget* parent)
       m_frame(m_platform, *this)
 {
     setObjectName(QStringLiteral("barWindow"));
+    installBarAccessibility();
     setWindowTitle(QString::fromUtf8(kAppTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // A launch bar is rarely the active window; its buttons' names show
@@ -280,6 +283,8 @@ void BarWindow::build()
         drops.dragData = [this](int i) { return dragData(i); };
         b->setDropHandler(std::move(drops));
         connect(b, &LaunchButton::clicked, this, [this, b] { launch(b->index()); });
+        b->installEventFilter(this);  // its keys are the bar's (see handleKey)
+        b->setFrameShown(m_frameShown);
     }
 
     layoutButtons();
@@ -391,6 +396,8 @@ void BarWindow::showEvent(QShowEvent* event)
 
 bool BarWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && qobject_cast<LaunchButton*>(watched))
+        return handleKey(static_cast<QKeyEvent*>(event));
     // Being shown after a load activates the bar, whether or not the window
     // manager hands it the focus: a manager that keeps the focus where it
     // was (focus-stealing prevention, or the window that had it going away
@@ -617,6 +624,8 @@ void BarWindow::bringForward()
 void BarWindow::onButtonPressed(int index, Qt::MouseButtons buttons)
 {
     m_host.selectedButton = index;
+    // The mouse is in use: the keyboard's frame goes.
+    showFrame(false);
     if (buttons & Qt::RightButton)
         openMenu(QCursor::pos());
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/datafiles.h"
+#include "core/keynavigation.h"
 #include "core/platform.h"
 #include "core/settings.h"
 #include "core/slottable.h"
@@ -98,6 +99,21 @@ public:
     bool wouldRearrange(int index, int fromSlot, bool copy) const;
     bool rearrange(int index, int fromSlot, bool copy);
 
+    // The keyboard (barkeys.cpp). Alt+X: the bar comes forward with the
+    // keyboard and the focus frame on the button framed last in the
+    // current group; pressed again while the bar has the keyboard, it
+    // gives the keyboard back to the window that had it.
+    void hotKeyPressed();
+    // The same without giving back (tavik-ledge --show, which is Alt+X
+    // where the desktop binds the key to that command).
+    void takeKeyboard();
+    // The keyboard back to the window that had it before Alt+X (Esc).
+    void giveKeyboardBack();
+    // The button that has, or last had, the focus frame in the current group.
+    int framedButton() const;
+    // Whether the focus frame shows (the keyboard is being used on the bar).
+    bool frameShown() const;
+
     Platform& platform();
     SettingsState& state();
     LaunchButton* button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
@@ -123,6 +139,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -146,6 +163,15 @@ private:
     void onRestOpacityTimer();
     void onButtonPressed(int index, Qt::MouseButtons buttons);
     void onButtonHovered(int index);
+    // A key for the bar, from whichever of its widgets has the focus;
+    // true when it was the bar's.
+    bool handleKey(QKeyEvent* event);
+    void frameButton(int index);
+    void showFrame(bool on);
+    void pickGroup(int group);
+    void openByKey(int index);
+    void openMenuAtFrame();
+    KeyView keyView() const;
     // The hover caption shows this name (empty: nothing).
     void showCaption(const QString& name);
     void openMenu(QPoint globalPos);
@@ -217,6 +243,10 @@ private:
     // Whether the focus was last in another window of this program (a
     // closed popup menu does not count); that window may be gone by now.
     bool m_focusWasInOurWindow = false;
+    KeyNavigation m_keys;
+    bool m_frameShown = false;
+    // The framed button of each group.
+    std::array<int, 10> m_framed{};
 };
 
 }  // namespace tavik

@@ -24,7 +24,9 @@ LaunchButton::LaunchButton(int index, QWidget* parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("launchButton_%1").arg(index));
     setAcceptDrops(true);
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches the buttons (Alt+X, then the arrows); a click
+    // leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
     setSizeTwips(m_sizeTw);
 }
 
@@ -40,6 +42,11 @@ void LaunchButton::setName(const QString& name)
     setToolTip(plainToolTip(name));
 }
 
+QString LaunchButton::spokenName() const
+{
+    return m_name.isEmpty() ? QStringLiteral("Пустая кнопка %1").arg(m_index + 1) : m_name;
+}
+
 void LaunchButton::setSizeTwips(double twips)
 {
     m_sizeTw = twips;
@@ -52,6 +59,15 @@ void LaunchButton::setPosTwips(double left, double top)
     m_leftTw = left;
     m_topTw = top;
     move(twipsToPixels(left), twipsToPixels(top));
+}
+
+void LaunchButton::setFrameShown(bool on)
+{
+    if (m_frameShown == on)
+        return;
+    m_frameShown = on;
+    if (hasFocus())
+        update();
 }
 
 QSize LaunchButton::sizeHint() const
@@ -88,6 +104,14 @@ void LaunchButton::paintEvent(QPaintEvent*)
     if (!down) {
         p.drawLine(in.bottomLeft(), in.bottomRight());
         p.drawLine(in.topRight(), in.bottomRight());
+    }
+    // The focus frame, while the keyboard is used on the bar.
+    if (m_frameShown && hasFocus()) {
+        QPen pen(QColor(0, 84, 227), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(r).adjusted(3, 3, -3, -3));
     }
 }
 

@@ -28,6 +28,9 @@ public:
     // text, whatever characters it holds.
     void setName(const QString& name);
     const QString& name() const { return m_name; }
+    // What a screen reader says of it: the name, or "Пустая кнопка N"
+    // (numbered from 1) when it holds nothing.
+    QString spokenName() const;
 
     // The button's size in twips (it is square).
     double sizeTwips() const { return m_sizeTw; }
@@ -40,6 +43,11 @@ public:
     double topTwips() const { return m_topTw; }
 
     QSize sizeHint() const override;
+
+    // Whether the focus frame is drawn while the button has the focus: only
+    // while the keyboard is used on the bar, so that a click that activates
+    // the bar frames nothing.
+    void setFrameShown(bool on);
 
     // What the bar does with files dragged over the button: whether it
     // would take them, and taking them (true when they were assigned). The
@@ -90,6 +98,7 @@ private:
     double m_topTw = 0;
     QPixmap m_face;
     QString m_name;
+    bool m_frameShown = false;
     DropHandler m_drop;
     // The local files of the drag over the button, read once as it enters:
     // the data of a drag from another program comes from that program.

@@ -278,6 +278,15 @@ void TabStrip::selectTab(int index)
     keepInView();
 }
 
+void TabStrip::pickGroup(int i)
+{
+    if (i < 0 || i > m_lastGroup)
+        return;
+    if (m_hooks.setCurrentGroup)
+        m_hooks.setCurrentGroup(i);
+    selectTab(i);
+}
+
 // --- Tab events ------------------------------------------------------------------
 
 void TabStrip::onCaptionPressed(int i, Qt::MouseButton button)
@@ -393,20 +402,13 @@ void TabStrip::wheelEvent(QWheelEvent* event)
         const int target = std::clamp(m_selected + steps, 0, m_lastGroup);
         if (steps == 0 || target == m_selected)
             return;
-        openGroup(target);
+        // As a press on the caption and its click: the group first, then
+        // the highlight, which shows the group's buttons.
+        pickGroup(target);
         return;
     }
     m_wheelTurn = 0;
     slide(forward);
-}
-
-void TabStrip::openGroup(int i)
-{
-    // As a press on the caption and its click: the group first, then the
-    // highlight, which shows the group's buttons.
-    if (m_hooks.setCurrentGroup)
-        m_hooks.setCurrentGroup(i);
-    selectTab(i);
 }
 
 void TabStrip::dragEnterEvent(QDragEnterEvent* event)
@@ -452,7 +454,7 @@ void TabStrip::onDragHoverTimer()
 {
     const int tab = std::exchange(m_dragHoverTab, -1);
     if (tab >= 0 && tab <= m_lastGroup && tab != m_selected)
-        openGroup(tab);
+        pickGroup(tab);
 }
 
 void TabStrip::slide(int forward)

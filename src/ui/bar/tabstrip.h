@@ -38,6 +38,9 @@ public:
     // on. An index outside 0..9 highlights the nearest tab.
     void selectTab(int index);
     bool firstSelectDone() const { return m_firstSelectDone; }
+    // Group i made the current one and its tab selected, as a click on its
+    // caption does; nothing for a group that does not exist.
+    void pickGroup(int i);
 
     // The resize handling of the bar: container width, scroll bar place and
     // visibility. Sizes in twips.
@@ -105,8 +108,6 @@ private:
     void slide(int forward);
     // The tab of a shown group under a point of the strip; -1 for none.
     int tabAt(QPoint pos) const;
-    // The group of the tab becomes the current one, as by a click.
-    void openGroup(int i);
     // The drag is over this point of the strip (or, with none, gone).
     void dragOver(std::optional<QPoint> pos);
     void onDragHoverTimer();

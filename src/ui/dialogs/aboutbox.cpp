@@ -254,7 +254,7 @@ void AboutBox::buildControls()
 
     m_sysInfoButton = graphicalButton(this, "sysInfoButton", QStringLiteral("&Сведения о системе..."),
                                       twipsRect(420, 4770, 1245, 345));
-    m_okButton = graphicalButton(this, "aboutOkButton", QStringLiteral("ОК"), twipsRect(4380, 4770, 1260, 345));
+    m_okButton = graphicalButton(this, "aboutOkButton", QStringLiteral("&ОК"), twipsRect(4380, 4770, 1260, 345));
     m_okButton->setDefault(true);  // Esc closes the dialog as well
 
     m_photoClickArea = new QWidget(this);

@@ -13,10 +13,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <utility>
 
 namespace tavik {
 
@@ -24,6 +27,48 @@ namespace {
 
 const QColor kDialogColour(128, 128, 128);
 const QColor kLabelText(255, 255, 0);
+
+// The arrows move a horizontal scroll bar the way they point: Right and Up
+// to the greater value. (Qt's scroll bars turn their keys round along with
+// the wheel, so that Right would make the buttons smaller.)
+class ScrollBarKeys : public QObject {
+public:
+    explicit ScrollBarKeys(QScrollBar* bar) : QObject(bar), m_bar(bar) { bar->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+        switch (key->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+            action = QAbstractSlider::SliderSingleStepAdd;
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+            action = QAbstractSlider::SliderSingleStepSub;
+            break;
+        case Qt::Key_PageUp:
+            action = QAbstractSlider::SliderPageStepAdd;
+            break;
+        case Qt::Key_PageDown:
+            action = QAbstractSlider::SliderPageStepSub;
+            break;
+        default:
+            return false;
+        }
+        m_bar->triggerAction(action);
+        return true;
+    }
+
+private:
+    QScrollBar* m_bar;
+};
 
 QFont sansSerif(double points, bool bold)
 {
@@ -82,6 +127,10 @@ void SettingsDialog::buildControls()
         s->setPageStep(r.largeStep);
         s->setValue(r.initial);
         s->setGeometry(px(x), px(y), px(1245), px(285));
+        // In the tab order, and moved by the arrows, Page Up/Down, Home
+        // and End once it has the focus.
+        s->setFocusPolicy(Qt::StrongFocus);
+        new ScrollBarKeys(s);
         m_fit.add(s);
         return s;
     };
@@ -130,9 +179,9 @@ void SettingsDialog::buildControls()
     m_groupList->setGeometry(px(2910), px(390), px(1905), px(1425));
     m_fit.add(m_groupList);
 
-    m_renameButton = button("renameGroupButton", QStringLiteral("Переименовать группу"), 4920, 390, 375);
-    m_addButton = button("addGroupButton", QStringLiteral("Добавить группу"), 4920, 960, 345);
-    m_deleteButton = button("deleteGroupButton", QStringLiteral("Удалить группу"), 4920, 1500, 345);
+    m_renameButton = button("renameGroupButton", QStringLiteral("&Переименовать группу"), 4920, 390, 375);
+    m_addButton = button("addGroupButton", QStringLiteral("&Добавить группу"), 4920, 960, 345);
+    m_deleteButton = button("deleteGroupButton", QStringLiteral("&Удалить группу"), 4920, 1500, 345);
 
     label("autoStartCaption", QStringLiteral("Поместить в автозагрузку"), 540, 2760, plain);
     m_autoStartBox = checkBox("autoStartCheck", 2760, 2760);
@@ -147,6 +196,19 @@ void SettingsDialog::buildControls()
     replaceCaption->setGeometry(px(600), px(3150), px(4620), px(675));
     m_fit.setDesign(replaceCaption, replaceCaption->geometry());
     m_replaceBox = checkBox("replaceOnDropCheck", 5730, 3270);
+
+    // A screen reader names each control after its caption beside it.
+    const std::pair<QWidget*, const char*> named[] = {
+        {m_sizeBar, "buttonSizeCaption"},   {m_countBar, "buttonCountCaption"},
+        {m_opacityBar, "opacityCaption"},   {m_autoStartBox, "autoStartCaption"},
+        {m_onTopBox, "onTopCaption"},       {m_replaceBox, "replaceOnDropCaption"},
+        {m_groupList, "groupsCaption"},
+    };
+    for (const auto& [control, caption] : named)
+        if (auto* l = findChild<QLabel*>(QLatin1String(caption))) {
+            control->setAccessibleName(l->text());
+            l->setBuddy(control);
+        }
 
     connect(m_sizeBar, &QScrollBar::valueChanged, this, &SettingsDialog::onSizeChanged);
     connect(m_countBar, &QScrollBar::valueChanged, this, &SettingsDialog::onCountChanged);

@@ -1,0 +1,46 @@
+"""Prints what a screen reader reads of one process's windows through
+AT-SPI, as JSON lines: {"role", "name", "showing"} for every object of its
+accessible tree. Run with the session bus of the program to read in
+DBUS_SESSION_BUS_ADDRESS:
+    python3 atspi_tree.py PID
+Exits 3 when pyatspi cannot be loaded, 4 when no application has the pid."""
+
+import json
+import sys
+
+try:
+    import pyatspi
+except Exception as e:  # the package, or its typelib, is missing
+    print("pyatspi: %s" % e, file=sys.stderr)
+    sys.exit(3)
+
+
+def walk(acc, depth=0):
+    if acc is None or depth > 40:
+        return
+    try:
+        showing = acc.getState().contains(pyatspi.STATE_SHOWING)
+        print(json.dumps({"role": acc.getRoleName(), "name": acc.name or "", "showing": showing},
+                         ensure_ascii=False))
+        children = list(acc)
+    except Exception:
+        return
+    for child in children:
+        walk(child, depth + 1)
+
+
+def main():
+    pid = int(sys.argv[1])
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        try:
+            if app is not None and app.get_process_id() == pid:
+                walk(app)
+                return 0
+        except Exception:
+            continue
+    return 4
+
+
+if __name__ == "__main__":
+    sys.exit(main())
