@@ -8,3 +8,5 @@ tavik_add_qtest(NAME names_shown_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/names
 # group deletion.
 tavik_add_qtest(NAME bar_commands_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_commands_test.cpp LIBS tavik_app tavik_platform_fake)
 tavik_add_qtest(NAME bar_failures_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_failures_test.cpp LIBS tavik_app tavik_platform_fake)
+# A large skin: the bar keeps the part its window shows, and looks the same.
+tavik_add_qtest(NAME skin_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/skin_test.cpp LIBS tavik_app tavik_platform_fake)
