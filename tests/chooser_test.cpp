@@ -142,7 +142,7 @@ struct Fixture {
 
     ApplyConfirmation* choose(IconChooser* chooser, int k)
     {
-        QTest::mouseClick(chooser->cell(k), Qt::LeftButton);
+        QTest::mouseClick(chooser->sheet(), Qt::LeftButton, {}, ThumbnailSheet::cellRect(k).center());
         return ApplyConfirmation::current();
     }
 };
@@ -157,6 +157,8 @@ private slots:
     void scrolling();
     void keyboardScrolls_data();
     void keyboardScrolls();
+    void keyboardOnThePictures_data();
+    void keyboardOnThePictures();
     void wheelScrolls_data();
     void wheelScrolls();
     void listingKeepsGoingPastUnreadableFiles();
@@ -233,13 +235,26 @@ void ChooserTest::geometry()
     QCOMPARE(chooser->scrollBar()->value(), 0);
 
     QCOMPARE(chooser->pictureNames().size(), n);
-    QCOMPARE(chooser->cellCount(), std::max(n, 1));
-    QCOMPARE(chooser->cell(0)->isVisibleTo(chooser), n > 0);
+    QCOMPARE(chooser->cellCount(), n);
     for (int k = 0; k < n; ++k) {
-        ThumbnailCell* c = chooser->cell(k);
-        QCOMPARE(c->geometry(), QRect(10 + 32 * (k % 10), 10 + 32 * (k / 10), 37, 37));
-        QCOMPARE(c->toolTip(), paths[k]);
-        QVERIFY(inked(c->image()));
+        const QRect cell(10 + 32 * (k % 10), 10 + 32 * (k / 10), 37, 37);
+        QCOMPARE(ThumbnailSheet::cellRect(k), cell);
+        // The cell at its place, the later one on top where they overlap.
+        QCOMPARE(chooser->sheet()->cellAt(cell.topLeft()), k);
+        if (k + 1 < n && k % 10 != 9)
+            QCOMPARE(chooser->sheet()->cellAt(cell.topRight()), k + 1);
+        QCOMPARE(chooser->sheet()->cellAt(cell.center()), k);
+        QCOMPARE(chooser->sheet()->toolTipAt(k), paths[k]);
+        QVERIFY(inked(chooser->sheet()->image(k)));
+    }
+    if (n > 0) {
+        // What it shows: each thumbnail where its cell lies.
+        const QImage shot = chooser->sheet()->grab().toImage();
+        for (int k : {0, n - 1}) {
+            const QRect cell = ThumbnailSheet::cellRect(k);
+            QCOMPARE(shot.copy(cell.adjusted(0, 0, -5, -5)).convertToFormat(QImage::Format_RGB32),
+                     chooser->sheet()->image(k).copy(0, 0, 32, 32).convertToFormat(QImage::Format_RGB32));
+        }
     }
 }
 
@@ -293,6 +308,76 @@ void ChooserTest::keyboardScrolls()
     QCOMPARE(chooser->sheet()->y(), -value);
 }
 
+void ChooserTest::keyboardOnThePictures_data()
+{
+    // 300 pictures, ten to a row; the viewport shows ten rows.
+    QTest::addColumn<bool>("tab");  // Tab first: from the scroll bar to the pictures
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("value");     // of the scroll bar
+    QTest::addColumn<int>("question");  // the picture asked about; -1: none
+    QTest::addColumn<bool>("closed");
+    using K = QList<int>;
+    QTest::newRow("tab reaches the first") << true << K{} << 0 << 0 << -1 << false;
+    QTest::newRow("right") << true << K{Qt::Key_Right} << 1 << 0 << -1 << false;
+    QTest::newRow("left at the first") << true << K{Qt::Key_Left} << 0 << 0 << -1 << false;
+    QTest::newRow("down twice") << true << K{Qt::Key_Down, Qt::Key_Down} << 20 << 0 << -1 << false;
+    QTest::newRow("up from the second row") << true << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_Up} << 1 << 0 << -1 << false;
+    // Row 10 (330 to 366) comes whole into the 337 pixels shown.
+    QTest::newRow("page down") << true << K{Qt::Key_PageDown} << 100 << 40 << -1 << false;
+    // The last row (938 to 974) with the margin below it in sight.
+    QTest::newRow("end") << true << K{Qt::Key_End} << 299 << 648 << -1 << false;
+    QTest::newRow("down from the last row") << true << K{Qt::Key_End, Qt::Key_Down} << 299 << 648 << -1 << false;
+    QTest::newRow("end, then home") << true << K{Qt::Key_End, Qt::Key_Home} << 0 << 0 << -1 << false;
+    QTest::newRow("return asks") << true << K{Qt::Key_Right, Qt::Key_Return} << 1 << 0 << 1 << false;
+    QTest::newRow("enter asks") << true << K{Qt::Key_End, Qt::Key_Enter} << 299 << 648 << 299 << false;
+    QTest::newRow("space asks") << true << K{Qt::Key_Down, Qt::Key_Space} << 10 << 0 << 10 << false;
+    QTest::newRow("escape on the pictures") << true << K{Qt::Key_Escape} << 0 << 0 << -1 << true;
+    QTest::newRow("escape on the scroll bar") << false << K{Qt::Key_Escape} << 0 << 0 << -1 << true;
+}
+
+// The pictures take the keyboard: the arrows move the frame and bring its
+// picture into sight, Enter asks about it as a click does, Esc closes.
+void ChooserTest::keyboardOnThePictures()
+{
+    QFETCH(bool, tab);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, current);
+    QFETCH(int, value);
+    QFETCH(int, question);
+    QFETCH(bool, closed);
+    Fixture f;
+    const QStringList paths = f.makePictures("Icon", 300);
+    QVERIFY(f.start());
+    f.assign(0, 0, QStringLiteral("a.txt"));
+    QPointer<IconChooser> chooser = f.open(QStringLiteral("Icon"));
+    QVERIFY(chooser);
+    chooser->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(chooser));
+    if (tab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), chooser->sheet());
+    }
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    if (closed) {
+        QVERIFY(!IconChooser::current());
+        QTRY_VERIFY(!chooser);
+        return;
+    }
+    QCOMPARE(chooser->sheet()->current(), current);
+    QCOMPARE(chooser->scrollBar()->value(), value);
+    QCOMPARE(chooser->sheet()->y(), -value);
+    if (question < 0) {
+        QTest::qWait(20);
+        QVERIFY(!ApplyConfirmation::current());
+        return;
+    }
+    QTRY_VERIFY(ApplyConfirmation::current());
+    QCOMPARE(ApplyConfirmation::current()->path(), paths[question]);
+    QVERIFY(!chooser->isVisible());
+}
+
 void ChooserTest::wheelScrolls_data()
 {
     QTest::addColumn<int>("pictures");
@@ -319,11 +404,11 @@ void ChooserTest::wheelScrolls()
     QVERIFY(f.start());
     IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
     QVERIFY(chooser);
-    QWidget* target = over == QLatin1String("cell")    ? chooser->cell(12)
-                      : over == QLatin1String("sheet") ? chooser->sheet()
-                                                       : static_cast<QWidget*>(chooser->scrollBar());
+    QWidget* target = over == QLatin1String("bar") ? static_cast<QWidget*>(chooser->scrollBar()) : chooser->sheet();
     // Between cells 0 and 1 of the second row lies only the sheet.
-    const QPoint at = over == QLatin1String("sheet") ? QPoint(4, 50) : QPoint(5, 5);
+    const QPoint at = over == QLatin1String("sheet")  ? QPoint(4, 50)
+                      : over == QLatin1String("cell") ? ThumbnailSheet::cellRect(12).topLeft() + QPoint(5, 5)
+                                                      : QPoint(5, 5);
     for (int i = 0; i < std::abs(notches); ++i) {
         QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -352,11 +437,11 @@ void ChooserTest::listingKeepsGoingPastUnreadableFiles()
     QVERIFY(chooser);
     QCOMPARE(chooser->pictureNames(), (QStringList{"1.ico", "2.ico", "3.BMP"}));
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  3  иконки"));
-    QVERIFY(inked(chooser->cell(0)->image()));
-    QVERIFY(!inked(chooser->cell(1)->image()));
-    QCOMPARE(chooser->cell(1)->toolTip(), QDir::toNativeSeparators(icons.filePath("2.ico")));
-    QVERIFY(inked(chooser->cell(2)->image()));
-    QCOMPARE(chooser->cell(2)->image().pixelColor(18, 18), QColor(Qt::green));
+    QVERIFY(inked(chooser->sheet()->image(0)));
+    QVERIFY(!inked(chooser->sheet()->image(1)));
+    QCOMPARE(chooser->sheet()->toolTipAt(1), QDir::toNativeSeparators(icons.filePath("2.ico")));
+    QVERIFY(inked(chooser->sheet()->image(2)));
+    QCOMPARE(chooser->sheet()->image(2).pixelColor(18, 18), QColor(Qt::green));
 }
 
 void ChooserTest::missingFolderListsNothing()
@@ -369,7 +454,7 @@ void ChooserTest::missingFolderListsNothing()
     QVERIFY(chooser->pictureNames().isEmpty());
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  0  иконки"));
     QCOMPARE(chooser->height(), 337);
-    QVERIFY(!chooser->cell(0)->isVisibleTo(chooser));
+    QCOMPARE(chooser->cellCount(), 0);
 }
 
 void ChooserTest::menuEntries()
@@ -482,7 +567,7 @@ void ChooserTest::applyIcon()
     QPointer<IconChooser> chooser = IconChooser::current();
     QVERIFY(chooser);
     QTRY_VERIFY(!chooser->listingActive());
-    const QImage thumbnail = chooser->cell(7)->image();
+    const QImage thumbnail = chooser->sheet()->image(7);
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 7);
     QVERIFY(confirmation);
     QVERIFY(confirmation->isVisible());
@@ -572,7 +657,7 @@ void ChooserTest::cancelChangesNothing()
     const QString skin = f.app->state().skin;
     const QImage face = f.bar()->button(1)->face().toImage();
     IconChooser* chooser = f.open(QStringLiteral("Icon"));
-    const qint64 cell = chooser->cell(3)->image().cacheKey();
+    const qint64 cell = chooser->sheet()->image(3).cacheKey();
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 3);
     QVERIFY(confirmation);
     if (closeBox)
@@ -585,7 +670,7 @@ void ChooserTest::cancelChangesNothing()
     QCOMPARE(IconChooser::current(), chooser);
     QVERIFY(chooser->isVisible());
     QCOMPARE(chooser->cellCount(), 5);
-    QCOMPARE(chooser->cell(3)->image().cacheKey(), cell);
+    QCOMPARE(chooser->sheet()->image(3).cacheKey(), cell);
     QCOMPARE(readAll(f.path("Log.DTQ")), targets);
     QCOMPARE(readAll(f.path("Log2.DTQ")), icons);
     QCOMPARE(f.app->slotTable().icons(), iconList);
@@ -608,14 +693,14 @@ void ChooserTest::showsBeforeItsThumbnailsArrive()
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  12  иконки"));
     QCOMPARE(chooser->cellCount(), 12);
     for (int k = 0; k < 12; ++k)
-        QVERIFY(!inked(chooser->cell(k)->image()));
+        QVERIFY(!inked(chooser->sheet()->image(k)));
     // A cell still waiting for its picture offers nothing to choose.
     QVERIFY(!f.choose(chooser, 5));
     QVERIFY(chooser->isVisible());
     QTRY_VERIFY(!chooser->listingActive());
     for (int k = 0; k < 12; ++k) {
-        QVERIFY(inked(chooser->cell(k)->image()));
-        QCOMPARE(chooser->cell(k)->toolTip(), paths[k]);
+        QVERIFY(inked(chooser->sheet()->image(k)));
+        QCOMPARE(chooser->sheet()->toolTipAt(k), paths[k]);
     }
     QVERIFY(f.choose(chooser, 5));
 }
@@ -639,7 +724,7 @@ void ChooserTest::closingMidListingStopsIt()
         }
         drawnAtClose = 0;
         for (int k = 0; k < closed->cellCount(); ++k)
-            drawnAtClose += closed->cell(k)->toolTip().isEmpty() ? 0 : 1;
+            drawnAtClose += closed->sheet()->toolTipAt(k).isEmpty() ? 0 : 1;
         closed->close();
     });
     QTRY_VERIFY(drawnAtClose >= 0);
@@ -655,7 +740,7 @@ void ChooserTest::closingMidListingStopsIt()
     IconChooser* again = f.open(QStringLiteral("Icon"));
     QVERIFY(again);
     QCOMPARE(again->pictureNames().size(), 60);
-    QVERIFY(!again->cell(59)->toolTip().isEmpty());
+    QVERIFY(!again->sheet()->toolTipAt(59).isEmpty());
 }
 
 void ChooserTest::applySkin()
