@@ -11,6 +11,7 @@
 #include "ui/dialogs/confirmation.h"
 #include "platform/fake/fakeplatform.h"
 #include "support/bar.h"
+#include "support/chooser.h"
 #include "support/files.h"
 
 #include <QAction>
@@ -29,125 +30,8 @@
 using namespace tavik;
 using namespace tavik::testbar;
 using namespace tavik::testfiles;
+using namespace tavik::testchooser;
 
-namespace {
-
-void writePicture(const QString& path, QSize size, QColor colour)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(colour);
-    QVERIFY(img.save(path, "BMP"));
-}
-
-void writeGarbage(const QString& path)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("this is no picture");
-}
-
-bool inked(const QImage& cell)
-{
-    for (int y = 0; y < cell.height(); ++y)
-        for (int x = 0; x < cell.width(); ++x)
-            if (cell.pixel(x, y) != qRgb(255, 255, 255))
-                return true;
-    return false;
-}
-
-// A bar on the double in a temporary program folder; the folders Icon and
-// Skin are made by the test before the start, so the first-run export
-// leaves them alone.
-struct Fixture {
-    QTemporaryDir dir;
-    FakePlatform pf;
-    QStringList messages;
-    std::unique_ptr<AppController> app;
-
-    Fixture() { pf.user = "tester"; }
-    ~Fixture()
-    {
-        delete ApplyConfirmation::current();
-        delete IconChooser::current();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
-    }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString folder(const char* mode) const { return dir.filePath(QString::fromLatin1(mode)); }
-
-    // n bitmaps 0.ico, 1.ico, … in the folder of a mode.
-    QStringList makePictures(const char* mode, int n, const QString& suffix = QStringLiteral(".ico"))
-    {
-        QDir().mkpath(folder(mode));
-        QStringList paths;
-        for (int k = 0; k < n; ++k) {
-            const QString p = QDir(folder(mode)).filePath(QString::number(k) + suffix);
-            writePicture(p, QSize(34, 34), QColor(10 + k % 200, 100, 200));
-            paths << QDir::toNativeSeparators(p);
-        }
-        return paths;
-    }
-
-    bool start()
-    {
-        QDir().mkpath(folder("Icon"));
-        QDir().mkpath(folder("Skin"));
-        app = std::make_unique<AppController>(pf, AppPaths{dir.path(), dir.filePath("tavik-ledge")});
-        app->setMessageFunction([this](QMessageBox::Icon, const QString& c, const QString& t) {
-            messages << c + QStringLiteral(": ") + t;
-        });
-        installWindows(*app);
-        return app->start();
-    }
-
-    BarWindow* bar() const { return app->bar(); }
-
-    // Drops a new file on button i of group g, which becomes the current
-    // group (and exists).
-    QString assign(int group, int i, const QString& name)
-    {
-        if (app->state().lastGroup < group)
-            app->state().lastGroup = static_cast<std::uint8_t>(group);
-        const QString p = path(name);
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        f.close();
-        Pixels icon;
-        icon.width = icon.height = 32;
-        icon.argb.assign(32 * 32, 0xff3060c0);
-        pf.icons[QDir::toNativeSeparators(p).toStdString()] = icon;
-        app->state().currentGroup = group;
-        bar()->refreshButtonFaces();
-        bar()->dropFiles(i, {p});
-        return QDir::toNativeSeparators(p);
-    }
-
-    void triggerMenu(const char* name)
-    {
-        QAction* action = bar()->contextMenu()->findChild<QAction*>(QString::fromLatin1(name));
-        QVERIFY(action);
-        action->trigger();
-    }
-
-    // Opens the chooser and waits until every thumbnail has arrived.
-    IconChooser* open(const QString& mode)
-    {
-        IconChooser* chooser = openPictureChooser(*app, mode);
-        if (chooser)
-            QTest::qWaitFor([chooser] { return !chooser->listingActive(); }, 20000);
-        return chooser;
-    }
-
-    ApplyConfirmation* choose(IconChooser* chooser, int k)
-    {
-        QTest::mouseClick(chooser->sheet(), Qt::LeftButton, {}, ThumbnailSheet::cellRect(k).center());
-        return ApplyConfirmation::current();
-    }
-};
-
-}  // namespace
 
 class ChooserTest : public QObject {
     Q_OBJECT
@@ -157,8 +41,6 @@ private slots:
     void scrolling();
     void keyboardScrolls_data();
     void keyboardScrolls();
-    void keyboardOnThePictures_data();
-    void keyboardOnThePictures();
     void wheelScrolls_data();
     void wheelScrolls();
     void listingKeepsGoingPastUnreadableFiles();
@@ -306,76 +188,6 @@ void ChooserTest::keyboardScrolls()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(chooser->scrollBar()->value(), value);
     QCOMPARE(chooser->sheet()->y(), -value);
-}
-
-void ChooserTest::keyboardOnThePictures_data()
-{
-    // 300 pictures, ten to a row; the viewport shows ten rows.
-    QTest::addColumn<bool>("tab");  // Tab first: from the scroll bar to the pictures
-    QTest::addColumn<QList<int>>("keys");
-    QTest::addColumn<int>("current");
-    QTest::addColumn<int>("value");     // of the scroll bar
-    QTest::addColumn<int>("question");  // the picture asked about; -1: none
-    QTest::addColumn<bool>("closed");
-    using K = QList<int>;
-    QTest::newRow("tab reaches the first") << true << K{} << 0 << 0 << -1 << false;
-    QTest::newRow("right") << true << K{Qt::Key_Right} << 1 << 0 << -1 << false;
-    QTest::newRow("left at the first") << true << K{Qt::Key_Left} << 0 << 0 << -1 << false;
-    QTest::newRow("down twice") << true << K{Qt::Key_Down, Qt::Key_Down} << 20 << 0 << -1 << false;
-    QTest::newRow("up from the second row") << true << K{Qt::Key_Down, Qt::Key_Right, Qt::Key_Up} << 1 << 0 << -1 << false;
-    // Row 10 (330 to 366) comes whole into the 337 pixels shown.
-    QTest::newRow("page down") << true << K{Qt::Key_PageDown} << 100 << 40 << -1 << false;
-    // The last row (938 to 974) with the margin below it in sight.
-    QTest::newRow("end") << true << K{Qt::Key_End} << 299 << 648 << -1 << false;
-    QTest::newRow("down from the last row") << true << K{Qt::Key_End, Qt::Key_Down} << 299 << 648 << -1 << false;
-    QTest::newRow("end, then home") << true << K{Qt::Key_End, Qt::Key_Home} << 0 << 0 << -1 << false;
-    QTest::newRow("return asks") << true << K{Qt::Key_Right, Qt::Key_Return} << 1 << 0 << 1 << false;
-    QTest::newRow("enter asks") << true << K{Qt::Key_End, Qt::Key_Enter} << 299 << 648 << 299 << false;
-    QTest::newRow("space asks") << true << K{Qt::Key_Down, Qt::Key_Space} << 10 << 0 << 10 << false;
-    QTest::newRow("escape on the pictures") << true << K{Qt::Key_Escape} << 0 << 0 << -1 << true;
-    QTest::newRow("escape on the scroll bar") << false << K{Qt::Key_Escape} << 0 << 0 << -1 << true;
-}
-
-// The pictures take the keyboard: the arrows move the frame and bring its
-// picture into sight, Enter asks about it as a click does, Esc closes.
-void ChooserTest::keyboardOnThePictures()
-{
-    QFETCH(bool, tab);
-    QFETCH(QList<int>, keys);
-    QFETCH(int, current);
-    QFETCH(int, value);
-    QFETCH(int, question);
-    QFETCH(bool, closed);
-    Fixture f;
-    const QStringList paths = f.makePictures("Icon", 300);
-    QVERIFY(f.start());
-    f.assign(0, 0, QStringLiteral("a.txt"));
-    QPointer<IconChooser> chooser = f.open(QStringLiteral("Icon"));
-    QVERIFY(chooser);
-    chooser->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(chooser));
-    if (tab) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), chooser->sheet());
-    }
-    for (int key : keys)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    if (closed) {
-        QVERIFY(!IconChooser::current());
-        QTRY_VERIFY(!chooser);
-        return;
-    }
-    QCOMPARE(chooser->sheet()->current(), current);
-    QCOMPARE(chooser->scrollBar()->value(), value);
-    QCOMPARE(chooser->sheet()->y(), -value);
-    if (question < 0) {
-        QTest::qWait(20);
-        QVERIFY(!ApplyConfirmation::current());
-        return;
-    }
-    QTRY_VERIFY(ApplyConfirmation::current());
-    QCOMPARE(ApplyConfirmation::current()->path(), paths[question]);
-    QVERIFY(!chooser->isVisible());
 }
 
 void ChooserTest::wheelScrolls_data()
