@@ -130,7 +130,9 @@ void ChooserTest::geometry()
         QVERIFY(inked(chooser->sheet()->image(k)));
     }
     if (n > 0) {
-        // What it shows: each thumbnail where its cell lies.
+        // What it shows: each thumbnail where its cell lies (without the
+        // keyboard's frame).
+        chooser->sheet()->clearFocus();
         const QImage shot = chooser->sheet()->grab().toImage();
         for (int k : {0, n - 1}) {
             const QRect cell = ThumbnailSheet::cellRect(k);

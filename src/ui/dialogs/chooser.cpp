@@ -109,10 +109,12 @@ bool IconChooser::load()
         return false;
     if (!isSkinMode(m_mode))
         setWindowTitle(iconCountCaption(static_cast<int>(m_names.size())));
-    // The scroll bar has the keys while it has something to move (a
-    // disabled one passed them on to the pictures).
+    // The scroll bar has the keys while it has something to move, the
+    // pictures otherwise.
     if (m_scroll->isEnabled())
         m_scroll->setFocus();
+    else
+        m_sheet->setFocus();
     centreOnScreen();
     return true;
 }

@@ -10,8 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QToolTip>
 #include <QWindow>
 
@@ -307,12 +305,12 @@ void ThumbnailSheet::paintEvent(QPaintEvent* event)
             if (!img.isNull())
                 p.drawImage(r.topLeft(), img);
         }
+    // The keyboard's frame, over the edges of the neighbours: drawn here
+    // rather than by the style, which shows focus only after a Tab.
     if (hasFocus() && m_current >= 0 && cellRect(m_current).intersects(area)) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = cellRect(m_current).adjusted(1, 1, -1, -1);
-        frame.backgroundColor = Qt::white;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &p, this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(cellRect(m_current)).adjusted(1, 1, -1, -1));
     }
 }
 
