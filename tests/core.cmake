@@ -21,3 +21,5 @@ tavik_add_qtest(NAME datafiles_journal_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/dat
                 LIBS tavik_core)
 tavik_add_qtest(NAME killed_commands_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/killed_commands_test.cpp
                 LIBS tavik_core)
+# Freed heap handed back to the system (glibc).
+tavik_add_qtest(NAME heap_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/heap_test.cpp LIBS tavik_core)

@@ -1,5 +1,7 @@
 #include "core/heap.h"
 
+// Any header of the C library says which one it is (__GLIBC__).
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
