@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmapCache>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 #include <QtGlobal>
@@ -452,6 +453,12 @@ void AppController::releaseDialogMemory()
     if (!m_windows.isEmpty() || !openMessages().isEmpty())
         return;
     QPixmapCache::clear();
+    // The threads that decoded the chooser's thumbnails would idle on for
+    // half a minute, each with its stack and its own heap; none is at work
+    // now, so they end here.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->activeThreadCount() == 0)
+        pool->waitForDone(100);
     returnFreedHeap();
 }
 
