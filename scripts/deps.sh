@@ -30,6 +30,8 @@ test_packages=(
   # native Wayland client), KWin's fake input, GNOME's shortcut schema.
   kwin-wayland xwayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 weston x11-apps
   libwayland-dev plasma-wayland-protocols gnome-settings-daemon-common
+  # What a screen reader hears, read through AT-SPI (e2e_accessibility).
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # The Windows build and its tests under wine (with Qt for MinGW, see the README).
   g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build wine wine64 qt6-base-dev-tools icoutils
   # The Windows installer (cpack -G NSIS), and wine32 for its 32-bit stub;

@@ -13,3 +13,5 @@ tavik_add_qtest(NAME rearranging_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/rearr
 # The bar by keyboard (Alt+X, the frame, opening, groups, type-ahead, the
 # menu key) and what a screen reader is told of it.
 tavik_add_qtest(NAME bar_keys_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_keys_test.cpp LIBS tavik_app tavik_platform_fake)
+# A large skin: the bar keeps the part its window shows, and looks the same.
+tavik_add_qtest(NAME skin_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/skin_test.cpp LIBS tavik_app tavik_platform_fake)

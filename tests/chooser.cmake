@@ -5,3 +5,6 @@ tavik_add_qtest(NAME chooser_thumbnails_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/ch
   LIBS tavik_image)
 tavik_add_qtest(NAME chooser_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/chooser_test.cpp
   LIBS tavik_app tavik_platform_fake)
+# The chooser by the keyboard; the dialogs' memory once they are closed.
+tavik_add_qtest(NAME chooser_keys_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/chooser_keys_test.cpp
+  LIBS tavik_app tavik_platform_fake)

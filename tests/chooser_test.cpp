@@ -11,6 +11,7 @@
 #include "ui/dialogs/confirmation.h"
 #include "platform/fake/fakeplatform.h"
 #include "support/bar.h"
+#include "support/chooser.h"
 #include "support/files.h"
 
 #include <QAction>
@@ -29,125 +30,8 @@
 using namespace tavik;
 using namespace tavik::testbar;
 using namespace tavik::testfiles;
+using namespace tavik::testchooser;
 
-namespace {
-
-void writePicture(const QString& path, QSize size, QColor colour)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(colour);
-    QVERIFY(img.save(path, "BMP"));
-}
-
-void writeGarbage(const QString& path)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("this is no picture");
-}
-
-bool inked(const QImage& cell)
-{
-    for (int y = 0; y < cell.height(); ++y)
-        for (int x = 0; x < cell.width(); ++x)
-            if (cell.pixel(x, y) != qRgb(255, 255, 255))
-                return true;
-    return false;
-}
-
-// A bar on the double in a temporary program folder; the folders Icon and
-// Skin are made by the test before the start, so the first-run export
-// leaves them alone.
-struct Fixture {
-    QTemporaryDir dir;
-    FakePlatform pf;
-    QStringList messages;
-    std::unique_ptr<AppController> app;
-
-    Fixture() { pf.user = "tester"; }
-    ~Fixture()
-    {
-        delete ApplyConfirmation::current();
-        delete IconChooser::current();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.reset();
-    }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString folder(const char* mode) const { return dir.filePath(QString::fromLatin1(mode)); }
-
-    // n bitmaps 0.ico, 1.ico, … in the folder of a mode.
-    QStringList makePictures(const char* mode, int n, const QString& suffix = QStringLiteral(".ico"))
-    {
-        QDir().mkpath(folder(mode));
-        QStringList paths;
-        for (int k = 0; k < n; ++k) {
-            const QString p = QDir(folder(mode)).filePath(QString::number(k) + suffix);
-            writePicture(p, QSize(34, 34), QColor(10 + k % 200, 100, 200));
-            paths << QDir::toNativeSeparators(p);
-        }
-        return paths;
-    }
-
-    bool start()
-    {
-        QDir().mkpath(folder("Icon"));
-        QDir().mkpath(folder("Skin"));
-        app = std::make_unique<AppController>(pf, AppPaths{dir.path(), dir.filePath("tavik-ledge")});
-        app->setMessageFunction([this](QMessageBox::Icon, const QString& c, const QString& t) {
-            messages << c + QStringLiteral(": ") + t;
-        });
-        installWindows(*app);
-        return app->start();
-    }
-
-    BarWindow* bar() const { return app->bar(); }
-
-    // Drops a new file on button i of group g, which becomes the current
-    // group (and exists).
-    QString assign(int group, int i, const QString& name)
-    {
-        if (app->state().lastGroup < group)
-            app->state().lastGroup = static_cast<std::uint8_t>(group);
-        const QString p = path(name);
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        f.close();
-        Pixels icon;
-        icon.width = icon.height = 32;
-        icon.argb.assign(32 * 32, 0xff3060c0);
-        pf.icons[QDir::toNativeSeparators(p).toStdString()] = icon;
-        app->state().currentGroup = group;
-        bar()->refreshButtonFaces();
-        bar()->dropFiles(i, {p});
-        return QDir::toNativeSeparators(p);
-    }
-
-    void triggerMenu(const char* name)
-    {
-        QAction* action = bar()->contextMenu()->findChild<QAction*>(QString::fromLatin1(name));
-        QVERIFY(action);
-        action->trigger();
-    }
-
-    // Opens the chooser and waits until every thumbnail has arrived.
-    IconChooser* open(const QString& mode)
-    {
-        IconChooser* chooser = openPictureChooser(*app, mode);
-        if (chooser)
-            QTest::qWaitFor([chooser] { return !chooser->listingActive(); }, 20000);
-        return chooser;
-    }
-
-    ApplyConfirmation* choose(IconChooser* chooser, int k)
-    {
-        QTest::mouseClick(chooser->cell(k), Qt::LeftButton);
-        return ApplyConfirmation::current();
-    }
-};
-
-}  // namespace
 
 class ChooserTest : public QObject {
     Q_OBJECT
@@ -233,13 +117,28 @@ void ChooserTest::geometry()
     QCOMPARE(chooser->scrollBar()->value(), 0);
 
     QCOMPARE(chooser->pictureNames().size(), n);
-    QCOMPARE(chooser->cellCount(), std::max(n, 1));
-    QCOMPARE(chooser->cell(0)->isVisibleTo(chooser), n > 0);
+    QCOMPARE(chooser->cellCount(), n);
     for (int k = 0; k < n; ++k) {
-        ThumbnailCell* c = chooser->cell(k);
-        QCOMPARE(c->geometry(), QRect(10 + 32 * (k % 10), 10 + 32 * (k / 10), 37, 37));
-        QCOMPARE(c->toolTip(), paths[k]);
-        QVERIFY(inked(c->image()));
+        const QRect cell(10 + 32 * (k % 10), 10 + 32 * (k / 10), 37, 37);
+        QCOMPARE(ThumbnailSheet::cellRect(k), cell);
+        // The cell at its place, the later one on top where they overlap.
+        QCOMPARE(chooser->sheet()->cellAt(cell.topLeft()), k);
+        if (k + 1 < n && k % 10 != 9)
+            QCOMPARE(chooser->sheet()->cellAt(cell.topRight()), k + 1);
+        QCOMPARE(chooser->sheet()->cellAt(cell.center()), k);
+        QCOMPARE(chooser->sheet()->toolTipAt(k), paths[k]);
+        QVERIFY(inked(chooser->sheet()->image(k)));
+    }
+    if (n > 0) {
+        // What it shows: each thumbnail where its cell lies (without the
+        // keyboard's frame).
+        chooser->sheet()->clearFocus();
+        const QImage shot = chooser->sheet()->grab().toImage();
+        for (int k : {0, n - 1}) {
+            const QRect cell = ThumbnailSheet::cellRect(k);
+            QCOMPARE(shot.copy(cell.adjusted(0, 0, -5, -5)).convertToFormat(QImage::Format_RGB32),
+                     chooser->sheet()->image(k).copy(0, 0, 32, 32).convertToFormat(QImage::Format_RGB32));
+        }
     }
 }
 
@@ -319,11 +218,11 @@ void ChooserTest::wheelScrolls()
     QVERIFY(f.start());
     IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
     QVERIFY(chooser);
-    QWidget* target = over == QLatin1String("cell")    ? chooser->cell(12)
-                      : over == QLatin1String("sheet") ? chooser->sheet()
-                                                       : static_cast<QWidget*>(chooser->scrollBar());
+    QWidget* target = over == QLatin1String("bar") ? static_cast<QWidget*>(chooser->scrollBar()) : chooser->sheet();
     // Between cells 0 and 1 of the second row lies only the sheet.
-    const QPoint at = over == QLatin1String("sheet") ? QPoint(4, 50) : QPoint(5, 5);
+    const QPoint at = over == QLatin1String("sheet")  ? QPoint(4, 50)
+                      : over == QLatin1String("cell") ? ThumbnailSheet::cellRect(12).topLeft() + QPoint(5, 5)
+                                                      : QPoint(5, 5);
     for (int i = 0; i < std::abs(notches); ++i) {
         QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -352,11 +251,11 @@ void ChooserTest::listingKeepsGoingPastUnreadableFiles()
     QVERIFY(chooser);
     QCOMPARE(chooser->pictureNames(), (QStringList{"1.ico", "2.ico", "3.BMP"}));
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  3  иконки"));
-    QVERIFY(inked(chooser->cell(0)->image()));
-    QVERIFY(!inked(chooser->cell(1)->image()));
-    QCOMPARE(chooser->cell(1)->toolTip(), QDir::toNativeSeparators(icons.filePath("2.ico")));
-    QVERIFY(inked(chooser->cell(2)->image()));
-    QCOMPARE(chooser->cell(2)->image().pixelColor(18, 18), QColor(Qt::green));
+    QVERIFY(inked(chooser->sheet()->image(0)));
+    QVERIFY(!inked(chooser->sheet()->image(1)));
+    QCOMPARE(chooser->sheet()->toolTipAt(1), QDir::toNativeSeparators(icons.filePath("2.ico")));
+    QVERIFY(inked(chooser->sheet()->image(2)));
+    QCOMPARE(chooser->sheet()->image(2).pixelColor(18, 18), QColor(Qt::green));
 }
 
 void ChooserTest::missingFolderListsNothing()
@@ -369,7 +268,7 @@ void ChooserTest::missingFolderListsNothing()
     QVERIFY(chooser->pictureNames().isEmpty());
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  0  иконки"));
     QCOMPARE(chooser->height(), 337);
-    QVERIFY(!chooser->cell(0)->isVisibleTo(chooser));
+    QCOMPARE(chooser->cellCount(), 0);
 }
 
 void ChooserTest::menuEntries()
@@ -482,7 +381,7 @@ void ChooserTest::applyIcon()
     QPointer<IconChooser> chooser = IconChooser::current();
     QVERIFY(chooser);
     QTRY_VERIFY(!chooser->listingActive());
-    const QImage thumbnail = chooser->cell(7)->image();
+    const QImage thumbnail = chooser->sheet()->image(7);
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 7);
     QVERIFY(confirmation);
     QVERIFY(confirmation->isVisible());
@@ -572,7 +471,7 @@ void ChooserTest::cancelChangesNothing()
     const QString skin = f.app->state().skin;
     const QImage face = f.bar()->button(1)->face().toImage();
     IconChooser* chooser = f.open(QStringLiteral("Icon"));
-    const qint64 cell = chooser->cell(3)->image().cacheKey();
+    const qint64 cell = chooser->sheet()->image(3).cacheKey();
     QPointer<ApplyConfirmation> confirmation = f.choose(chooser, 3);
     QVERIFY(confirmation);
     if (closeBox)
@@ -585,7 +484,7 @@ void ChooserTest::cancelChangesNothing()
     QCOMPARE(IconChooser::current(), chooser);
     QVERIFY(chooser->isVisible());
     QCOMPARE(chooser->cellCount(), 5);
-    QCOMPARE(chooser->cell(3)->image().cacheKey(), cell);
+    QCOMPARE(chooser->sheet()->image(3).cacheKey(), cell);
     QCOMPARE(readAll(f.path("Log.DTQ")), targets);
     QCOMPARE(readAll(f.path("Log2.DTQ")), icons);
     QCOMPARE(f.app->slotTable().icons(), iconList);
@@ -608,14 +507,14 @@ void ChooserTest::showsBeforeItsThumbnailsArrive()
     QCOMPARE(chooser->windowTitle(), QStringLiteral("Доступно  12  иконки"));
     QCOMPARE(chooser->cellCount(), 12);
     for (int k = 0; k < 12; ++k)
-        QVERIFY(!inked(chooser->cell(k)->image()));
+        QVERIFY(!inked(chooser->sheet()->image(k)));
     // A cell still waiting for its picture offers nothing to choose.
     QVERIFY(!f.choose(chooser, 5));
     QVERIFY(chooser->isVisible());
     QTRY_VERIFY(!chooser->listingActive());
     for (int k = 0; k < 12; ++k) {
-        QVERIFY(inked(chooser->cell(k)->image()));
-        QCOMPARE(chooser->cell(k)->toolTip(), paths[k]);
+        QVERIFY(inked(chooser->sheet()->image(k)));
+        QCOMPARE(chooser->sheet()->toolTipAt(k), paths[k]);
     }
     QVERIFY(f.choose(chooser, 5));
 }
@@ -639,7 +538,7 @@ void ChooserTest::closingMidListingStopsIt()
         }
         drawnAtClose = 0;
         for (int k = 0; k < closed->cellCount(); ++k)
-            drawnAtClose += closed->cell(k)->toolTip().isEmpty() ? 0 : 1;
+            drawnAtClose += closed->sheet()->toolTipAt(k).isEmpty() ? 0 : 1;
         closed->close();
     });
     QTRY_VERIFY(drawnAtClose >= 0);
@@ -655,7 +554,7 @@ void ChooserTest::closingMidListingStopsIt()
     IconChooser* again = f.open(QStringLiteral("Icon"));
     QVERIFY(again);
     QCOMPARE(again->pictureNames().size(), 60);
-    QVERIFY(!again->cell(59)->toolTip().isEmpty());
+    QVERIFY(!again->sheet()->toolTipAt(59).isEmpty());
 }
 
 void ChooserTest::applySkin()

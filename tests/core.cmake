@@ -23,3 +23,5 @@ tavik_add_qtest(NAME killed_commands_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/kille
                 LIBS tavik_core)
 # What each key does on the bar (the frame, opening, groups, type-ahead).
 tavik_add_qtest(NAME keynavigation_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/keynavigation_test.cpp LIBS tavik_core)
+# Freed heap handed back to the system (glibc).
+tavik_add_qtest(NAME heap_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/heap_test.cpp LIBS tavik_core)

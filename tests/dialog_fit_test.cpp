@@ -295,7 +295,7 @@ void DialogFitTest::confirmation()
     QCOMPARE(chooser->pictureNames().size(), 4);
     // A cell takes a click once its thumbnail has arrived.
     QTRY_VERIFY(!chooser->listingActive());
-    QTest::mouseClick(chooser->cell(3), Qt::LeftButton);
+    QTest::mouseClick(chooser->sheet(), Qt::LeftButton, {}, ThumbnailSheet::cellRect(3).center());
     ApplyConfirmation* confirmation = ApplyConfirmation::current();
     QVERIFY(confirmation);
     f.settle(confirmation);
@@ -317,7 +317,7 @@ void DialogFitTest::shortNameKeepsItsPlace()
     IconChooser* chooser = openPictureChooser(*f.app, QStringLiteral("Icon"));
     QVERIFY(chooser);
     QTRY_VERIFY(!chooser->listingActive());
-    QTest::mouseClick(chooser->cell(0), Qt::LeftButton);
+    QTest::mouseClick(chooser->sheet(), Qt::LeftButton, {}, ThumbnailSheet::cellRect(0).center());
     ApplyConfirmation* confirmation = ApplyConfirmation::current();
     QVERIFY(confirmation);
     f.settle(confirmation);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -44,10 +45,10 @@ QString shownText(const QLabel* label)
 
 // The tooltip the widget shows when the pointer rests on it: the text of
 // the tooltip window Qt opens for it.
-QString shownToolTip(QWidget* widget)
+QString shownToolTip(QWidget* widget, QPoint at = QPoint(2, 2))
 {
     QToolTip::hideText();
-    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &help);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->inherits("QTipLabel") && w->isVisible())
@@ -125,10 +126,12 @@ void NamesShownTest::hostileNames()
 
     // The chooser's cell of a picture file of that name, and a label that
     // had to be shortened, name it in their tooltips.
-    ThumbnailCell cell(0, nullptr);
-    cell.setPath(path);
-    QCOMPARE(cell.path(), path);
-    QCOMPARE(shownToolTip(&cell), path);
+    ThumbnailSheet sheet(nullptr);
+    sheet.resize(100, 100);
+    sheet.setPictures({QFileInfo(path).fileName()});
+    sheet.setThumbnail(0, QImage(), path);
+    QCOMPARE(sheet.path(0), path);
+    QCOMPARE(shownToolTip(&sheet, ThumbnailSheet::cellRect(0).center()), path);
     QLabel label;
     controlfit::setElidedText(&label, name + QString(200, QLatin1Char('x')), 40);
     QCOMPARE(shownToolTip(&label), name + QString(200, QLatin1Char('x')));

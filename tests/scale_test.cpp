@@ -198,11 +198,18 @@ void ScaleTest::loadedSkinAtTheScreensRatio()
     QVERIFY(skin.save(path, "BMP"));
     BarWindow* bar = f.bar();
     QVERIFY(bar->applySkin(path));
-    // At every scale no more of it is kept than the screen can show.
+    // At every scale no more of it is kept than the screen can show, and
+    // of that the empty face is the middle, cut alike on either side and
+    // as large as the largest button.
     const QSize shown = size.boundedTo(bar->screen()->size());
-    const QString problem = ratioProblem(bar->emptyPixmap(), shown);
+    QCOMPARE(bar->skinPeriod(), shown);
+    const QSize middle = bar->emptyPixmap().deviceIndependentSize().toSize();
+    QVERIFY(middle.width() <= shown.width() && middle.width() >= std::min(256, shown.width()));
+    QVERIFY(middle.height() <= shown.height() && middle.height() >= std::min(256, shown.height()));
+    QVERIFY((shown.width() - middle.width()) % 2 == 0 && (shown.height() - middle.height()) % 2 == 0);
+    const QString problem = ratioProblem(bar->emptyPixmap(), middle);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QCOMPARE(bar->emptyPixmap().toImage().pixel(shown.width() / 2, shown.height() / 2), qRgb(10, 200, 30));
+    QCOMPARE(bar->emptyPixmap().toImage().pixel(middle.width() / 2, middle.height() / 2), qRgb(10, 200, 30));
 }
 
 void ScaleTest::builtinPicturesAtTheRatio_data()

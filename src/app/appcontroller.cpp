@@ -1,5 +1,6 @@
 #include "app/appcontroller.h"
 
+#include "core/heap.h"
 #include "core/logging.h"
 #include "core/startupentry.h"
 #include "image/firstrun.h"
@@ -11,6 +12,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmapCache>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 #include <QtGlobal>
@@ -27,6 +30,12 @@ AppController::AppController(Platform& platform, AppPaths paths, QObject* parent
     m_saveTimer.setInterval(1000);
     m_saveTimer.setSingleShot(true);
     connect(&m_saveTimer, &QTimer::timeout, this, &AppController::saveChangedSettings);
+    // A moment after the last dialog has gone: what its closing deleted
+    // later (its thumbnails' decodes, deferred deletions) is freed by then.
+    m_dialogsGoneTimer.setObjectName(QStringLiteral("dialogsGoneTimer"));
+    m_dialogsGoneTimer.setInterval(500);
+    m_dialogsGoneTimer.setSingleShot(true);
+    connect(&m_dialogsGoneTimer, &QTimer::timeout, this, &AppController::releaseDialogMemory);
     m_message = [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
         showMessageBox(icon, caption, text);
     };
@@ -433,7 +442,24 @@ void AppController::quitWhenNoWindows()
     if (!barLoaded && m_windows.isEmpty() && openMessages().isEmpty()) {
         m_shuttingDown = true;
         QCoreApplication::quit();
+        return;
     }
+    if (m_windows.isEmpty() && openMessages().isEmpty())
+        m_dialogsGoneTimer.start();
+}
+
+void AppController::releaseDialogMemory()
+{
+    if (!m_windows.isEmpty() || !openMessages().isEmpty())
+        return;
+    QPixmapCache::clear();
+    // The threads that decoded the chooser's thumbnails would idle on for
+    // half a minute, each with its stack and its own heap; none is at work
+    // now, so they end here.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->activeThreadCount() == 0)
+        pool->waitForDone(100);
+    returnFreedHeap();
 }
 
 }  // namespace tavik

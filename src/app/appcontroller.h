@@ -80,6 +80,7 @@ public:
     void noteSettingsChanged() override;
     void storeWindowNow(const WindowSettings& window) override;
     QTimer& saveTimer() { return m_saveTimer; }
+    QTimer& dialogsGoneTimer() { return m_dialogsGoneTimer; }
 
     // Windows other than the bar register here, so the process lives while
     // any of them is open. Closing the bar closes them all.
@@ -121,12 +122,17 @@ private:
     WindowSettings readSettings();
     void saveChangedSettings();
     void quitWhenNoWindows();
+    // Once the last dialog and message have gone: what only they used (the
+    // style's pixmaps of their controls) is dropped, and the heap they
+    // freed goes back to the system.
+    void releaseDialogMemory();
 
     Platform& m_platform;
     AppPaths m_paths;
     SettingsState m_state;
     SettingsStore m_store;
     QTimer m_saveTimer;
+    QTimer m_dialogsGoneTimer;
     // What the store holds as far as the program knows: read at each load,
     // replaced by every write.
     SettingsState m_savedState;

@@ -90,6 +90,8 @@ void PictureExportHelper::run(const QString& skinPath, const QImage& skinTile, A
             fallBack();
             return;
         }
+        // The helper wrote the skin: the bar needs its copy no longer.
+        m_skinTile = QImage();
         QStringList problems;
         if (code == 1) {
             // A Windows helper's standard output is text: its lines end in CR LF.
@@ -106,7 +108,8 @@ void PictureExportHelper::fallBack()
 {
     // Whatever the helper left complete stays; the rest is exported here.
     auto done = std::exchange(m_done, nullptr);
-    const QStringList problems = m_inProcess ? m_inProcess(m_skinTile) : QStringList();
+    const QImage tile = std::exchange(m_skinTile, QImage());
+    const QStringList problems = m_inProcess ? m_inProcess(tile) : QStringList();
     if (done)
         done(problems);
 }

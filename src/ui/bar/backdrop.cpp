@@ -15,9 +15,10 @@ Backdrop::Backdrop(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Backdrop::paintTiles(const QPixmap& tile)
+void Backdrop::paintTiles(const QPixmap& tile, QSize period)
 {
     m_tile = tile;
+    m_period = period.isEmpty() ? tile.deviceIndependentSize().toSize() : period;
     update();
 }
 
@@ -27,19 +28,26 @@ void Backdrop::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // Whole tiles from the top left corner; a tile of no size tiles nothing.
     // A tile made for a scaled screen has more pixels than it covers.
-    const QSize tile = m_tile.deviceIndependentSize().toSize();
-    const int tw = tile.width();
-    const int th = tile.height();
-    if (tw <= 0 || th <= 0) {
-        p.fillRect(event->rect(), QColor(192, 192, 192));
+    const QSize part = m_tile.deviceIndependentSize().toSize();
+    const int tw = m_period.width();
+    const int th = m_period.height();
+    const QColor grey(192, 192, 192);
+    if (tw <= 0 || th <= 0 || part.isEmpty()) {
+        p.fillRect(event->rect(), grey);
         return;
     }
     const QRect area = event->rect();
     const int x0 = (area.left() / tw) * tw;
     const int y0 = (area.top() / th) * th;
+    const bool whole = part.width() >= tw && part.height() >= th;
     for (int x = x0; x <= area.right() && x <= width(); x += tw)
-        for (int y = y0; y <= area.bottom() && y <= height(); y += th)
-            p.drawPixmap(QRect(x, y, tw, th), m_tile);
+        for (int y = y0; y <= area.bottom() && y <= height(); y += th) {
+            if (!whole) {
+                p.fillRect(QRect(x + part.width(), y, tw - part.width(), th), grey);
+                p.fillRect(QRect(x, y + part.height(), part.width(), th - part.height()), grey);
+            }
+            p.drawPixmap(QRect(x, y, std::min(tw, part.width()), std::min(th, part.height())), m_tile);
+        }
 }
 
 void Backdrop::mousePressEvent(QMouseEvent* event)

@@ -11,12 +11,15 @@
 namespace tavik {
 
 // The backdrop behind the buttons and the tab strip. It keeps the tile it
-// was last painted with, so repaints show the same picture.
+// was last painted with, so repaints show the same picture. The tile may
+// be the top left part of a larger one, repeated at that one's size
+// (period): what lies beyond the part is never in sight for long (the
+// bar reads it again when its window grows) and shows the window's grey.
 class Backdrop : public QWidget {
     Q_OBJECT
 public:
     explicit Backdrop(QWidget* parent);
-    void paintTiles(const QPixmap& tile);
+    void paintTiles(const QPixmap& tile, QSize period = {});
     const QPixmap& tile() const { return m_tile; }
 signals:
     void pressed(Qt::MouseButton button, QPoint globalPos);
@@ -27,6 +30,7 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
 private:
     QPixmap m_tile;
+    QSize m_period;
 };
 
 // The hover caption: moving over it keeps the bar opaque. Its black

@@ -3,6 +3,7 @@
 #include "core/buttongrid.h"
 #include "core/geometry.h"
 #include "core/logging.h"
+#include "image/builtin_pictures.h"
 #include "image/faces.h"
 #include "image/firstrun.h"
 #include "ui/bar/backdrop.h"
@@ -126,6 +127,7 @@ BarWindow::BarWindow(BarHost& host, QWidget* parent)
         m_frame.settle();
         logPlaceSettled();
     });
+    setUpSkinFit();
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BarWindow::onFocusWindowChanged);
     setUpGiveBack();
@@ -435,7 +437,13 @@ void BarWindow::exportPictureFolders()
     if (pictureFoldersExist(platform(), m_host.paths().programFolder))
         return;
     BarHost* host = &m_host;
-    m_host.exportPictures(m_skinPath, m_skinTile, [host](const QStringList& problems) {
+    // The helper writes the skin as a screen shows it, not the part kept;
+    // a file gone since it was read leaves the built-in tile.
+    QImage tile = readSkinTile();
+    const QString skinPath = tile.isNull() ? QString() : m_skinPath;
+    if (tile.isNull())
+        tile = builtinPicture(1);
+    m_host.exportPictures(skinPath, tile, [host](const QStringList& problems) {
         if (!problems.isEmpty())
             host->message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
                          QStringLiteral("Не удалось создать или прочитать:\n") + problems.join(QLatin1Char('\n')));
@@ -470,6 +478,7 @@ void BarWindow::resizeEvent(QResizeEvent* event)
     applyStripGeometry();
     if (m_caption)
         m_caption->fit(width());
+    noteSkinReach();
 }
 
 void BarWindow::moveEvent(QMoveEvent* event)

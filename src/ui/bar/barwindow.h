@@ -119,13 +119,17 @@ public:
     LaunchButton* button(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
     TabStrip* tabStrip() const { return m_tabs; }
     const QPixmap& emptyPixmap() const { return m_emptyPixmap; }
-    const QImage& skinTile() const { return m_skinTile; }
+    // The top left part of the skin the bar keeps, at the screen's ratio.
+    const QImage& skinTile() const { return m_screenSkin; }
+    // The size in which the backdrop repeats the skin.
+    QSize skinPeriod() const { return m_skinPeriod; }
     const BarFrame& frame() const { return m_frame; }
     // Whether button i's slot in the current group holds an assignment.
     bool buttonAssigned(int i) const;
     QTimer& snapTimer() { return m_snapTimer; }
     QTimer& hoverTimer() { return m_hoverTimer; }
     QTimer& restOpacityTimer() { return m_restOpacityTimer; }
+    QTimer& skinFitTimer() { return m_skinFitTimer; }
     // The context menu as it opens.
     QMenu* contextMenu();
     NativeWindow nativeWindow();
@@ -192,10 +196,20 @@ private:
 
     // The stored skin read (see applySettings).
     void loadSkin();
+    // The skin's tile as read: the built-in one, or the file's top left part
+    // as far as a screen reaches; null when the file no longer reads.
+    QImage readSkinTile() const;
     // The skin as the bar's screen shows it: the built-in tile drawn at the
     // screen's device pixel ratio, a loaded picture enlarged smoothly to it.
     // Made anew whenever the skin or the screen's ratio changes.
-    void skinChanged();
+    QImage atScreenRatio(const QImage& tile) const;
+    void setUpSkinFit();
+    void skinChanged(const QImage& tile);
+    // Of the skin at the screen's ratio, only what the window can show is
+    // kept (see skin.cpp).
+    void keepShownSkin(const QImage& screenSkin);
+    void fitSkinToWindow();
+    void noteSkinReach();
     void screenRatioChanged();
 
     // The frame of the first snap moved, where need be, so that a whole
@@ -227,10 +241,13 @@ private:
     QTimer m_settleTimer;
     BarFrame m_frame;
 
-    QImage m_skinTile;
-    QString m_skinPath;      // the file m_skinTile was read from; empty: built in
+    QString m_skinPath;      // the file the skin was read from; empty: built in
     QPixmap m_emptyPixmap;   // the empty-button picture as shown on buttons
-    QImage m_screenSkin;
+    QImage m_screenSkin;     // its top left part, at the screen's ratio
+    QSize m_skinPeriod;      // the whole tile's size, in which it repeats
+    // The window grew past the part of the skin that is kept: read again
+    // once the growing stops.
+    QTimer m_skinFitTimer;
 
     bool m_exportPending = false;
     bool m_screenCheckPending = false;

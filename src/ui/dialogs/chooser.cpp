@@ -6,14 +6,12 @@
 #include "ui/barcontrol.h"
 #include "ui/barhost.h"
 #include "ui/dialogs/confirmation.h"
-#include "ui/plaintext.h"
 #include "ui/widgethelpers.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -28,48 +26,6 @@ using namespace chooser;
 QPointer<IconChooser> s_chooser;
 
 }  // namespace
-
-// --- Thumbnail cell -------------------------------------------------------------
-
-ThumbnailCell::ThumbnailCell(int index, QWidget* parent) : QWidget(parent), m_index(index)
-{
-    setObjectName(QStringLiteral("thumbnailCell_%1").arg(index));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setGeometry(QRect(QPoint(cellPosition(index).left, cellPosition(index).top), QSize(kCellSize, kCellSize)));
-    m_image = drawThumbnail(QImage());
-}
-
-void ThumbnailCell::setImage(const QImage& image)
-{
-    m_image = image;
-    update();
-}
-
-void ThumbnailCell::setPath(const QString& path)
-{
-    m_path = path;
-    setToolTip(plainToolTip(path));
-}
-
-void ThumbnailCell::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, m_image);
-}
-
-void ThumbnailCell::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-}
-
-void ThumbnailCell::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
-        emit clicked(m_index);
-}
 
 // --- The chooser --------------------------------------------------------------
 
@@ -90,8 +46,7 @@ IconChooser::IconChooser(BarHost& host, const QString& mode)
     m_viewport->setGeometry(0, 0, px(kViewportWidthTw), px(kViewportHeightTw));
     setBackground(m_viewport, QColor(128, 128, 128));
 
-    m_sheet = new QWidget(m_viewport);
-    m_sheet->setObjectName(QStringLiteral("gallerySheet"));
+    m_sheet = new ThumbnailSheet(m_viewport);
     m_sheet->setGeometry(0, 0, px(kSheetWidthTw), px(kSheetDesignHeightTw));
     setBackground(m_sheet, QColor(64, 0, 0));
 
@@ -102,13 +57,13 @@ IconChooser::IconChooser(BarHost& host, const QString& mode)
     m_scroll->setSingleStep(kScrollSmallChange);
     m_scroll->setPageStep(kScrollLargeChange);
     m_scroll->raise();  // the sheet is wider than the viewport, the bar stays above it
-    // The scroll bar is the one control that takes keys: arrows, pages,
-    // Home and End move the sheet from the moment the window opens.
+    // The scroll bar has the keys when the window opens: arrows, pages,
+    // Home and End move the sheet. Tab gives them to the pictures.
     m_scroll->setFocusPolicy(Qt::StrongFocus);
     m_scroll->setFocus();
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) { m_sheet->move(0, -value); });
-
-    makeCell(0)->hide();
+    connect(m_sheet, &ThumbnailSheet::clicked, this, &IconChooser::chooseCell);
+    connect(m_sheet, &ThumbnailSheet::currentChanged, this, &IconChooser::bringIntoSight);
 
     m_loader = new ThumbnailLoader(this);
     connect(m_loader, &ThumbnailLoader::thumbnailReady, this, &IconChooser::thumbnailArrived);
@@ -126,14 +81,6 @@ IconChooser::~IconChooser()
 IconChooser* IconChooser::current()
 {
     return s_chooser;
-}
-
-ThumbnailCell* IconChooser::makeCell(int k)
-{
-    auto* c = new ThumbnailCell(k, m_sheet);
-    connect(c, &ThumbnailCell::clicked, this, &IconChooser::chooseCell);
-    m_cells.push_back(c);
-    return c;
 }
 
 void IconChooser::setSheetHeight(int height)
@@ -162,6 +109,12 @@ bool IconChooser::load()
         return false;
     if (!isSkinMode(m_mode))
         setWindowTitle(iconCountCaption(static_cast<int>(m_names.size())));
+    // The scroll bar has the keys while it has something to move, the
+    // pictures otherwise.
+    if (m_scroll->isEnabled())
+        m_scroll->setFocus();
+    else
+        m_sheet->setFocus();
     centreOnScreen();
     return true;
 }
@@ -171,14 +124,7 @@ bool IconChooser::listFolder()
     m_listingActive = true;
     m_folder = QDir(m_host.paths().programFolder).filePath(m_mode);
 
-    // Start from a single, empty and hidden cell.
-    while (m_cells.size() > 1) {
-        delete m_cells.back();
-        m_cells.pop_back();
-    }
-    m_cells[0]->setImage(drawThumbnail(QImage()));
-    m_cells[0]->setPath(QString());
-    m_cells[0]->hide();
+    m_sheet->setPictures({});
     setSheetHeight(kListingSheetHeight);
 
     m_names = listPictureNames(m_folder);
@@ -188,9 +134,7 @@ bool IconChooser::listFolder()
         return true;
     }
     setSheetHeight(sheetHeight(n, isSkinMode(m_mode)));
-    m_cells[0]->show();
-    for (int k = 1; k < n; ++k)
-        makeCell(k)->show();
+    m_sheet->setPictures(m_names);
 
     // The window shows at once; the thumbnails are decoded on worker
     // threads and fill their cells as they arrive, so that a folder of
@@ -209,9 +153,7 @@ void IconChooser::thumbnailArrived(int k, const QImage& image)
     if (!m_listingActive || k < 0 || k >= cellCount() || k >= m_names.size())
         return;
     // A file that cannot be read as a picture keeps its white cell.
-    ThumbnailCell* c = m_cells[static_cast<std::size_t>(k)];
-    c->setImage(image);
-    c->setPath(picturePath(m_folder, m_names[k]));
+    m_sheet->setThumbnail(k, image, picturePath(m_folder, m_names[k]));
     emit thumbnailDrawn(k);
 }
 
@@ -236,6 +178,30 @@ void IconChooser::wheelEvent(QWheelEvent* event)
         return;
     }
     event->ignore();
+}
+
+void IconChooser::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the chooser, whichever of its controls has the keys.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    FixedOuterWindow::keyPressEvent(event);
+}
+
+void IconChooser::bringIntoSight(int k)
+{
+    // The rows of the cell whole in the viewport, moved no further than
+    // that.
+    const QRect r = ThumbnailSheet::cellRect(k);
+    const int shown = std::min(m_viewport->height(), height());
+    int value = m_scroll->value();
+    if (r.top() < value)
+        value = r.top() - kCellMargin;
+    else if (r.bottom() + 1 > value + shown)
+        value = r.bottom() + 1 + kCellMargin - shown;
+    m_scroll->setValue(std::clamp(value, m_scroll->minimum(), m_scroll->maximum()));
 }
 
 void IconChooser::showAgain()
@@ -265,7 +231,7 @@ void IconChooser::closeEvent(QCloseEvent* event)
 void IconChooser::chooseCell(int k)
 {
     // A cell whose thumbnail is still on its way has nothing to offer yet.
-    if (k < 0 || k >= cellCount() || cell(k)->path().isEmpty())
+    if (k < 0 || k >= cellCount() || m_sheet->path(k).isEmpty())
         return;
     ApplyConfirmation* confirmation = ApplyConfirmation::current();
     if (!confirmation) {
@@ -274,8 +240,7 @@ void IconChooser::chooseCell(int k)
         m_host.trackWindow(confirmation);
         confirmation->load();
     }
-    const ThumbnailCell* c = cell(k);
-    confirmation->setChoice(c->image(), c->path());
+    confirmation->setChoice(m_sheet->image(k), m_sheet->path(k));
     bringForward(confirmation);
     hide();
 }

@@ -6,6 +6,7 @@
 
 #include "image/thumbnails.h"
 #include "ui/dialogs/fixedwindow.h"
+#include "ui/dialogs/thumbnailsheet.h"
 
 #include <QImage>
 #include <QPointer>
@@ -25,31 +26,6 @@ class QScrollBar;
 namespace tavik {
 
 class BarHost;
-
-// One white 37 x 37 cell holding a thumbnail.
-class ThumbnailCell : public QWidget {
-    Q_OBJECT
-public:
-    ThumbnailCell(int index, QWidget* parent);
-    int index() const { return m_index; }
-    void setImage(const QImage& image);
-    const QImage& image() const { return m_image; }
-    // The picture file the cell offers; empty until its thumbnail is drawn.
-    // The tooltip shows it as plain text.
-    void setPath(const QString& path);
-    const QString& path() const { return m_path; }
-signals:
-    void clicked(int index);
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-private:
-    int m_index;
-    QImage m_image;
-    QString m_path;
-    bool m_pressed = false;
-};
 
 class IconChooser : public FixedOuterWindow {
     Q_OBJECT
@@ -74,10 +50,9 @@ public:
     // The files listed, and whether their thumbnails are still being drawn.
     const QStringList& pictureNames() const { return m_names; }
     bool listingActive() const { return m_listingActive; }
-    int cellCount() const { return static_cast<int>(m_cells.size()); }
-    ThumbnailCell* cell(int k) const { return m_cells[static_cast<std::size_t>(k)]; }
+    int cellCount() const { return m_sheet->count(); }
     QWidget* viewport() const { return m_viewport; }
-    QWidget* sheet() const { return m_sheet; }
+    ThumbnailSheet* sheet() const { return m_sheet; }
     QScrollBar* scrollBar() const { return m_scroll; }
 
     // A click on cell k: the confirmation opens with its picture and path.
@@ -91,12 +66,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool listFolder();
     void setSheetHeight(int height);
     void sheetResized();
-    ThumbnailCell* makeCell(int k);
+    void bringIntoSight(int k);
     void thumbnailArrived(int k, const QImage& image);
 
     BarHost& m_host;
@@ -109,8 +85,7 @@ private:
 
     QWidget* m_viewport = nullptr;
     QScrollBar* m_scroll = nullptr;
-    QWidget* m_sheet = nullptr;
-    std::vector<ThumbnailCell*> m_cells;
+    ThumbnailSheet* m_sheet = nullptr;
 };
 
 // "Сменить иконку" ("Icon") and "Сменить обложку" ("Skin"): sets the

@@ -1,0 +1,140 @@
+// The skin of a bar far smaller than its screen: the bar keeps only what
+// its window shows of a large picture, and shows exactly what it showed
+// while it held the whole tile.
+#include "support/bar.h"
+#include "ui/bar/backdrop.h"
+#include "ui/bar/barwindow.h"
+#include "ui/bar/launchbutton.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QtTest>
+
+using namespace tavik;
+using namespace tavik::testbar;
+
+namespace {
+
+// No two neighbouring pixels alike, so that a shift or a stretch by one
+// pixel shows.
+QRgb patternAt(int x, int y)
+{
+    return qRgb((x * 7 + y * 13) & 255, (x * x + y * 3) & 255, (x ^ (y * 5)) & 255);
+}
+
+QString writePattern(const QString& path, QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            img.setPixel(x, y, patternAt(x, y));
+    return img.save(path, "PNG") ? path : QString();
+}
+
+// A 32-pixel icon whose right half is transparent: the skin's corner
+// shows behind it.
+Pixels halfIcon()
+{
+    Pixels p;
+    p.width = p.height = 32;
+    p.argb.assign(32 * 32, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x)
+            p.argb[static_cast<std::size_t>(y * 32 + x)] = 0xff3060c0;
+    return p;
+}
+
+// What the bar shows: the whole window, and an assigned and an empty
+// button at each button size a user can choose. With emptyFace, the empty
+// buttons show that instead of the bar's own.
+QList<QImage> looks(BarWindow* bar, const QPixmap& emptyFace = {})
+{
+    auto refresh = [&] {
+        bar->refreshButtonFaces();
+        if (!emptyFace.isNull())
+            for (int i = 1; i < 30; ++i)
+                bar->button(i)->setFace(emptyFace);
+    };
+    refresh();
+    QList<QImage> shots{bar->grab().toImage()};
+    const double kept = bar->buttonWidthTw();
+    for (const double px : {20.0, 33.0, 64.0, 129.0, 256.0}) {
+        bar->previewButtonSize(px * 15);
+        refresh();
+        shots << bar->button(0)->grab().toImage() << bar->button(1)->grab().toImage();
+    }
+    bar->previewButtonSize(kept);
+    bar->refreshButtonFaces();
+    return shots;
+}
+
+}  // namespace
+
+class SkinTest : public QObject {
+    Q_OBJECT
+private slots:
+    void keptPartLooksAsTheWhole_data();
+    void keptPartLooksAsTheWhole();
+};
+
+void SkinTest::keptPartLooksAsTheWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("larger than the screen") << QSize(3000, 2500);
+    QTest::newRow("tall and narrow") << QSize(300, 2500);
+    QTest::newRow("wide and low") << QSize(2500, 90);
+    QTest::newRow("odd sizes") << QSize(1001, 777);
+}
+
+void SkinTest::keptPartLooksAsTheWhole()
+{
+    QFETCH(QSize, size);
+    BarFixture f;
+    const QString skin = writePattern(f.path("skin.png"), size);
+    QVERIFY(!skin.isEmpty());
+    f.pf.settings["tester/SkinY"] = skin.toStdString();
+    const QString file = f.makeFile("doc.txt");
+    f.pf.icons[stored(file).toStdString()] = halfIcon();
+    QVERIFY(f.start(nullptr));
+    BarWindow* bar = f.bar();
+    QVERIFY(bar->dropFiles(0, {file}));
+    // The bar settles (its first activation lays out the tabs) while it
+    // still holds the whole tile.
+    bar->skinFitTimer().stop();
+    QTest::qWait(100);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QSize period = size.boundedTo(screen);
+    QCOMPARE(bar->skinPeriod(), period);
+    // As read, the tile reaches as far as a screen does. What the bar
+    // showed when it kept all of it: that tile on every empty button.
+    QCOMPARE(bar->skinTile().size(), period);
+    const QList<QImage> before = looks(bar, QPixmap::fromImage(bar->skinTile()));
+
+    // Once the window has held its size, no more than it shows is kept
+    // (and never less than the widest button).
+    const QSize reach = bar->size().expandedTo(QSize(256, 256)).boundedTo(period);
+    bar->skinFitTimer().start();
+    QTRY_COMPARE_WITH_TIMEOUT(bar->skinTile().size(), reach, 3000);
+    QVERIFY(bar->emptyPixmap().width() <= 257 && bar->emptyPixmap().height() <= 257);
+    const QList<QImage> after = looks(bar);
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        QVERIFY2(after[i] == before[i], qPrintable(QStringLiteral("picture %1 differs").arg(i)));
+
+    // A window that grows past the kept part shows the skin there once it
+    // stops growing.
+    auto* backdrop = bar->findChild<Backdrop*>(QStringLiteral("backdrop"));
+    QVERIFY(backdrop);
+    bar->snapTimer().stop();
+    bar->resize(reach + QSize(150, 120));
+    bar->snapTimer().stop();
+    const QSize grown = bar->size().boundedTo(period);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->skinTile().width() >= grown.width() && bar->skinTile().height() >= grown.height(),
+                             3000);
+    const QPoint far(grown.width() - 3, grown.height() - 3);
+    QCOMPARE(backdrop->grab(QRect(far, QSize(1, 1))).toImage().pixel(0, 0), patternAt(far.x(), far.y()));
+}
+
+QTEST_MAIN(SkinTest)
+#include "skin_test.moc"
