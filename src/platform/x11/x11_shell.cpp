@@ -107,10 +107,11 @@ void X11Platform::setOpenFailureHandler(std::function<void(const std::string&)> 
 
 std::string X11Platform::displayName(const std::string& path) const
 {
+    // The name alone tells a desktop entry: nothing else is looked up.
     const QFileInfo info(q(path));
-    if (!info.isAbsolute() || !info.isFile() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive))
+    if (!info.isAbsolute() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) || !info.isFile())
         return {};
-    return x11::readDesktopEntry(info.absoluteFilePath()).name.toStdString();
+    return x11::desktopEntry(info.absoluteFilePath()).name.toStdString();
 }
 
 bool X11Platform::openWithXdgOpen(const QString& what, const QString& dir, const std::string& target)
@@ -205,7 +206,7 @@ Pixels X11Platform::shellIconAt(const std::string& path, int size) const
     } else {
         const bool desktopEntry = info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
         if (desktopEntry) {
-            entryIcon = x11::readDesktopEntry(info.absoluteFilePath()).icon;
+            entryIcon = x11::desktopEntry(info.absoluteFilePath()).icon;
             key = QStringLiteral("entry:") + entryIcon;
             standard = StandardFace::Program;
         } else {

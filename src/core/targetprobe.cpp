@@ -1,0 +1,283 @@
+#include "core/targetprobe.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tavik {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// At most this many threads ask at once. Each one stuck on a mount that
+// does not answer is lost to the others, so there are enough for a dead
+// share with many buttons on it and the healthy paths beside it.
+constexpr int kMostThreads = 16;
+
+TargetProbe::Answer askFileSystem(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    // Following a symbolic link, as the bar's other questions do. A file is
+    // opened too (without reading, and without waiting for a writer should
+    // it be a pipe): a network mount may answer the first question from
+    // what it remembers and wait on the second.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return TargetProbe::Answer::Absent;
+    if (S_ISREG(st.st_mode)) {
+        const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return TargetProbe::Answer::Present;
+#else
+    return QFileInfo::exists(path) ? TargetProbe::Answer::Present : TargetProbe::Answer::Absent;
+#endif
+}
+
+}  // namespace
+
+struct TargetProbe::Shared {
+    struct Entry {
+        Answer answer = Answer::Unknown;  // to the last question that came back
+        bool open = false;                // a question is out
+        Clock::time_point askedAt;
+        bool waitedOut = false;  // askAll stopped waiting for it
+        bool awaited = false;    // ask left a waiter for it
+        bool toldSilent = false;  // the open question has passed the limit
+    };
+
+    std::mutex mutex;
+    std::condition_variable work;      // a question is queued, or the probe is going
+    std::condition_variable answered;  // a question came back
+    std::deque<QString> queue;
+    QHash<QString, Entry> entries;
+    int threads = 0;
+    int idle = 0;
+    bool closing = false;
+    // Told of late answers; cleared (under the mutex) as it goes, so that
+    // a thread that comes back after that tells nobody.
+    TargetProbe* owner = nullptr;
+
+    static void run(std::shared_ptr<Shared> s)
+    {
+        std::unique_lock lock(s->mutex);
+        for (;;) {
+            s->work.wait(lock, [&] { return s->closing || !s->queue.empty(); });
+            if (s->closing)
+                break;
+            const QString path = s->queue.front();
+            s->queue.pop_front();
+            --s->idle;
+            lock.unlock();
+            const Answer answer = askFileSystem(path);
+            lock.lock();
+            ++s->idle;
+            Entry& e = s->entries[path];
+            e.answer = answer;
+            e.open = false;
+            s->answered.notify_all();
+            if ((e.waitedOut || e.awaited) && s->owner) {
+                TargetProbe* owner = s->owner;
+                QMetaObject::invokeMethod(owner, [owner, path] { owner->deliver(path); }, Qt::QueuedConnection);
+            }
+        }
+        --s->threads;
+    }
+};
+
+TargetProbe::TargetProbe(std::chrono::milliseconds limit, QObject* parent)
+    : QObject(parent), m_limit(limit), m_shared(std::make_shared<Shared>())
+{
+    m_shared->owner = this;
+    m_limitTimer.setInterval(std::max<std::chrono::milliseconds>(std::chrono::milliseconds(10), limit / 8));
+    connect(&m_limitTimer, &QTimer::timeout, this, &TargetProbe::checkLimits);
+}
+
+TargetProbe::~TargetProbe()
+{
+    // A thread stuck on a dead mount cannot be joined: it ends with the
+    // process, or when its question comes back and finds nobody to tell.
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->owner = nullptr;
+    m_shared->closing = true;
+    m_shared->queue.clear();
+    m_shared->work.notify_all();
+}
+
+TargetProbe::Answer TargetProbe::known(const QString& path) const
+{
+    std::lock_guard lock(m_shared->mutex);
+    const auto it = m_shared->entries.constFind(path);
+    if (it == m_shared->entries.cend())
+        return Answer::Unknown;
+    if (it->open)
+        return Clock::now() - it->askedAt >= m_limit ? Answer::Silent : Answer::Unknown;
+    return it->answer;
+}
+
+void TargetProbe::sendLocked(const QString& path)
+{
+    Shared& s = *m_shared;
+    Shared::Entry& e = s.entries[path];
+    if (e.open)
+        return;  // the question out is the one to wait for
+    e.open = true;
+    e.askedAt = Clock::now();
+    e.waitedOut = false;
+    e.awaited = false;
+    e.toldSilent = false;
+    s.queue.push_back(path);
+    if (static_cast<int>(s.queue.size()) > s.idle && s.threads < kMostThreads) {
+        ++s.threads;
+        ++s.idle;
+        std::thread(&Shared::run, m_shared).detach();
+    }
+    s.work.notify_one();
+}
+
+bool TargetProbe::waitFor(const QStringList& paths, std::chrono::milliseconds patience)
+{
+    std::unique_lock lock(m_shared->mutex);
+    auto allBack = [&] {
+        for (const QString& path : paths)
+            if (m_shared->entries[path].open)
+                return false;
+        return true;
+    };
+    return m_shared->answered.wait_for(lock, patience, allBack);
+}
+
+void TargetProbe::askAll(const QStringList& paths, std::chrono::milliseconds patience)
+{
+    if (paths.isEmpty())
+        return;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        for (const QString& path : paths)
+            sendLocked(path);
+    }
+    if (waitFor(paths, patience))
+        return;
+    std::lock_guard lock(m_shared->mutex);
+    for (const QString& path : paths) {
+        Shared::Entry& e = m_shared->entries[path];
+        if (e.open)
+            e.waitedOut = true;
+    }
+    m_limitTimer.start();
+}
+
+void TargetProbe::ask(const QString& path, std::chrono::milliseconds patience, QObject* context, Done done)
+{
+    Answer now = Answer::Unknown;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        // A question out longer than the limit is not asked again behind
+        // itself: the path does not answer.
+        const Shared::Entry& e = m_shared->entries[path];
+        if (e.open && Clock::now() - e.askedAt >= m_limit)
+            now = Answer::Silent;
+        else
+            sendLocked(path);
+    }
+    if (now == Answer::Unknown && waitFor({path}, patience)) {
+        std::lock_guard lock(m_shared->mutex);
+        now = m_shared->entries[path].answer;
+    }
+    if (now != Answer::Unknown) {
+        if (done)
+            done(now);
+        return;
+    }
+    {
+        std::lock_guard lock(m_shared->mutex);
+        Shared::Entry& e = m_shared->entries[path];
+        if (!e.open) {
+            // Back between the wait and now.
+            now = e.answer;
+        } else {
+            e.awaited = true;
+        }
+    }
+    if (now != Answer::Unknown) {
+        if (done)
+            done(now);
+        return;
+    }
+    m_waiters.insert(path, Waiter{context, std::move(done)});
+    m_limitTimer.start();
+}
+
+void TargetProbe::deliver(const QString& path)
+{
+    Answer answer = Answer::Unknown;
+    bool tell = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        Shared::Entry& e = m_shared->entries[path];
+        if (e.open)
+            return;  // asked again since: that answer will come
+        answer = e.answer;
+        tell = e.waitedOut;
+        e.waitedOut = false;
+        e.awaited = false;
+    }
+    const QList<Waiter> waiters = m_waiters.values(path);
+    m_waiters.remove(path);
+    for (const Waiter& w : waiters)
+        if (w.context && w.done)
+            w.done(answer);
+    if (tell)
+        emit lateAnswer(path);
+}
+
+void TargetProbe::checkLimits()
+{
+    QStringList silent;
+    QStringList toTell;
+    bool watching = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        const Clock::time_point now = Clock::now();
+        for (auto it = m_shared->entries.begin(); it != m_shared->entries.end(); ++it) {
+            Shared::Entry& e = it.value();
+            if (!e.open || e.toldSilent || !(e.waitedOut || e.awaited))
+                continue;
+            if (now - e.askedAt < m_limit) {
+                watching = true;
+                continue;
+            }
+            e.toldSilent = true;
+            silent << it.key();
+            if (e.waitedOut)
+                toTell << it.key();
+        }
+    }
+    if (!watching)
+        m_limitTimer.stop();  // nothing left to time: no wake-ups at rest
+    for (const QString& path : silent) {
+        const QList<Waiter> waiters = m_waiters.values(path);
+        m_waiters.remove(path);
+        for (const Waiter& w : waiters)
+            if (w.context && w.done)
+                w.done(Answer::Silent);
+    }
+    for (const QString& path : toTell)
+        emit lateAnswer(path);
+}
+
+}  // namespace tavik
