@@ -8,3 +8,6 @@ tavik_add_qtest(NAME names_shown_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/names
 # group deletion.
 tavik_add_qtest(NAME bar_commands_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_commands_test.cpp LIBS tavik_app tavik_platform_fake)
 tavik_add_qtest(NAME bar_failures_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_failures_test.cpp LIBS tavik_app tavik_platform_fake)
+# Targets asked off the interface thread: faces after the first frame, and
+# a path that does not answer.
+tavik_add_qtest(NAME bar_probe_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_probe_test.cpp LIBS tavik_app tavik_platform_fake)

@@ -21,3 +21,5 @@ tavik_add_qtest(NAME datafiles_journal_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/dat
                 LIBS tavik_core)
 tavik_add_qtest(NAME killed_commands_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/killed_commands_test.cpp
                 LIBS tavik_core)
+# Whether targets answer, asked off the interface thread with a time limit.
+tavik_add_qtest(NAME targetprobe_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/targetprobe_test.cpp LIBS tavik_core)

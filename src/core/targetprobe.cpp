@@ -65,6 +65,7 @@ struct TargetProbe::Shared {
     std::condition_variable answered;  // a question came back
     std::deque<QString> queue;
     QHash<QString, Entry> entries;
+    Question question = askFileSystem;
     int threads = 0;
     int idle = 0;
     bool closing = false;
@@ -82,8 +83,9 @@ struct TargetProbe::Shared {
             const QString path = s->queue.front();
             s->queue.pop_front();
             --s->idle;
+            const Question question = s->question;
             lock.unlock();
-            const Answer answer = askFileSystem(path);
+            const Answer answer = question(path);
             lock.lock();
             ++s->idle;
             Entry& e = s->entries[path];
@@ -118,6 +120,12 @@ TargetProbe::~TargetProbe()
     m_shared->work.notify_all();
 }
 
+void TargetProbe::setQuestion(Question question)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->question = question ? std::move(question) : Question(askFileSystem);
+}
+
 TargetProbe::Answer TargetProbe::known(const QString& path) const
 {
     std::lock_guard lock(m_shared->mutex);
@@ -129,12 +137,12 @@ TargetProbe::Answer TargetProbe::known(const QString& path) const
     return it->answer;
 }
 
-void TargetProbe::sendLocked(const QString& path)
+bool TargetProbe::sendLocked(const QString& path)
 {
     Shared& s = *m_shared;
     Shared::Entry& e = s.entries[path];
     if (e.open)
-        return;  // the question out is the one to wait for
+        return false;  // the question out is the one to wait for
     e.open = true;
     e.askedAt = Clock::now();
     e.waitedOut = false;
@@ -147,6 +155,7 @@ void TargetProbe::sendLocked(const QString& path)
         std::thread(&Shared::run, m_shared).detach();
     }
     s.work.notify_one();
+    return true;
 }
 
 bool TargetProbe::waitFor(const QStringList& paths, std::chrono::milliseconds patience)
@@ -165,20 +174,31 @@ void TargetProbe::askAll(const QStringList& paths, std::chrono::milliseconds pat
 {
     if (paths.isEmpty())
         return;
+    // Only the questions sent now are waited for: one still out from an
+    // earlier time has had its wait (a dead share would cost each showing
+    // of the buttons that much).
+    QStringList sent;
     {
         std::lock_guard lock(m_shared->mutex);
         for (const QString& path : paths)
-            sendLocked(path);
+            if (sendLocked(path))
+                sent << path;
     }
-    if (waitFor(paths, patience))
-        return;
+    if (!sent.isEmpty())
+        waitFor(sent, patience);
+    // Whoever asked is told of each question still out when it comes back
+    // (or passes the limit), the ones sent before included.
+    bool out = false;
     std::lock_guard lock(m_shared->mutex);
     for (const QString& path : paths) {
         Shared::Entry& e = m_shared->entries[path];
-        if (e.open)
+        if (e.open) {
+            out = true;
             e.waitedOut = true;
+        }
     }
-    m_limitTimer.start();
+    if (out && !m_limitTimer.isActive())
+        m_limitTimer.start();
 }
 
 void TargetProbe::ask(const QString& path, std::chrono::milliseconds patience, QObject* context, Done done)
@@ -219,7 +239,8 @@ void TargetProbe::ask(const QString& path, std::chrono::milliseconds patience, Q
         return;
     }
     m_waiters.insert(path, Waiter{context, std::move(done)});
-    m_limitTimer.start();
+    if (!m_limitTimer.isActive())
+        m_limitTimer.start();
 }
 
 void TargetProbe::deliver(const QString& path)

@@ -45,12 +45,18 @@ public:
 
     std::chrono::milliseconds limit() const { return m_limit; }
 
+    // How a path is asked about, on a thread of the probe's: by default is
+    // anything there, and for a file, does it open. Tests put in a question
+    // that waits for as long as they like.
+    using Question = std::function<Answer(const QString& path)>;
+    void setQuestion(Question question);
+
     // What the path said to the last question about it. A question still
     // open gives Unknown, and Silent once it is older than the limit.
     Answer known(const QString& path) const;
 
     // Asks about each path anew (except one whose question is still open)
-    // and waits up to patience for the answers. Paths that answer later,
+    // and waits up to patience for the answers to the questions it sent. Paths that answer later,
     // or pass the limit, are told by lateAnswer.
     void askAll(const QStringList& paths, std::chrono::milliseconds patience);
 
@@ -72,9 +78,9 @@ private:
         QPointer<QObject> context;
         Done done;
     };
-    // Sends the question out, unless one about the path is open; the lock
-    // of the shared state is held.
-    void sendLocked(const QString& path);
+    // Sends the question out, unless one about the path is open (false
+    // then); the lock of the shared state is held.
+    bool sendLocked(const QString& path);
     // Waits up to patience for the paths' questions to come back; true when
     // all did.
     bool waitFor(const QStringList& paths, std::chrono::milliseconds patience);
