@@ -91,21 +91,25 @@ void TargetProbeTest::aPathThatDoesNotAnswerIsWaitedOut()
     QTemporaryDir dir;
     const QString here = dir.path();
     const QString dead = QStringLiteral("/dead/share/отчёт.txt");
+    const QString dead2 = QStringLiteral("/dead/share/план.txt");
     auto stuck = std::make_shared<DeadShare>(QStringLiteral("/dead/"));
-    TargetProbe probe(300ms);
+    TargetProbe probe(1000ms);
     probe.setQuestion(DeadShare::question(stuck));
     QSignalSpy late(&probe, &TargetProbe::lateAnswer);
 
-    // The healthy path answers; the dead one is left behind unanswered.
-    probe.askAll({dead, here}, 50ms);
+    // The healthy path answers, though asked behind two dead ones; they are
+    // left behind unanswered.
+    probe.askAll({dead, dead2, here}, 300ms);
     QCOMPARE(probe.known(here), Answer::Present);
     QCOMPARE(probe.known(dead), Answer::Unknown);
+    QCOMPARE(probe.known(dead2), Answer::Unknown);
     QVERIFY(late.isEmpty());
 
-    // At the limit it counts as silent, and is said so once.
-    QTRY_COMPARE(late.size(), 1);
-    QCOMPARE(late.at(0).at(0).toString(), dead);
+    // At the limit they count as silent, and are said so once.
+    QTRY_COMPARE(late.size(), 2);
+    QCOMPARE(QSet<QString>({late.at(0).at(0).toString(), late.at(1).at(0).toString()}), QSet<QString>({dead, dead2}));
     QCOMPARE(probe.known(dead), Answer::Silent);
+    late.clear();
 
     // Asked again while its question is out: no second thread goes after
     // it, nobody waits for it, and the others still answer.
@@ -114,9 +118,9 @@ void TargetProbeTest::aPathThatDoesNotAnswerIsWaitedOut()
     QCOMPARE(probe.known(here), Answer::Present);
     QCOMPARE(probe.known(elsewhere), Answer::Absent);
     QCOMPARE(probe.known(dead), Answer::Silent);
-    QCOMPARE(stuck->asked.load(), 1);
-    QTest::qWait(400);
-    QCOMPARE(late.size(), 1);
+    QCOMPARE(stuck->asked.load(), 2);
+    QTest::qWait(1100);
+    QVERIFY(late.isEmpty());
 
     // The share comes back: it is told, with its answer (the file is not
     // there).
@@ -179,7 +183,7 @@ void TargetProbeTest::goneWhileAQuestionIsOut()
         probe.setQuestion(DeadShare::question(stuck));
         probe.askAll({QStringLiteral("/dead/a")}, 10ms);
         QList<Answer> told;
-        probe.ask(QStringLiteral("/dead/b"), 10ms, this, [&told](Answer a) { told << a; });
+        probe.ask(QStringLiteral("/dead/b"), 100ms, this, [&told](Answer a) { told << a; });
     }
     // The threads come back to nobody.
     stuck->release();

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -21,10 +23,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// At most this many threads ask at once. Each one stuck on a mount that
-// does not answer is lost to the others, so there are enough for a dead
-// share with many buttons on it and the healthy paths beside it.
+// At most this many threads ask at once. One thread answers a local disk
+// in microseconds; another is sent only when none is free and none has
+// come back for a while (they are all stuck on a mount that does not
+// answer), so that the healthy paths queued behind a dead share still get
+// their answers. Enough for a dead share with many buttons on it.
 constexpr int kMostThreads = 16;
+constexpr auto kStuckAfter = std::chrono::milliseconds(20);
 
 TargetProbe::Answer askFileSystem(const QString& path)
 {
@@ -68,6 +73,7 @@ struct TargetProbe::Shared {
     Question question = askFileSystem;
     int threads = 0;
     int idle = 0;
+    Clock::time_point lastProgress;  // a thread came back or was sent
     bool closing = false;
     // Told of late answers; cleared (under the mutex) as it goes, so that
     // a thread that comes back after that tells nobody.
@@ -88,6 +94,7 @@ struct TargetProbe::Shared {
             const Answer answer = question(path);
             lock.lock();
             ++s->idle;
+            s->lastProgress = Clock::now();
             Entry& e = s->entries[path];
             e.answer = answer;
             e.open = false;
@@ -98,6 +105,21 @@ struct TargetProbe::Shared {
             }
         }
         --s->threads;
+    }
+
+    // Sends another thread when questions wait and every thread there is
+    // seems stuck; the mutex is held.
+    static void growLocked(const std::shared_ptr<Shared>& s)
+    {
+        if (s->queue.empty() || s->threads >= kMostThreads || s->closing)
+            return;
+        const Clock::time_point now = Clock::now();
+        if (s->threads > 0 && (s->idle > 0 || now - s->lastProgress < kStuckAfter))
+            return;
+        ++s->threads;
+        ++s->idle;
+        s->lastProgress = now;
+        std::thread(&Shared::run, s).detach();
     }
 };
 
@@ -149,11 +171,7 @@ bool TargetProbe::sendLocked(const QString& path)
     e.awaited = false;
     e.toldSilent = false;
     s.queue.push_back(path);
-    if (static_cast<int>(s.queue.size()) > s.idle && s.threads < kMostThreads) {
-        ++s.threads;
-        ++s.idle;
-        std::thread(&Shared::run, m_shared).detach();
-    }
+    Shared::growLocked(m_shared);
     s.work.notify_one();
     return true;
 }
@@ -167,7 +185,17 @@ bool TargetProbe::waitFor(const QStringList& paths, std::chrono::milliseconds pa
                 return false;
         return true;
     };
-    return m_shared->answered.wait_for(lock, patience, allBack);
+    // In short steps: a thread stuck ahead of the questions waited for is
+    // helped by another.
+    const Clock::time_point deadline = Clock::now() + patience;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return allBack();
+        if (m_shared->answered.wait_for(lock, std::min<Clock::duration>(deadline - now, kStuckAfter), allBack))
+            return true;
+        Shared::growLocked(m_shared);
+    }
 }
 
 void TargetProbe::askAll(const QStringList& paths, std::chrono::milliseconds patience)
@@ -273,6 +301,7 @@ void TargetProbe::checkLimits()
     bool watching = false;
     {
         std::lock_guard lock(m_shared->mutex);
+        Shared::growLocked(m_shared);
         const Clock::time_point now = Clock::now();
         for (auto it = m_shared->entries.begin(); it != m_shared->entries.end(); ++it) {
             Shared::Entry& e = it.value();
