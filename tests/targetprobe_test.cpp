@@ -46,12 +46,15 @@ void TargetProbeTest::answersOfTheFileSystem_data()
     QTest::newRow("folder with a separator") << "Фото" << "folder" << "Фото/" << Answer::Present;
     QTest::newRow("file with a separator") << "a.txt" << "file" << "a.txt/" << Answer::Absent;
     QTest::newRow("missing") << "" << "none" << "нет.txt" << Answer::Absent;
-    QTest::newRow("odd name") << "-x; '%1' \"q\"\nдва.txt" << "file" << "-x; '%1' \"q\"\nдва.txt" << Answer::Present;
 #ifdef Q_OS_UNIX
+    QTest::newRow("odd name") << "-x; '%1' \"q\"\nдва.txt" << "file" << "-x; '%1' \"q\"\nдва.txt" << Answer::Present;
     QTest::newRow("link to nothing") << "link" << "link" << "link" << Answer::Absent;
     // Opening a pipe would wait for a writer; it is looked at, not opened.
     QTest::newRow("pipe") << "pipe" << "pipe" << "pipe" << Answer::Present;
     QTest::newRow("unreadable file") << "locked.txt" << "unreadable" << "locked.txt" << Answer::Present;
+#else
+    QTest::newRow("odd name") << "-x; '%1' & два (копия).txt" << "file" << "-x; '%1' & два (копия).txt"
+                              << Answer::Present;
 #endif
 }
 
