@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 
 #include <condition_variable>
 #include <deque>
@@ -30,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 // their answers. Enough for a dead share with many buttons on it.
 constexpr int kMostThreads = 16;
 constexpr auto kStuckAfter = std::chrono::milliseconds(20);
+constexpr qsizetype kMostRemembered = 4000;
 
 TargetProbe::Answer askFileSystem(const QString& path)
 {
@@ -162,6 +164,12 @@ TargetProbe::Answer TargetProbe::known(const QString& path) const
 bool TargetProbe::sendLocked(const QString& path)
 {
     Shared& s = *m_shared;
+    // Every path ever asked about is remembered; past what ten groups and
+    // their pictures need many times over, the answered ones are let go.
+    if (s.entries.size() > kMostRemembered && !s.entries.contains(path)) {
+        for (auto it = s.entries.begin(); it != s.entries.end();)
+            it = it->open || it->awaited || it->waitedOut ? std::next(it) : s.entries.erase(it);
+    }
     Shared::Entry& e = s.entries[path];
     if (e.open)
         return false;  // the question out is the one to wait for
