@@ -15,3 +15,6 @@ tavik_add_qtest(NAME rearranging_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/rearr
 tavik_add_qtest(NAME bar_keys_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_keys_test.cpp LIBS tavik_app tavik_platform_fake)
 # A large skin: the bar keeps the part its window shows, and looks the same.
 tavik_add_qtest(NAME skin_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/skin_test.cpp LIBS tavik_app tavik_platform_fake)
+# Targets asked off the interface thread: faces after the first frame, and
+# a path that does not answer.
+tavik_add_qtest(NAME bar_probe_test GUI SOURCES ${TAVIK_TEST_SOURCE_DIR}/bar_probe_test.cpp LIBS tavik_app tavik_platform_fake)

@@ -25,3 +25,5 @@ tavik_add_qtest(NAME killed_commands_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/kille
 tavik_add_qtest(NAME keynavigation_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/keynavigation_test.cpp LIBS tavik_core)
 # Freed heap handed back to the system (glibc).
 tavik_add_qtest(NAME heap_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/heap_test.cpp LIBS tavik_core)
+# Whether targets answer, asked off the interface thread with a time limit.
+tavik_add_qtest(NAME targetprobe_test SOURCES ${TAVIK_TEST_SOURCE_DIR}/targetprobe_test.cpp LIBS tavik_core)

@@ -160,6 +160,19 @@ private slots:
         QCOMPARE(other.argb == px.argb, !noTheme_);
     }
 
+    // What a file is told to be is kept for each version of it: a text
+    // file made a program shows a program's icon at the next asking.
+    void aChangedFileShowsItsNewKind()
+    {
+        const QString path = tmp_.filePath("targets/becomes a program");
+        QVERIFY(writeFile(path, "some text\n"));
+        const Pixels text = platform_->shellIconAt(path.toStdString(), 32);
+        QVERIFY(writeFile(path, "#!/bin/sh\nexit 0\n", true));
+        const Pixels program = platform_->shellIconAt(path.toStdString(), 32);
+        QVERIFY(!text.isNull() && !program.isNull());
+        QVERIFY(program.argb != text.argb);
+    }
+
     // A folder, a document and a program are told apart at a glance.
     void kindsLookDifferent()
     {

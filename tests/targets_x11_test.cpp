@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tavik;
@@ -113,6 +115,8 @@ private slots:
     void displayName();
     void entryIcon_data();
     void entryIcon();
+    void changedEntryReadAgain_data();
+    void changedEntryReadAgain();
     void launchEntry_data();
     void launchEntry();
     void launchFailureSaysWhy_data();
@@ -251,6 +255,44 @@ void TargetsX11Test::entryIcon()
         QCOMPARE(centre(px), colour);
     else
         QVERIFY(centre(px) != qRgb(255, 0, 0) && centre(px) != qRgb(0, 255, 0) && centre(px) != qRgb(0, 0, 255));
+}
+
+// The name and the icon come from one reading of the entry, kept while the
+// file stays as it was: a change of any kind shows at the next asking.
+void TargetsX11Test::changedEntryReadAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("rewritten in place") << "in place";
+    QTest::newRow("replaced by a rename") << "rename";
+    // Same length, and the time of change put back (a copy that keeps
+    // times): the entry's own time of change still tells.
+    QTest::newRow("same size, time put back") << "time back";
+}
+
+void TargetsX11Test::changedEntryReadAgain()
+{
+    QFETCH(QString, how);
+    const QString path = entry(QString("changed-%1.desktop").arg(QTest::currentDataTag()),
+                               "Type=Application\nName=Один\nExec=true\nIcon=tavik-test-red\n");
+    QCOMPARE(QString::fromStdString(platform_->displayName(path.toStdString())), QStringLiteral("Один"));
+    QCOMPARE(centre(platform_->shellIconAt(path.toStdString(), 32)), qRgb(255, 0, 0));
+
+    // As long as before.
+    const QByteArray changed = "[Desktop Entry]\nType=Application\nName=Два!\nExec=true\nIcon=tavik-test-blue\n";
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    if (how == QLatin1String("rename")) {
+        writeFile(path + ".new", changed);
+        QVERIFY(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
+    } else {
+        writeFile(path, changed);
+    }
+    if (how == QLatin1String("time back")) {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+    QCOMPARE(QString::fromStdString(platform_->displayName(path.toStdString())), QStringLiteral("Два!"));
+    QCOMPARE(centre(platform_->shellIconAt(path.toStdString(), 32)), qRgb(0, 0, 255));
 }
 
 void TargetsX11Test::launchEntry_data()

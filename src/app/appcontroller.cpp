@@ -155,6 +155,16 @@ void AppController::reportOpenFailure(const QString& target, const QString& reas
     message(QMessageBox::Warning, QString::fromUtf8(kAppTitle), text);
 }
 
+void AppController::reportUnreachable(const QString& target, const QString& shownName)
+{
+    // Nothing here may ask the file system: the path holds whoever does.
+    const QString name = shownName.isEmpty() ? QFileInfo(target).fileName() : shownName;
+    message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+            QStringLiteral("Не удалось открыть «%1»: путь не отвечает (сетевой диск или компьютер, на котором он "
+                           "лежит, недоступен).\n%2")
+                .arg(name.isEmpty() ? QDir::toNativeSeparators(target) : name, QDir::toNativeSeparators(target)));
+}
+
 QWidget* AppController::frontWindow() const
 {
     // Once the bar is unloaded, the other windows go with it or wait for

@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "core/settings.h"
 #include "core/slottable.h"
+#include "core/targetprobe.h"
 #include "core/undo.h"
 #include "ui/bar/barwindow.h"
 #include "ui/barhost.h"
@@ -45,6 +46,10 @@ public:
     UndoLog& undoLog() override { return m_undo; }
     // Kept across reloads of the bar, read anew at each.
     SlotTable& slotTable() override { return m_slots; }
+    TargetProbe& targetProbe() override { return m_probe; }
+    // The program shows the bar before it fills the faces; off by default.
+    void setFacesAfterShow(bool on) { m_facesAfterShow = on; }
+    bool facesAfterShow() const override { return m_facesAfterShow; }
 
     void setMessageFunction(MessageFn fn) { m_message = std::move(fn); }
     void message(QMessageBox::Icon icon, const QString& caption, const QString& text) override;
@@ -52,6 +57,7 @@ public:
     QList<QMessageBox*> openMessages() const;
     // The platform's later reports of failed openings come here too.
     void reportOpenFailure(const QString& target, const QString& reason) override;
+    void reportUnreachable(const QString& target, const QString& shownName) override;
     // The program's window in front, which a message belongs to; none
     // while no window is shown.
     QWidget* frontWindow() const;
@@ -144,6 +150,8 @@ private:
     PictureExporter m_pictureExporter;
     UndoLog m_undo;
     SlotTable m_slots;
+    TargetProbe m_probe;
+    bool m_facesAfterShow = false;
     bool m_shuttingDown = false;
     bool m_loading = false;
     bool m_starting = false;    // the first load, which the start waits for

@@ -200,6 +200,8 @@ int runApplication(int argc, char** argv)
     qCInfo(lcBar).noquote() << "starting" << QCoreApplication::applicationVersion() << "on"
                             << QGuiApplication::platformName() << "- program folder" << paths.programFolder;
     AppController controller(platform, paths);
+    // The window is on the screen before its buttons' faces are made.
+    controller.setFacesAfterShow(true);
     installWindows(controller);
     HotKeyAdvice hotKeyAdvice(controller);
     controller.openSettings = [&controller, &hotKeyAdvice] {

@@ -18,6 +18,7 @@ namespace tavik {
 class BarControl;
 class Platform;
 class SlotTable;
+class TargetProbe;
 class UndoLog;
 struct SettingsState;
 struct WindowSettings;
@@ -44,6 +45,12 @@ public:
     virtual SlotTable& slotTable() = 0;
     // The last clear and the last group deletion, to be given back.
     virtual UndoLog& undoLog() = 0;
+    // Asks whether the buttons' targets answer, off the interface thread;
+    // kept across reloads, with the questions a dead mount holds.
+    virtual TargetProbe& targetProbe() = 0;
+    // Whether the bar shows its first frame before it fills the faces of
+    // its buttons (the program does; tests that read faces at once do not).
+    virtual bool facesAfterShow() const { return false; }
     // Something that is stored has changed: it is saved a moment later.
     virtual void noteSettingsChanged() = 0;
     // The bar window's place and button size stored at once, alone.
@@ -54,6 +61,10 @@ public:
     // Tells the user that the target (a path or an address) could not be
     // opened; reason, when known, follows the name after a colon.
     virtual void reportOpenFailure(const QString& target, const QString& reason) = 0;
+    // Tells the user that the target's path does not answer (a network
+    // share whose server is away), naming it as its button did (empty: by
+    // its file name), without asking the file system anything.
+    virtual void reportUnreachable(const QString& target, const QString& shownName) = 0;
 
     // The windows of the bar's menu: each opens, or comes forward.
     virtual void showSettings() = 0;

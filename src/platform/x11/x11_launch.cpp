@@ -8,17 +8,20 @@
 #include "platform/x11/x11_process.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
+#include <mutex>
 
 namespace tavik::x11 {
 
@@ -235,6 +238,48 @@ DesktopEntryFacts readDesktopEntry(const QString& path)
     facts.icon = localeString(file.get(), "Icon");
     GStr url(g_key_file_get_string(file.get(), kGroup, "URL", nullptr));
     facts.url = fromGlib(url.get());
+    return facts;
+}
+
+std::optional<FileStamp> fileStamp(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.changedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.statusNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+DesktopEntryFacts desktopEntry(const QString& path)
+{
+    struct Kept {
+        FileStamp stamp;
+        DesktopEntryFacts facts;
+    };
+    static std::mutex mutex;
+    static QHash<QString, Kept> kept;
+    constexpr qsizetype kMostKept = 600;  // twenty groups of thirty
+    const std::optional<FileStamp> stamp = fileStamp(path);
+    if (!stamp)
+        return {};
+    {
+        std::lock_guard lock(mutex);
+        const auto it = kept.constFind(path);
+        if (it != kept.cend() && it->stamp == *stamp)
+            return it->facts;
+    }
+    DesktopEntryFacts facts = readDesktopEntry(path);
+    // Changed while it was read: kept under the stamp from before, so that
+    // the next question reads it again.
+    std::lock_guard lock(mutex);
+    if (kept.size() >= kMostKept)
+        kept.clear();
+    kept.insert(path, Kept{*stamp, facts});
     return facts;
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tavik::x11 {
 
@@ -21,6 +22,23 @@ struct DesktopEntryFacts {
     QString url;         // URL of a link entry
 };
 DesktopEntryFacts readDesktopEntry(const QString& path);
+
+// What tells one version of a file from the next: where it is, its size and
+// its times of change, to the nanosecond. Empty when there is nothing at
+// the path (or it cannot be looked at).
+struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long changedNs = 0;   // the content
+    long long statusNs = 0;    // the entry itself (a rename over it, a chmod)
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> fileStamp(const QString& path);
+
+// readDesktopEntry, parsed once for each version of the file: the bar asks
+// for an entry's name and its icon at every showing of the buttons.
+DesktopEntryFacts desktopEntry(const QString& path);
 
 // The terminal an entry with Terminal=true runs in: the user's $TERMINAL
 // (one word gets "-e" after it, several words are taken as they are), else

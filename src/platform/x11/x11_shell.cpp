@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -80,6 +81,60 @@ void entryIconSources(const QString& icon, QStringList& themeNames, QString& fil
     }
 }
 
+// Which icon a file that is no folder and no desktop entry gets: its MIME
+// type's, a program's, or itself as a picture.
+struct FileKind {
+    QString key;
+    QStringList names;
+    StandardFace standard = StandardFace::File;
+    bool picture = false;
+};
+
+FileKind readFileKind(const QFileInfo& info)
+{
+    static QMimeDatabase db;
+    FileKind kind;
+    const QMimeType mime = db.mimeTypeForFile(info);
+    const bool program = isExecutableProgram(info);
+    kind.key = QStringLiteral("mime:") + mime.name() + (program ? QStringLiteral("+x") : QString());
+    kind.names << mime.iconName() << mime.genericIconName();
+    if (program)
+        kind.names << QStringLiteral("application-x-executable");
+    kind.names << QStringLiteral("text-x-generic");
+    kind.standard = program ? StandardFace::Program : StandardFace::File;
+    // Without the MIME database no file has a type (or only the default
+    // one); a picture is then told by its first bytes.
+    kind.picture = !program && info.isFile() &&
+                   (mime.name().startsWith(QLatin1String("image/")) ||
+                    ((!mime.isValid() || mime.isDefault()) && !QImageReader::imageFormat(info.filePath()).isEmpty()));
+    return kind;
+}
+
+// The kind is asked at every showing of the buttons, and telling it reads
+// the file's first bytes (the MIME magic, a program's "#!"): it is kept for
+// each version of the file (its content, its rights, the file itself).
+FileKind fileKind(const QFileInfo& info)
+{
+    struct Kept {
+        x11::FileStamp stamp;
+        FileKind kind;
+    };
+    static QHash<QString, Kept> kept;
+    constexpr qsizetype kMostKept = 600;  // twenty groups of thirty
+    const QString path = info.absoluteFilePath();
+    const std::optional<x11::FileStamp> stamp = x11::fileStamp(path);
+    if (!stamp)
+        return readFileKind(info);
+    const auto it = kept.constFind(path);
+    if (it != kept.cend() && it->stamp == *stamp)
+        return it->kind;
+    FileKind kind = readFileKind(info);
+    if (kept.size() >= kMostKept)
+        kept.clear();
+    kept.insert(path, Kept{*stamp, kind});
+    return kind;
+}
+
 bool hasScheme(const QString& s)
 {
     // "mailto:x", "http://x"; a Windows-like "C:\x" or a path is no address.
@@ -107,10 +162,11 @@ void X11Platform::setOpenFailureHandler(std::function<void(const std::string&)> 
 
 std::string X11Platform::displayName(const std::string& path) const
 {
+    // The name alone tells a desktop entry: nothing else is looked up.
     const QFileInfo info(q(path));
-    if (!info.isAbsolute() || !info.isFile() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive))
+    if (!info.isAbsolute() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) || !info.isFile())
         return {};
-    return x11::readDesktopEntry(info.absoluteFilePath()).name.toStdString();
+    return x11::desktopEntry(info.absoluteFilePath()).name.toStdString();
 }
 
 bool X11Platform::openWithXdgOpen(const QString& what, const QString& dir, const std::string& target)
@@ -205,24 +261,15 @@ Pixels X11Platform::shellIconAt(const std::string& path, int size) const
     } else {
         const bool desktopEntry = info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
         if (desktopEntry) {
-            entryIcon = x11::readDesktopEntry(info.absoluteFilePath()).icon;
+            entryIcon = x11::desktopEntry(info.absoluteFilePath()).icon;
             key = QStringLiteral("entry:") + entryIcon;
             standard = StandardFace::Program;
         } else {
-            static QMimeDatabase db;
-            const QMimeType mime = db.mimeTypeForFile(info);
-            const bool program = isExecutableProgram(info);
-            key = QStringLiteral("mime:") + mime.name() + (program ? QStringLiteral("+x") : QString());
-            names << mime.iconName() << mime.genericIconName();
-            if (program)
-                names << QStringLiteral("application-x-executable");
-            names << QStringLiteral("text-x-generic");
-            standard = program ? StandardFace::Program : StandardFace::File;
-            // Without the MIME database no file has a type (or only the
-            // default one); a picture is then told by its first bytes.
-            picture = !program && info.isFile() &&
-                      (mime.name().startsWith(QLatin1String("image/")) ||
-                       ((!mime.isValid() || mime.isDefault()) && !QImageReader::imageFormat(p).isEmpty()));
+            const FileKind kind = fileKind(info);
+            key = kind.key;
+            names = kind.names;
+            standard = kind.standard;
+            picture = kind.picture;
         }
     }
     key += QLatin1Char('@') + QString::number(size);

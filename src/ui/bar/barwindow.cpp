@@ -3,11 +3,13 @@
 #include "core/buttongrid.h"
 #include "core/geometry.h"
 #include "core/logging.h"
+#include "core/targetprobe.h"
 #include "image/builtin_pictures.h"
 #include "image/faces.h"
 #include "image/firstrun.h"
 #include "ui/bar/backdrop.h"
 #include "ui/bar/baraccessible.h"
+#include "ui/bar/facepaths.h"
 #include "ui/bar/launchbutton.h"
 #include "ui/bar/tabstrip.h"
 #include "version.h"
@@ -130,6 +132,7 @@ BarWindow::BarWindow(BarHost& host, QWidget* parent)
     setUpSkinFit();
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BarWindow::onFocusWindowChanged);
+    connect(&host.targetProbe(), &TargetProbe::lateAnswer, this, &BarWindow::facesAnswered);
     setUpGiveBack();
 }
 
@@ -293,7 +296,16 @@ void BarWindow::build()
     // Almost transparent while it is built; the first activation or the
     // rest timer gives it its opacity.
     setOpacity(1);
-    refreshButtonFaces();
+    if (m_host.facesAfterShow()) {
+        // The first frame shows empty buttons; the faces (icon themes, the
+        // MIME database, desktop entries) follow once the window is on the
+        // screen, at its first activation.
+        for (int b = 0; b < kButtonCount; ++b)
+            setButtonFace(b, m_emptyPixmap, QString());
+        m_facesPending = true;
+    } else {
+        refreshButtonFaces();
+    }
     m_loaded = true;
 }
 
@@ -359,16 +371,46 @@ void BarWindow::setButtonFace(int i, const QPixmap& face, const QString& tooltip
 
 void BarWindow::refreshButtonFaces()
 {
+    m_facesPending = false;
     const double w = m_buttons[0]->sizeTwips();
     const SlotTable& table = slotTable();
+    // The paths are asked about off this thread first (see targetprobe.h):
+    // a button whose path does not answer in time shows the empty face
+    // until it does.
+    QStringList paths;
+    for (int b = 0; b < kButtonCount; ++b) {
+        const int k = slotIndex(b);
+        paths << facePaths(entryAt(table.targets(), k), entryAt(table.icons(), k));
+    }
+    paths.removeDuplicates();
+    TargetProbe& probe = m_host.targetProbe();
+    probe.askAll(paths, kInterfacePatience);
     for (int b = 0; b < kButtonCount; ++b) {
         if (!m_buttons[static_cast<std::size_t>(b)])
             continue;
         const int k = slotIndex(b);
-        const Face face = buildFace(platform(), entryAt(table.targets(), k), entryAt(table.icons(), k), m_screenSkin,
-                                    w, w, devicePixelRatioF());
+        const QString target = entryAt(table.targets(), k);
+        const QString source = entryAt(table.icons(), k);
+        if (!answered(probe, facePaths(target, source))) {
+            setButtonFace(b, m_emptyPixmap, QString());
+            continue;
+        }
+        const Face face = buildFace(platform(), target, source, m_screenSkin, w, w, devicePixelRatioF());
         setButtonFace(b, face.empty ? m_emptyPixmap : QPixmap::fromImage(face.image), face.tooltip);
     }
+}
+
+void BarWindow::facesAnswered()
+{
+    // Answers come one by one; the faces are made once for all that came.
+    if (m_faceRefreshQueued)
+        return;
+    m_faceRefreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_faceRefreshQueued = false;
+        if (m_loaded && !m_unloaded && !m_facesPending)
+            refreshButtonFaces();
+    });
 }
 
 void BarWindow::showGroups()
@@ -582,7 +624,10 @@ void BarWindow::onRestOpacityTimer()
 {
     setOpacity(state().opacity);
     m_restOpacityTimer.stop();
-    exportPictureFolders();  // a bar that was never activated
+    // A bar that was never activated.
+    if (m_facesPending)
+        refreshButtonFaces();
+    exportPictureFolders();
 }
 
 void BarWindow::mousePressEvent(QMouseEvent* event)

@@ -188,6 +188,8 @@ private:
     void onFocusWindowChanged(QWindow* window);
     void setButtonFace(int i, const QPixmap& face, const QString& tooltip);
     void reportDataError(const QString& what);
+    // A path that did not answer in time has answered, or passed the limit.
+    void facesAnswered();
     // Whether the files would assign button i, whatever their path.
     bool wouldAssign(int index, const QStringList& localFiles) const;
     // A drag left the bar's window: ended by letting go or by a key (a
@@ -257,6 +259,9 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_activatedOnce = false;
+    // The faces wait for the first activation (BarHost::facesAfterShow).
+    bool m_facesPending = false;
+    bool m_faceRefreshQueued = false;
     // Whether the focus was last in another window of this program (a
     // closed popup menu does not count); that window may be gone by now.
     bool m_focusWasInOurWindow = false;

@@ -6,6 +6,7 @@
 #include "ui/bar/barwindow.h"
 
 #include "core/buttongrid.h"
+#include "core/targetprobe.h"
 #include "ui/bar/launchbutton.h"
 #include "ui/bar/tabstrip.h"
 #include "version.h"
@@ -26,15 +27,27 @@ void BarWindow::launch(int index)
     // A slot that names nothing opens nothing; its text is never handed on.
     if (target.isEmpty() || !QDir::isAbsolutePath(target))
         return;
-    if (!QFileInfo::exists(target)) {
-        // An assigned button whose file is away says so; an empty one is
-        // silent.
-        if (slotAssigned(target))
-            m_host.reportOpenFailure(target, QStringLiteral("его нет на месте (диск не подключён, файл перемещён или удалён)"));
-        return;
-    }
-    if (!platform().openTarget(QDir::toNativeSeparators(target).toStdString(), std::string()))
-        m_host.reportOpenFailure(target, QString::fromStdString(platform().lastOpenFailure()));
+    // Whether it is there is asked off this thread: a path on a share whose
+    // server is away would hold the bar for as long as the share likes. An
+    // answer that takes longer than a moment is waited for without the bar.
+    const QString shown = m_buttons[static_cast<std::size_t>(index)]->name();
+    m_host.targetProbe().ask(target, kInterfacePatience, this, [this, target, shown](TargetProbe::Answer answer) {
+        if (m_unloaded)
+            return;
+        if (answer == TargetProbe::Answer::Silent) {
+            m_host.reportUnreachable(target, shown);
+            return;
+        }
+        if (answer != TargetProbe::Answer::Present) {
+            // An assigned button whose file is away says so; an empty one
+            // is silent.
+            if (slotAssigned(target))
+                m_host.reportOpenFailure(target, QStringLiteral("его нет на месте (диск не подключён, файл перемещён или удалён)"));
+            return;
+        }
+        if (!platform().openTarget(QDir::toNativeSeparators(target).toStdString(), std::string()))
+            m_host.reportOpenFailure(target, QString::fromStdString(platform().lastOpenFailure()));
+    });
 }
 
 void BarWindow::reportDataError(const QString& what)
