@@ -225,12 +225,17 @@ def stop_bar(bar, hard=False):
 def menu(s, bar, item, button=None):
     """Right click on a button (or on the backdrop above the tabs), then the
     menu's item number `item` (1 = first)."""
-    before = set(s.search(pid=bar.pid))
     if button is None:
         bar.click_twips(1000, 90, button=3)
     else:
         bar.click_button(button, button=3)
-    harness.wait_until(lambda: set(s.search(pid=bar.pid)) - before, message="the context menu")
+    # The menu's own window, shown: Qt keeps a menu's window after it has
+    # closed, and right after a reload of the bar (the settings closed) the
+    # new bar's windows are new too.
+    harness.wait_until(lambda: [w for w in s.search(pid=bar.pid)
+                                if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in s.xprop(w, "_NET_WM_WINDOW_TYPE")
+                                and s.wininfo(w)["map_state"] == "IsViewable"],
+                       message="the context menu")
     s.run(["xdotool", "key"] + ["Down"] * item + ["Return"])
 
 
@@ -263,6 +268,10 @@ def dialogs_memory(s, m, bar, after_s=10.0, fill_s=2.0):
         time.sleep(wait_s)
         close_by_wm(s, win)
         s.pointer_to(*harness.FAR_POINT)
+        if title == "^%s$" % harness.SETTINGS_DIALOG_TITLE:
+            # Closing the settings loads the bar anew, in a window of its own.
+            bar.forget_window()
+            bar.wait_rest()
     quiet = min(5.0, after_s)
     time.sleep(after_s - quiet)
     w0 = switches(bar.pid)[0]
