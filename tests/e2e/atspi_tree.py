@@ -1,6 +1,7 @@
 """Prints what a screen reader reads of one process's windows through
-AT-SPI, as JSON lines: {"role", "name", "showing"} for every object of its
-accessible tree. Run with the session bus of the program to read in
+AT-SPI, as JSON lines: {"role", "name", "showing", "focused", "parent"} for
+every object of its accessible tree (parent: [role, name] of the object it
+is a child of, or null). Run with the session bus of the program to read in
 DBUS_SESSION_BUS_ADDRESS:
     python3 atspi_tree.py PID
 Exits 3 when pyatspi cannot be loaded, 4 when no application has the pid."""
@@ -15,18 +16,20 @@ except Exception as e:  # the package, or its typelib, is missing
     sys.exit(3)
 
 
-def walk(acc, depth=0):
+def walk(acc, parent=None, depth=0):
     if acc is None or depth > 40:
         return
     try:
-        showing = acc.getState().contains(pyatspi.STATE_SHOWING)
-        print(json.dumps({"role": acc.getRoleName(), "name": acc.name or "", "showing": showing},
+        state = acc.getState()
+        me = [acc.getRoleName(), acc.name or ""]
+        print(json.dumps({"role": me[0], "name": me[1], "showing": state.contains(pyatspi.STATE_SHOWING),
+                          "focused": state.contains(pyatspi.STATE_FOCUSED), "parent": parent},
                          ensure_ascii=False))
         children = list(acc)
     except Exception:
         return
     for child in children:
-        walk(child, depth + 1)
+        walk(child, me, depth + 1)
 
 
 def main():

@@ -4,19 +4,13 @@ target's name, an empty one as "Пустая кнопка N", the group tabs as 
 tabs named after their groups, and each control of the settings dialog by
 its caption."""
 
-import json
 import os
-import signal
-import subprocess
 import sys
-import time
 
+import atspi
 import harness
 
 PLACED = {"Left": "6000", "Top": "4500"}
-BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-# Debian's pyatspi is the system Python's, whichever Python runs the tests.
-SYSTEM_PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 SETTINGS_CONTROLS = [
     ("scroll bar", "Размер кнопок"),
     ("scroll bar", "Количество кнопок"),
@@ -29,30 +23,9 @@ SETTINGS_CONTROLS = [
 
 
 class Accessibility(harness.BarTestCase):
-    def private_bus(self):
-        """A session bus of the test's own and the accessibility bus on
-        it; its address."""
-        out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                             capture_output=True, text=True, check=True, timeout=20).stdout.split()
-        address, pid = out[0], int(out[1])
-        self.addCleanup(os.kill, pid, signal.SIGTERM)
-        launcher = self.session.spawn([BUS_LAUNCHER, "--launch-immediately"], name="at-spi-bus-launcher",
-                                      env={"DBUS_SESSION_BUS_ADDRESS": address})
-        self.addCleanup(launcher.stop)
-        return address
-
     def tree(self, pid, address):
-        """The objects of the process's accessible tree: (role, name,
-        showing) each."""
-        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
-        r = subprocess.run([SYSTEM_PYTHON, script, str(pid)], capture_output=True, text=True, timeout=60,
-                           env=self.session.env({"DBUS_SESSION_BUS_ADDRESS": address}))
-        self.assertIn(r.returncode, (0, 4), r.stderr)
-        rows = []
-        for line in r.stdout.splitlines():
-            d = json.loads(line)
-            rows.append((d["role"], d["name"], d["showing"]))
-        return rows
+        """(role, name, showing) of each object of the process's tree."""
+        return [(o["role"], o["name"], o["showing"]) for o in atspi.tree(self, pid, address)]
 
     def wait_for(self, pid, address, wanted, message):
         """Polls the tree (one walk takes a good part of a second) until it
@@ -70,14 +43,12 @@ class Accessibility(harness.BarTestCase):
             raise
 
     def test_a_screen_reader_hears_the_names(self):
-        missing = [p for p in (BUS_LAUNCHER,) if not os.path.exists(p)]
-        probe = subprocess.run([SYSTEM_PYTHON, "-c", "import pyatspi"], capture_output=True)
-        if missing or probe.returncode != 0:
-            print("SKIPPED: e2e_accessibility: at-spi2-core or python3-pyatspi is not installed "
-                  "(scripts/deps.sh test installs them)")
+        why = atspi.missing()
+        if why:
+            print("SKIPPED: e2e_accessibility: %s (scripts/deps.sh test installs it)" % why)
             return
         s = self.session
-        address = self.private_bus()
+        address = atspi.private_bus(self)
         target = os.path.join(s.root, "Отчёт за год.txt")
         with open(target, "w") as f:
             f.write("x\n")
@@ -90,8 +61,7 @@ class Accessibility(harness.BarTestCase):
             f.write("Работа\r\nДом\r\n".encode("cp1251"))
         self.settings.write(dict(PLACED, **{"\u2116TabStrip": "1"}))
         bar = s.start_bar(program_folder=folder,
-                          env={"DBUS_SESSION_BUS_ADDRESS": address, "QT_ACCESSIBILITY": "1",
-                               "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+                          env=dict(atspi.BAR_ENV, DBUS_SESSION_BUS_ADDRESS=address))
         bar.wait_rest()
 
         tree = self.wait_for(bar.pid, address,
