@@ -1,6 +1,7 @@
 // The bar's hot paths on the real Linux back end (offscreen): a warm
 // refresh of thirty assigned faces, a drop from event to files written and
 // face shown, and the grid layout.
+#include "barbenchmain.h"
 #include "app/appcontroller.h"
 #include "ui/bar/barwindow.h"
 #include "ui/bar/launchbutton.h"
@@ -130,21 +131,5 @@ BENCHMARK(BM_LayoutButtonsWidgets)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A user of its own: a bar of the real user, or another run of a
-    // benchmark, holds the one-bar-per-user lock, and this bar would not
-    // start.
-    QTemporaryDir user;
-    for (const char* folder : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-        const QString path = user.filePath(QString::fromLatin1(folder));
-        QDir().mkpath(path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(folder, QFile::encodeName(path));
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_world.reset();
-    benchmark::Shutdown();
-    return 0;
+    return tavik::bench::runBarBenchmarks(argc, argv, [] { g_world.reset(); });
 }

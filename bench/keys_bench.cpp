@@ -2,6 +2,7 @@
 // (another window having the keyboard) to the focus frame painted on the
 // button, and from a digit pressed to its target started (the program
 // spawned). Both are meant to stay under a frame at 60 Hz, 16 ms.
+#include "barbenchmain.h"
 #include "app/appcontroller.h"
 #include "platform/x11/x11platform.h"
 #include "ui/bar/barwindow.h"
@@ -64,19 +65,21 @@ struct World {
             qFatal("the bar did not start");
         app->state().replaceOnDrop = 1;
         app->bar()->dropFiles(2, {program});
-        QTest::qWaitForWindowExposed(app->bar());
+        if (!QTest::qWaitForWindowExposed(app->bar()))
+            qFatal("the bar was not shown");
         paints = std::make_unique<FramePaints>(app->bar());
         for (int i = 0; i < 10; ++i)
             app->bar()->button(i)->installEventFilter(paints.get());
         other.setGeometry(700, 500, 200, 100);
         other.show();
-        QTest::qWaitForWindowExposed(&other);
+        if (!QTest::qWaitForWindowExposed(&other))
+            qFatal("the other window was not shown");
     }
 
     void giveKeyboardToOther()
     {
         other.activateWindow();
-        QTest::qWaitForWindowActive(&other);
+        (void)QTest::qWaitForWindowActive(&other);  // offscreen may not say; the hot key decides
         QCoreApplication::processEvents();
     }
 };
@@ -115,7 +118,7 @@ void BM_DigitToTargetStarted(benchmark::State& state)
     for (auto _ : state) {
         w.giveKeyboardToOther();
         bar->hotKeyPressed();
-        QTest::qWaitForWindowActive(bar);
+        (void)QTest::qWaitForWindowActive(bar);
         QWidget* focused = QApplication::focusWidget();
         QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
         const auto start = std::chrono::steady_clock::now();
@@ -132,21 +135,5 @@ BENCHMARK(BM_DigitToTargetStarted)->UseManualTime()->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A user of its own: a bar of the real user, or another run of a
-    // benchmark, holds the one-bar-per-user lock, and this bar would not
-    // start.
-    QTemporaryDir user;
-    for (const char* folder : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-        const QString path = user.filePath(QString::fromLatin1(folder));
-        QDir().mkpath(path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(folder, QFile::encodeName(path));
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_world.reset();
-    benchmark::Shutdown();
-    return 0;
+    return tavik::bench::runBarBenchmarks(argc, argv, [] { g_world.reset(); });
 }
