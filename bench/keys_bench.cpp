@@ -79,7 +79,7 @@ struct World {
     void giveKeyboardToOther()
     {
         other.activateWindow();
-        (void)QTest::qWaitForWindowActive(&other);  // offscreen may not say; the hot key decides
+        (void)QTest::qWaitForWindowActive(&other);
         QCoreApplication::processEvents();
     }
 };
