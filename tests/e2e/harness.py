@@ -749,6 +749,17 @@ class SettingsFile:
             f.write(("\n".join(lines) + "\n").encode("utf-8"))
 
 
+def write_data_files(folder, slots, groups):
+    """The three data files of a program folder: slots {index: path} in
+    Log.DTQ and Log2.DTQ (the rest empty), the group names in Log3.DTQ."""
+    lines = [slots.get(k, " %d " % k) for k in range(300)]
+    for name in ("Log.DTQ", "Log2.DTQ"):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
+    with open(os.path.join(folder, "Log3.DTQ"), "wb") as f:
+        f.write("".join(g + "\r\n" for g in groups).encode("cp1251"))
+
+
 class BarTestCase(unittest.TestCase):
     """A test case with a fresh session per test (X screen already up)."""
 
@@ -819,6 +830,20 @@ class BarTestCase(unittest.TestCase):
         s.activate_and_wait(win, message="the dialog to have the focus")
         s.key("alt+F4")
         self.wait_until(lambda: s.window_gone(win), message="the dialog to close")
+
+    # Programs for the buttons
+    def write_program(self, name):
+        """A program that only ends; a bar started with the platform's info
+        log ("tavik.platform.info=true") logs each time it starts it."""
+        path = os.path.join(self.session.root, name)
+        with open(path, "w") as f:
+            f.write("#!/bin/sh\nexit 0\n")
+        os.chmod(path, 0o755)
+        return path
+
+    @staticmethod
+    def times_opened(bar, path):
+        return sum(1 for line in bar.proc.stderr().splitlines() if line.endswith(" opened " + path))
 
     # Shortcuts
     def start_bar(self, **kw):

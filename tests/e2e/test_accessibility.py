@@ -53,12 +53,7 @@ class Accessibility(harness.BarTestCase):
         with open(target, "w") as f:
             f.write("x\n")
         folder = s.make_program_folder()
-        lines = [target if k == 1 else " %d " % k for k in range(300)]
-        for name in ("Log.DTQ", "Log2.DTQ"):
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
-        with open(os.path.join(folder, "Log3.DTQ"), "wb") as f:
-            f.write("Работа\r\nДом\r\n".encode("cp1251"))
+        harness.write_data_files(folder, {1: target}, ["Работа", "Дом"])
         self.settings.write(dict(PLACED, **{"\u2116TabStrip": "1"}))
         bar = s.start_bar(program_folder=folder,
                           env=dict(atspi.BAR_ENV, DBUS_SESSION_BUS_ADDRESS=address))

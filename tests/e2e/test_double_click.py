@@ -9,20 +9,9 @@ PLACED = {"Left": "6000", "Top": "4500"}
 
 
 class DoubleClick(harness.BarTestCase):
-    def program(self, name):
-        """A program that only ends; the bar logs each time it starts it."""
-        path = os.path.join(self.session.root, name)
-        with open(path, "w") as f:
-            f.write("#!/bin/sh\nexit 0\n")
-        os.chmod(path, 0o755)
-        return path
-
-    def opened(self, bar, path):
-        return sum(1 for line in bar.proc.stderr().splitlines() if line.endswith(" opened " + path))
-
     def test_a_double_click_opens_once(self):
         s = self.session
-        first, marker = self.program("first"), self.program("marker")
+        first, marker = self.write_program("first"), self.write_program("marker")
         folder = s.make_program_folder()
         lines = [first, marker] + [" %d " % k for k in range(2, 301)]
         for name in ("Log.DTQ", "Log2.DTQ"):
@@ -37,16 +26,16 @@ class DoubleClick(harness.BarTestCase):
         # A click on another button afterwards: once it has been opened,
         # everything the double click did has been done.
         bar.click_button(1)
-        self.wait_until(lambda: self.opened(bar, marker) == 1, message="the second button's program")
-        self.assertEqual(self.opened(bar, first), 1, bar.proc.stderr())
+        self.wait_until(lambda: self.times_opened(bar, marker) == 1, message="the second button's program")
+        self.assertEqual(self.times_opened(bar, first), 1, bar.proc.stderr())
 
         # Two single clicks with a pause between them are two launches.
         # (Qt's double-click interval is 400 ms unless the desktop says
         # otherwise.)
         s.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "900", "1"])
         bar.click_button(1)
-        self.wait_until(lambda: self.opened(bar, marker) == 2, message="the second button's program again")
-        self.assertEqual(self.opened(bar, first), 3, bar.proc.stderr())
+        self.wait_until(lambda: self.times_opened(bar, marker) == 2, message="the second button's program again")
+        self.assertEqual(self.times_opened(bar, first), 3, bar.proc.stderr())
 
 
 if __name__ == "__main__":

@@ -12,25 +12,9 @@ PLACED = {"Left": "6000", "Top": "4500"}
 
 
 class Keyboard(harness.BarTestCase):
-    def program(self, name):
-        """A program that only ends; the bar logs each time it starts it."""
-        path = os.path.join(self.session.root, name)
-        with open(path, "w") as f:
-            f.write("#!/bin/sh\nexit 0\n")
-        os.chmod(path, 0o755)
-        return path
-
-    def opened(self, bar, path):
-        return sum(1 for line in bar.proc.stderr().splitlines() if line.endswith(" opened " + path))
-
     def start_with(self, slots, groups):
         folder = self.session.make_program_folder()
-        lines = [slots.get(k, " %d " % k) for k in range(300)]
-        for name in ("Log.DTQ", "Log2.DTQ"):
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
-        with open(os.path.join(folder, "Log3.DTQ"), "wb") as f:
-            f.write("".join(g + "\r\n" for g in groups).encode("cp1251"))
+        harness.write_data_files(folder, slots, groups)
         self.settings.write(dict(PLACED, **{"\u2116TabStrip": str(len(groups) - 1)}))
         bar = self.start_bar(program_folder=folder, env={"QT_LOGGING_RULES": "tavik.platform.info=true"})
         bar.wait_rest()
@@ -43,25 +27,25 @@ class Keyboard(harness.BarTestCase):
 
     def test_alt_x_then_a_digit_opens_that_button_and_the_keyboard_goes_back(self):
         s = self.session
-        first, third, other_group = self.program("first"), self.program("third"), self.program("other-group")
+        first, third, other_group = self.write_program("first"), self.write_program("third"), self.write_program("other-group")
         bar = self.start_with({0: first, 2: third, 30: other_group}, ["Работа", "Дом"])
         _, source = s.start_dragsource()
         s.activate_and_wait(source, message="the other program's window to have the keyboard")
 
         self.alt_x(bar)
         s.key("3")
-        self.wait_until(lambda: self.opened(bar, third) == 1, message="button 3's program")
+        self.wait_until(lambda: self.times_opened(bar, third) == 1, message="button 3's program")
         self.wait_until(lambda: s.active_window() == source, message="the keyboard back in the other window")
-        self.assertEqual(self.opened(bar, first), 0, bar.proc.stderr())
+        self.assertEqual(self.times_opened(bar, first), 0, bar.proc.stderr())
 
         # Ctrl+Tab: the next group, whose first button "1" opens.
         self.alt_x(bar)
         s.key("ctrl+Tab")
         self.wait_until(lambda: self.settings.read().get("TabIndex") == "1", message="group 2 current")
         s.key("1")
-        self.wait_until(lambda: self.opened(bar, other_group) == 1, message="group 2's first program")
+        self.wait_until(lambda: self.times_opened(bar, other_group) == 1, message="group 2's first program")
         self.wait_until(lambda: s.active_window() == source, message="the keyboard back again")
-        self.assertEqual(self.opened(bar, first), 0, bar.proc.stderr())
+        self.assertEqual(self.times_opened(bar, first), 0, bar.proc.stderr())
 
         # Alt+X twice, and Alt+X then Esc: back, and nothing opened.
         for back in ("alt+x", "Escape"):
@@ -77,8 +61,8 @@ class Keyboard(harness.BarTestCase):
         self.wait_until(lambda: s.active_window() == bar.window(), message="the bar to have the keyboard")
         s.key("2")
         self.wait_until(lambda: s.active_window() == source, message="the keyboard back after --show")
-        self.assertEqual(self.opened(bar, first) + self.opened(bar, other_group), 1, bar.proc.stderr())
-        self.assertEqual(self.opened(bar, third), 1, bar.proc.stderr())
+        self.assertEqual(self.times_opened(bar, first) + self.times_opened(bar, other_group), 1, bar.proc.stderr())
+        self.assertEqual(self.times_opened(bar, third), 1, bar.proc.stderr())
 
     def test_the_frame_shows_on_the_framed_button(self):
         s = self.session
