@@ -559,6 +559,25 @@ class Session:
                   "mousemove", str(ex - 4), str(ey), "sleep", "0.1",
                   "mousemove", str(ex + 4), str(ey), "sleep", "0.2", "mouseup", "1"])
 
+    def gesture(self, start, *stops, hold=None):
+        """Presses at start, moves in small steps through the stops (held
+        still for `hold` seconds at the stop named by index hold[0]) and
+        lets go at the last one."""
+        args = ["xdotool", "mousemove", str(start[0]), str(start[1]), "mousedown", "1", "sleep", "0.2"]
+        at = start
+        for n, stop in enumerate(stops):
+            for step in range(1, 9):
+                x = at[0] + (stop[0] - at[0]) * step // 8
+                y = at[1] + (stop[1] - at[1]) * step // 8
+                args += ["mousemove", str(x), str(y), "sleep", "0.05"]
+            at = stop
+            if hold and hold[0] == n:
+                # A little motion while it is held, as a hand makes.
+                args += ["sleep", str(hold[1] / 2), "mousemove", str(stop[0] + 1), str(stop[1]),
+                         "sleep", str(hold[1] / 2), "mousemove", str(stop[0]), str(stop[1]), "sleep", "0.2"]
+        args += ["sleep", "0.2", "mouseup", "1"]
+        self.run(args)
+
     def screenshot(self, out, win=None):
         args = [self.tool("tavik-screenshot"), out]
         if win is not None:
@@ -694,6 +713,25 @@ class Bar:
     def screenshot_rows(self, path):
         self.s.screenshot(path, self.window())
         return read_ppm(path)[2]
+
+    def tab_point(self, index):
+        """The screen point in the middle of tab `index` (0 is the first),
+        found on a screenshot: the pale runs along the strip are the tabs."""
+        rows = self.screenshot_rows(os.path.join(self.s.root, "strip.ppm"))
+        top = twips_to_px(240 + 10)
+        band = rows[top + 2:top + 18]
+        runs, start = [], None
+        for x in range(len(band[0])):
+            pale = any(min(row[x]) >= 200 for row in band)
+            if pale and start is None:
+                start = x
+            elif not pale and start is not None:
+                runs.append((start, x))
+                start = None
+        if len(runs) <= index:
+            raise AssertionError("tab %d along the strip: %r" % (index, runs))
+        x, y, _, _ = self.client_geometry()
+        return x + (runs[index][0] + runs[index][1]) // 2, y + top + 8
 
     # --- Files ---
 
