@@ -559,10 +559,12 @@ class Session:
                   "mousemove", str(ex - 4), str(ey), "sleep", "0.1",
                   "mousemove", str(ex + 4), str(ey), "sleep", "0.2", "mouseup", "1"])
 
-    def gesture(self, start, *stops, hold=None):
+    def gesture(self, start, *stops, hold=None, keys=None):
         """Presses at start, moves in small steps through the stops (held
         still for `hold` seconds at the stop named by index hold[0]) and
-        lets go at the last one."""
+        lets go at the last one. keys (xdotool names, "ctrl+shift") are
+        held from the first stop on, once the drag has begun, as a hand
+        does: held at the press they would change what is pressed on."""
         args = ["xdotool", "mousemove", str(start[0]), str(start[1]), "mousedown", "1", "sleep", "0.2"]
         at = start
         for n, stop in enumerate(stops):
@@ -571,12 +573,20 @@ class Session:
                 y = at[1] + (stop[1] - at[1]) * step // 8
                 args += ["mousemove", str(x), str(y), "sleep", "0.05"]
             at = stop
+            if keys and n == 0:
+                args += ["keydown", keys, "sleep", "0.1"]
             if hold and hold[0] == n:
                 # A little motion while it is held, as a hand makes.
                 args += ["sleep", str(hold[1] / 2), "mousemove", str(stop[0] + 1), str(stop[1]),
                          "sleep", str(hold[1] / 2), "mousemove", str(stop[0]), str(stop[1]), "sleep", "0.2"]
         args += ["sleep", "0.2", "mouseup", "1"]
-        self.run(args)
+        if keys:
+            args += ["keyup", keys]
+        try:
+            self.run(args)
+        finally:
+            if keys:
+                self.run(["xdotool", "keyup", keys], check=False)
 
     def screenshot(self, out, win=None):
         args = [self.tool("tavik-screenshot"), out]

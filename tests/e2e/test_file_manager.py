@@ -184,11 +184,11 @@ class FileManager(harness.BarTestCase):
         # The icon is the upper part of the item, its name under it.
         return x + left + width // 2, y + top + min(20, height // 4)
 
-    def drag_from_manager(self, item, *stops, hold=None):
+    def drag_from_manager(self, item, *stops, hold=None, keys=None):
         """Presses on the item, moves past GTK's drag threshold, then on
         through the stops in small steps and lets go at the last one."""
         self.session.gesture(item, (item[0] - 30, item[1] + 10), *stops,
-                             hold=(hold[0] + 1, hold[1]) if hold else None)
+                             hold=(hold[0] + 1, hold[1]) if hold else None, keys=keys)
 
     def assigned(self, bar, slot, path):
         self.wait_until(lambda: (bar.slot(slot), bar.slot(slot, "Log2.DTQ")) == (path, path),
@@ -241,6 +241,39 @@ class FileManager(harness.BarTestCase):
         self.drag_from_manager(item, tab, bar.point(*bar.button_center_twips(0)), hold=(0, 0.8))
         self.assigned(bar, 30, path)
         self.assertEqual((bar.slot(0), bar.slot(0, "Log2.DTQ")), (" 0 ", " 0 "))
+        self.still_there(path, manager)
+
+    def test_the_file_manager_is_answered_with_a_copy_or_a_link_never_a_move(self):
+        """pcmanfm offers a copy, a move and a link (the copy proposed);
+        with Ctrl only a copy, with Shift only a move, with both only a
+        link. The bar takes each but the move, which would have the file
+        manager delete the user's file; the file stays in its folder."""
+        path = os.path.join(self.shown, "остаётся на месте.txt")
+        bar = self.start_with_two_groups()
+        manager, win = self.start_manager()
+
+        def make():
+            with open(path, "w") as f:
+                f.write("текст\n")
+        item = self.item_point(win, make)
+        cases = [
+            # (what, keys held, button, line afterwards)
+            ("a move alone is refused", "shift", 0, " 0 "),
+            ("a copy or a move, the copy proposed", None, 1, path),
+            ("a copy alone", "ctrl", 2, path),
+            ("a link alone", "ctrl+shift", 3, path),
+        ]
+        for what, keys, button, line in cases:
+            with self.subTest(what):
+                self.drag_from_manager(item, bar.point(*bar.button_center_twips(button)), keys=keys)
+                if line != path:
+                    continue
+                # The bar handles drops in order: once this one is
+                # written, the refused one before it is done too.
+                self.assigned(bar, button, line)
+        for what, _, button, line in cases:
+            with self.subTest(what):
+                self.assertEqual((bar.slot(button), bar.slot(button, "Log2.DTQ")), (line, line))
         self.still_there(path, manager)
 
 
