@@ -17,6 +17,7 @@ import sys
 
 import harness
 
+MANAGER = "pcmanfm"
 PLACED = {"Left": "6000", "Top": "4500"}
 SLOTS = 301
 GROUPS = ["Работа", "Дом"]
@@ -107,11 +108,11 @@ def read_raw_ppm(path):
 
 class FileManager(harness.BarTestCase):
     def setUp(self):
-        super().setUp()
-        if not shutil.which("pcmanfm"):
+        if not shutil.which(MANAGER):
             print("SKIPPED: e2e_file_manager: pcmanfm is not installed (scripts/deps.sh test installs it)")
             sys.stdout.flush()
             self.skipTest("pcmanfm is not installed")
+        super().setUp()
         s = self.session
         for folder, name, text in ((os.path.join(s.config_home, "pcmanfm", "default"), "pcmanfm.conf", PCMANFM_CONF),
                                    (os.path.join(s.config_home, "libfm"), "libfm.conf", LIBFM_CONF),
@@ -140,7 +141,7 @@ class FileManager(harness.BarTestCase):
         """pcmanfm showing the (empty) folder, its window mapped where the
         test wants it and drawn; its process and window."""
         s = self.session
-        proc = s.spawn(["pcmanfm", "--no-desktop", self.shown], name="pcmanfm",
+        proc = s.spawn([MANAGER, "--no-desktop", self.shown], name="pcmanfm",
                        env={"GTK2_RC_FILES": os.path.join(s.root, "gtkrc"), "NO_AT_BRIDGE": "1"})
         title = "^%s$" % os.path.basename(self.shown)
         win = self.wait_until(lambda: (s.search(pid=proc.pid, name=title) or [None])[0],
@@ -156,14 +157,19 @@ class FileManager(harness.BarTestCase):
         return read_raw_ppm(path)
 
     def still(self, win, name):
-        """A screenshot of the window once two in a row are alike."""
+        """A screenshot of the window once its icon view is drawn (the
+        middle row, inside the view, is its pale background) and two
+        shots in a row are alike."""
         last = [None]
 
         def settled():
             now = self.shot(win, name)
+            w, h, px = now
+            middle = px[h // 2 * w * 3:(h // 2 + 1) * w * 3]
+            drawn = min(middle[w // 4 * 3:w * 3 * 3 // 4]) >= 200
             same = now == last[0]
             last[0] = now
-            return now if same else None
+            return now if drawn and same else None
         return self.wait_until(settled, message="pcmanfm's window to be drawn")
 
     def item_point(self, win, make_item):
