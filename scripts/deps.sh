@@ -16,6 +16,8 @@ test_packages=(
   xdotool desktop-file-utils python3 libbenchmark-dev time libglib2.0-dev
   dpkg-dev lintian appstream man-db libglib2.0-bin dbus-x11 dbus-daemon
   wmctrl x11-xserver-utils
+  # A real file manager to drag files from (e2e_file_manager).
+  pcmanfm
   # What a screen reader hears of the bar (e2e_accessibility): AT-SPI's
   # buses and its Python client.
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0

@@ -32,12 +32,15 @@ import re
 import select
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+
+from formats import (  # noqa: F401 - the tests use them as harness.*
+    crop, data_lines, decode_qt_key, drag_result, drop_finished, encode_qt_key, parse_qt_ini, read_ppm, write_bmp,
+)
 
 APP_TITLE = "ALT_X _Tavik-Ledge"
 TWIPS_PER_PIXEL = 15
@@ -103,106 +106,6 @@ def wait_until(condition, timeout=DEFAULT_TIMEOUT, message=None, interval=POLL):
         time.sleep(interval)
 
 
-# --- Text formats -----------------------------------------------------------
-
-def decode_qt_key(key):
-    """QSettings writes non-ASCII key characters as %UXXXX and some as %XX."""
-    def repl(m):
-        return chr(int(m.group(1) or m.group(2), 16))
-    return re.sub(r"%U([0-9A-Fa-f]{4})|%([0-9A-Fa-f]{2})", repl, key)
-
-
-def encode_qt_key(key):
-    out = []
-    for ch in key:
-        if ch.isalnum() and ord(ch) < 128 or ch in "-_.":
-            out.append(ch)
-        elif ord(ch) < 256:
-            out.append("%%%02X" % ord(ch))
-        else:
-            out.append("%%U%04X" % ord(ch))
-    return "".join(out)
-
-
-def parse_qt_ini(text):
-    """{section: {key: value}} of a QSettings INI file, with keys and
-    sections decoded; values as written (quotes removed)."""
-    result = {}
-    section = None
-    for line in text.splitlines():
-        line = line.strip()
-        if not line or line.startswith(";"):
-            continue
-        if line.startswith("[") and line.endswith("]"):
-            section = decode_qt_key(line[1:-1])
-            result.setdefault(section, {})
-            continue
-        key, _, value = line.partition("=")
-        value = value.strip()
-        if len(value) >= 2 and value[0] == value[-1] == '"':
-            value = value[1:-1]
-        result.setdefault(section, {})[decode_qt_key(key.strip())] = value
-    return result
-
-
-def data_lines(raw):
-    """The entries of a data file (Windows-1251 text, CR LF lines)."""
-    text = raw.decode("cp1251")
-    if text.endswith("\r\n"):
-        text = text[:-2]
-    return text.split("\r\n")
-
-
-def drag_result(source):
-    """What the drag source was told at the end of its drag: "copy",
-    "move", "link" or "ignore"; None while it drags."""
-    for line in source.stdout().splitlines():
-        if line.startswith("drag-result "):
-            return line.split(" ", 1)[1].strip()
-    return None
-
-
-def drop_finished(source):
-    """What the drag source was told once the target had handled the drop
-    (XdndFinished): "copy", "move", "link" or "ignore"; None until then.
-    drag_result is the answer given while the pointer moved, which Qt's
-    drag returns before the target has looked at the drop."""
-    for line in source.stdout().splitlines():
-        if line.startswith("drop-finished "):
-            return line.split(" ", 1)[1].strip()
-    return None
-
-
-def read_ppm(path):
-    """(width, height, rows) of a binary PPM (P6), rows as lists of (r, g, b)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos) + 1
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    pos += 1
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        raise ValueError("not an 8-bit P6 picture: %s" % path)
-    w, h = int(fields[1]), int(fields[2])
-    px = data[pos:pos + w * h * 3]
-    rows = [[tuple(px[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
-    return w, h, rows
-
-
-def crop(rows, x, y, w, h):
-    return [row[x:x + w] for row in rows[y:y + h]]
-
-
 # --- Processes ----------------------------------------------------------------
 
 class Proc:
@@ -249,17 +152,6 @@ class Proc:
                 pass
         else:
             self.popen.wait()
-
-
-def write_bmp(path, width, height, colour):
-    """An uncompressed 24-bit Windows bitmap of one colour."""
-    row = bytes((colour[2], colour[1], colour[0])) * width
-    row += b"\0" * (-len(row) % 4)
-    pixels = row * height
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + pixels)
 
 
 def marked_processes(marker):
@@ -559,6 +451,35 @@ class Session:
                   "mousemove", str(ex - 4), str(ey), "sleep", "0.1",
                   "mousemove", str(ex + 4), str(ey), "sleep", "0.2", "mouseup", "1"])
 
+    def gesture(self, start, *stops, hold=None, keys=None):
+        """Presses at start, moves in small steps through the stops (held
+        still for `hold` seconds at the stop named by index hold[0]) and
+        lets go at the last one. keys (xdotool names, "ctrl+shift") are
+        held from the first stop on, once the drag has begun, as a hand
+        does: held at the press they would change what is pressed on."""
+        args = ["xdotool", "mousemove", str(start[0]), str(start[1]), "mousedown", "1", "sleep", "0.2"]
+        at = start
+        for n, stop in enumerate(stops):
+            for step in range(1, 9):
+                x = at[0] + (stop[0] - at[0]) * step // 8
+                y = at[1] + (stop[1] - at[1]) * step // 8
+                args += ["mousemove", str(x), str(y), "sleep", "0.05"]
+            at = stop
+            if keys and n == 0:
+                args += ["keydown", keys, "sleep", "0.1"]
+            if hold and hold[0] == n:
+                # A little motion while it is held, as a hand makes.
+                args += ["sleep", str(hold[1] / 2), "mousemove", str(stop[0] + 1), str(stop[1]),
+                         "sleep", str(hold[1] / 2), "mousemove", str(stop[0]), str(stop[1]), "sleep", "0.2"]
+        args += ["sleep", "0.2", "mouseup", "1"]
+        if keys:
+            args += ["keyup", keys]
+        try:
+            self.run(args)
+        finally:
+            if keys:
+                self.run(["xdotool", "keyup", keys], check=False)
+
     def screenshot(self, out, win=None):
         args = [self.tool("tavik-screenshot"), out]
         if win is not None:
@@ -694,6 +615,25 @@ class Bar:
     def screenshot_rows(self, path):
         self.s.screenshot(path, self.window())
         return read_ppm(path)[2]
+
+    def tab_point(self, index):
+        """The screen point in the middle of tab `index` (0 is the first),
+        found on a screenshot: the pale runs along the strip are the tabs."""
+        rows = self.screenshot_rows(os.path.join(self.s.root, "strip.ppm"))
+        top = twips_to_px(240 + 10)
+        band = rows[top + 2:top + 18]
+        runs, start = [], None
+        for x in range(len(band[0])):
+            pale = any(min(row[x]) >= 200 for row in band)
+            if pale and start is None:
+                start = x
+            elif not pale and start is not None:
+                runs.append((start, x))
+                start = None
+        if len(runs) <= index:
+            raise AssertionError("tab %d along the strip: %r" % (index, runs))
+        x, y, _, _ = self.client_geometry()
+        return x + (runs[index][0] + runs[index][1]) // 2, y + top + 8
 
     # --- Files ---
 

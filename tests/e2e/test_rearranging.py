@@ -53,45 +53,13 @@ class Rearranging(harness.BarTestCase):
         return bar.slot(k), bar.slot(k, "Log2.DTQ")
 
     def second_tab(self, bar):
-        """The screen point in the middle of the second tab, found on a
-        screenshot: the pale runs along the strip are the tabs."""
-        rows = bar.screenshot_rows(os.path.join(self.session.root, "strip.ppm"))
-        top = harness.twips_to_px(240 + 10)
-        band = rows[top + 2:top + 18]
-        runs, start = [], None
-        for x in range(len(band[0])):
-            pale = any(min(row[x]) >= 200 for row in band)
-            if pale and start is None:
-                start = x
-            elif not pale and start is not None:
-                runs.append((start, x))
-                start = None
-        self.assertGreaterEqual(len(runs), 2, "two tabs along the strip: %r" % runs)
-        x, y, _, _ = bar.client_geometry()
-        return x + (runs[1][0] + runs[1][1]) // 2, y + top + 8
+        return bar.tab_point(1)
 
     def button_point(self, bar, i):
         return bar.point(*bar.button_center_twips(i))
 
     def gesture(self, start, *stops, hold=None):
-        """Presses at start, moves in small steps through the stops (held
-        still for `hold` seconds at the stop named by index hold[0]) and
-        lets go at the last one."""
-        s = self.session
-        args = ["xdotool", "mousemove", str(start[0]), str(start[1]), "mousedown", "1", "sleep", "0.2"]
-        at = start
-        for n, stop in enumerate(stops):
-            for step in range(1, 9):
-                x = at[0] + (stop[0] - at[0]) * step // 8
-                y = at[1] + (stop[1] - at[1]) * step // 8
-                args += ["mousemove", str(x), str(y), "sleep", "0.05"]
-            at = stop
-            if hold and hold[0] == n:
-                # A little motion while it is held, as a hand makes.
-                args += ["sleep", str(hold[1] / 2), "mousemove", str(stop[0] + 1), str(stop[1]),
-                         "sleep", str(hold[1] / 2), "mousemove", str(stop[0]), str(stop[1]), "sleep", "0.2"]
-        args += ["sleep", "0.2", "mouseup", "1"]
-        s.run(args)
+        self.session.gesture(start, *stops, hold=hold)
 
     def test_a_button_dropped_on_another_swaps_them(self):
         a, b = self.file("первый; 1%.txt"), self.file("четвёртый.txt")
