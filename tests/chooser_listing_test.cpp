@@ -10,6 +10,7 @@
 #include "support/files.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -80,6 +81,12 @@ void ChooserListingTest::opensBeforeTheListingIsIn()
     QVERIFY(chooser->listingActive());
     QVERIFY(chooser->pictureNames().isEmpty());
     QCOMPARE(chooser->height(), 337);
+    // Another window has the keyboard when the names come, as when the
+    // window manager has not yet activated the chooser.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
     QTRY_COMPARE(chooser->pictureNames().size(), 3000);
     QVERIFY(sorted(chooser->pictureNames()));
     QCOMPARE(chooser->pictureNames().mid(0, 3), (QStringList{"0.ico", "1.ico", "2.ico"}));
@@ -87,6 +94,9 @@ void ChooserListingTest::opensBeforeTheListingIsIn()
     QCOMPARE(chooser->cellCount(), 3000);
     QCOMPARE(chooser->sheet()->height(), chooser::sheetHeight(3000, false));
     QVERIFY(chooser->scrollBar()->isEnabled());
+    // The keys go to the scroll bar once it has something to move, as in a
+    // chooser listed at once.
+    QCOMPARE(chooser->focusWidget(), chooser->scrollBar());
     QCOMPARE(chooser->scrollBar()->maximum(), chooser::sheetHeight(3000, false) - 337);
     QCOMPARE(chooser->height(), 337);
     QVERIFY(filled(chooser));

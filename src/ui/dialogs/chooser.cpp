@@ -149,7 +149,9 @@ void IconChooser::namesListed(const QStringList& names)
     }
     // The scroll bar has the keys while it has something to move, the
     // pictures otherwise; a user who moved the keys elsewhere keeps them.
-    if (m_scroll->isEnabled() && (!isVisible() || m_sheet->hasFocus()))
+    // (The window's focus widget, not hasFocus: the window manager may not
+    // have activated the window yet.)
+    if (m_scroll->isEnabled() && (!isVisible() || focusWidget() == m_sheet))
         m_scroll->setFocus();
     if (n == 0)
         m_listingActive = false;
