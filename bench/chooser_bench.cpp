@@ -6,12 +6,14 @@
 // longest gap, the opening call included), how long until every thumbnail
 // is drawn, and the memory the process takes for it beyond what it held
 // before the opening (peak and after, from VmHWM and VmRSS; the peak is
-// reset through /proc/self/clear_refs before each opening).
+// reset through /proc/self/clear_refs before each opening), and what stays
+// once the chooser is gone and the program has handed back its heap.
 // Targets for the photographs: shown within 200 ms, no stretch over 50 ms,
 // peak under 40 MB above the resting process.
 // Also: the face of a button whose chosen picture is such a photograph, at
 // its first reading and at the refreshes after it.
 #include "app/appcontroller.h"
+#include "core/heap.h"
 #include "image/builtin_pictures.h"
 #include "image/faces.h"
 #include "ui/dialogs/chooser.h"
@@ -25,6 +27,7 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -104,7 +107,9 @@ void listFolder(benchmark::State& state, const PictureFolder& folder, int n)
     FakePlatform pf;
     AppController app(pf, AppPaths{folder.dir.path(), folder.dir.filePath(QStringLiteral("tavik-ledge"))});
 
-    double showMs = 0, longestMs = 0, fillMs = 0, peakMb = 0, afterMb = 0;
+    double showMs = 0, longestMs = 0, fillMs = 0, peakMb = 0, afterMb = 0, releasedMb = 0;
+    QCoreApplication::processEvents();
+    const double rest = statusMb("VmRSS");
     for (auto _ : state) {
         QCoreApplication::processEvents();
         const double before = statusMb("VmRSS");
@@ -140,6 +145,11 @@ void listFolder(benchmark::State& state, const PictureFolder& folder, int n)
         afterMb = std::max(afterMb, statusMb("VmRSS") - before);
         delete chooser;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // As the program does once its last dialog is gone: the idle
+        // decoder threads end and the freed heap goes back.
+        QThreadPool::globalInstance()->waitForDone();
+        returnFreedHeap();
+        releasedMb = std::max(releasedMb, statusMb("VmRSS") - rest);
         state.ResumeTiming();
     }
     // The worst over the runs.
@@ -148,6 +158,9 @@ void listFolder(benchmark::State& state, const PictureFolder& folder, int n)
     state.counters["filled_ms"] = fillMs;
     state.counters["peak_mb_over_rest"] = peakMb;
     state.counters["after_mb_over_rest"] = afterMb;
+    // Kept after the chooser is gone, above the process before the first
+    // opening.
+    state.counters["released_mb_over_rest"] = releasedMb;
 }
 
 void BM_ListIconFolder(benchmark::State& state)

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace tavik;
@@ -29,6 +30,7 @@ class HeapTest : public QObject {
     Q_OBJECT
 private slots:
     void freedHeapLeaves();
+    void threadHeapsKeepNoSlack();
 };
 
 void HeapTest::freedHeapLeaves()
@@ -56,6 +58,40 @@ void HeapTest::freedHeapLeaves()
     const double after = residentMb();
     std::free(above);
     QVERIFY2(held - after > 24, qPrintable(QStringLiteral("%1 MB held, %2 MB after").arg(held).arg(after)));
+#endif
+}
+
+void HeapTest::threadHeapsKeepNoSlack()
+{
+#if defined(__GLIBC__)
+    // Threads that each fill and free a heap of their own, as the
+    // chooser's decoders do, then end: once the heap is given back, what
+    // stays is a few pages each, not the 128 kB glibc would keep at the top
+    // of every one.
+    keepNoHeapSlack();
+    constexpr int kThreads = 12;
+    auto churn = [] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 512; ++i) {
+            void* b = std::malloc(4000);
+            std::memset(b, 1, 4000);
+            blocks.push_back(b);
+        }
+        for (void* b : blocks)
+            std::free(b);
+    };
+    auto round = [&] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back(churn);
+        for (std::thread& t : threads)
+            t.join();
+        returnFreedHeap();
+    };
+    const double before = residentMb();
+    round();
+    const double after = residentMb();
+    QVERIFY2(after - before < 0.5, qPrintable(QStringLiteral("%1 MB before, %2 MB after").arg(before).arg(after)));
 #endif
 }
 

@@ -438,6 +438,12 @@ void AppController::trackWindow(QWidget* window)
 {
     if (!window)
         return;
+    // The bar has started: from its first dialog on, freed heap is not
+    // kept as slack (the chooser's decoder threads would each keep some).
+    if (!m_heapSlackDropped) {
+        m_heapSlackDropped = true;
+        keepNoHeapSlack();
+    }
     m_windows << QPointer<QWidget>(window);
     connect(window, &QObject::destroyed, this,
             [this] { QTimer::singleShot(0, this, &AppController::quitWhenNoWindows); });

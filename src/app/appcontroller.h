@@ -139,6 +139,7 @@ private:
     SettingsStore m_store;
     QTimer m_saveTimer;
     QTimer m_dialogsGoneTimer;
+    bool m_heapSlackDropped = false;
     // What the store holds as far as the program knows: read at each load,
     // replaced by every write.
     SettingsState m_savedState;

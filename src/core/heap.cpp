@@ -15,4 +15,14 @@ void returnFreedHeap()
 #endif
 }
 
+void keepNoHeapSlack()
+{
+#if defined(__GLIBC__)
+    // Also fixes the thresholds at their defaults instead of letting them
+    // grow after a large block is freed: a decoded photograph then goes
+    // back to the system at once rather than being kept for the next.
+    mallopt(M_TOP_PAD, 0);
+#endif
+}
+
 }  // namespace tavik

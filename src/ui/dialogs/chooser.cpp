@@ -65,6 +65,8 @@ IconChooser::IconChooser(BarHost& host, const QString& mode)
     connect(m_sheet, &ThumbnailSheet::clicked, this, &IconChooser::chooseCell);
     connect(m_sheet, &ThumbnailSheet::currentChanged, this, &IconChooser::bringIntoSight);
 
+    m_listing = new FolderListing(this);
+    connect(m_listing, &FolderListing::listed, this, &IconChooser::namesListed);
     m_loader = new ThumbnailLoader(this);
     connect(m_loader, &ThumbnailLoader::thumbnailReady, this, &IconChooser::thumbnailArrived);
     connect(m_loader, &ThumbnailLoader::finished, this, [this] { m_listingActive = false; });
@@ -107,14 +109,6 @@ bool IconChooser::load()
     const bool complete = listFolder();
     if (!guard || !complete)
         return false;
-    if (!isSkinMode(m_mode))
-        setWindowTitle(iconCountCaption(static_cast<int>(m_names.size())));
-    // The scroll bar has the keys while it has something to move, the
-    // pictures otherwise.
-    if (m_scroll->isEnabled())
-        m_scroll->setFocus();
-    else
-        m_sheet->setFocus();
     centreOnScreen();
     return true;
 }
@@ -126,26 +120,58 @@ bool IconChooser::listFolder()
 
     m_sheet->setPictures({});
     setSheetHeight(kListingSheetHeight);
+    // The scroll bar has nothing to move until the names are in.
+    m_sheet->setFocus();
 
-    m_names = listPictureNames(m_folder);
-    const int n = static_cast<int>(m_names.size());
-    if (n == 0) {
-        m_listingActive = false;
+    if (m_listing->start(m_folder)) {
+        namesListed(m_listing->names());
         return true;
     }
-    setSheetHeight(sheetHeight(n, isSkinMode(m_mode)));
-    m_sheet->setPictures(m_names);
+    // A folder too large to list at once: the window opens at once unless
+    // so few of its files are pictures that it may shrink to them; then it
+    // waits for the names, so that it never shows at one height and jumps
+    // to another.
+    m_showWhenListed = m_listing->picturesSeen() <= kCellsPerRow;
+    return true;
+}
 
+void IconChooser::namesListed(const QStringList& names)
+{
+    if (!m_listingActive)
+        return;
+    m_names = names;
+    const int n = static_cast<int>(m_names.size());
+    if (!isSkinMode(m_mode))
+        setWindowTitle(iconCountCaption(n));
+    if (n > 0) {
+        setSheetHeight(sheetHeight(n, isSkinMode(m_mode)));
+        m_sheet->setPictures(m_names);
+    }
+    // The scroll bar has the keys while it has something to move, the
+    // pictures otherwise; a user who moved the keys elsewhere keeps them.
+    // (The window's focus widget, not hasFocus: the window manager may not
+    // have activated the window yet.)
+    if (m_scroll->isEnabled() && (!isVisible() || focusWidget() == m_sheet))
+        m_scroll->setFocus();
+    if (n == 0)
+        m_listingActive = false;
     // The window shows at once; the thumbnails are decoded on worker
     // threads and fill their cells as they arrive, so that a folder of
     // camera photographs neither holds the window back nor stalls the bar.
-    if (shrinksWindow(m_sheet->height()))
+    else if (shrinksWindow(m_sheet->height()))
         setInnerHeight(m_sheet->height());
+    if (m_showWhenListed) {
+        m_showWhenListed = false;
+        centreOnScreen();
+        show();
+    }
+    if (n == 0)
+        return;
     QStringList paths;
+    paths.reserve(n);
     for (const QString& name : std::as_const(m_names))
         paths << picturePath(m_folder, name);
     m_loader->start(paths);
-    return true;
 }
 
 void IconChooser::thumbnailArrived(int k, const QImage& image)
@@ -221,6 +247,8 @@ void IconChooser::showEvent(QShowEvent* event)
 void IconChooser::closeEvent(QCloseEvent* event)
 {
     m_listingActive = false;
+    m_showWhenListed = false;
+    m_listing->stop();
     m_loader->stop();
     if (s_chooser == this)
         s_chooser = nullptr;
@@ -269,7 +297,8 @@ IconChooser* openPictureChooser(BarHost& host, const QString& mode)
     QPointer<IconChooser> guard(chooser);
     if (!chooser->load() || !guard)
         return nullptr;
-    chooser->show();
+    if (!chooser->showsWhenListed())
+        chooser->show();
     return chooser;
 }
 

@@ -4,6 +4,7 @@
 // pressed or makes it the skin.
 #pragma once
 
+#include "core/folderlisting.h"
 #include "image/thumbnails.h"
 #include "ui/dialogs/fixedwindow.h"
 #include "ui/dialogs/thumbnailsheet.h"
@@ -38,9 +39,13 @@ public:
 
     // The load: lists the folder, sets the caption and starts drawing the
     // thumbnails, which fill their cells as they arrive (listingActive
-    // until the last). False when the chooser was closed meanwhile; it
-    // must then not be touched.
+    // until the last). A large folder is listed on a worker: its names,
+    // caption and cells follow when it is done. False when the chooser was
+    // closed meanwhile; it must then not be touched.
     bool load();
+    // True when the window waits for the listing to know its height, and
+    // shows itself then.
+    bool showsWhenListed() const { return m_showWhenListed; }
     // Shown again as it was, with nothing listed anew.
     void showAgain();
 
@@ -70,6 +75,7 @@ protected:
 
 private:
     bool listFolder();
+    void namesListed(const QStringList& names);
     void setSheetHeight(int height);
     void sheetResized();
     void bringIntoSight(int k);
@@ -81,6 +87,8 @@ private:
     QStringList m_names;
     bool m_listingActive = false;
     bool m_topmostSet = false;
+    bool m_showWhenListed = false;
+    chooser::FolderListing* m_listing = nullptr;  // reads a large folder off this thread
     chooser::ThumbnailLoader* m_loader = nullptr;  // decodes the thumbnails off this thread
 
     QWidget* m_viewport = nullptr;
