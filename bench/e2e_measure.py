@@ -231,11 +231,15 @@ def menu(s, bar, item, button=None):
         bar.click_button(button, button=3)
     # The menu's own window, shown: Qt keeps a menu's window after it has
     # closed, and right after a reload of the bar (the settings closed) the
-    # new bar's windows are new too.
-    harness.wait_until(lambda: [w for w in s.search(pid=bar.pid)
-                                if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in s.xprop(w, "_NET_WM_WINDOW_TYPE")
-                                and s.wininfo(w)["map_state"] == "IsViewable"],
-                       message="the context menu")
+    # new bar's windows are new too. Qt marks it as a normal window; what
+    # tells it is that the window manager is not asked (override-redirect).
+    def shown_menu():
+        for w in s.search(pid=bar.pid):
+            info = s.run(["xwininfo", "-id", str(w)], check=False)
+            if "Override Redirect State: yes" in info and "Map State: IsViewable" in info:
+                return w
+        return None
+    harness.wait_until(shown_menu, message="the context menu")
     s.run(["xdotool", "key"] + ["Down"] * item + ["Return"])
 
 
