@@ -398,8 +398,9 @@ def main():
             except Failure:
                 if attempt == 2:
                     raise
-        if slot_lines(data("Log2.DTQ"))[0] != expect:
-            raise Failure("Log2.DTQ slot 0 is not the dropped path")
+        # Both files are written together; the second a moment after the first.
+        wait_until(lambda: slot_lines(data("Log2.DTQ") or b"")[0] == expect, "Log2.DTQ to hold the dropped path",
+                   timeout=5)
         lines = slot_lines(data("Log.DTQ"))
         if lines[1:301] != [b" %d " % k for k in range(1, 301)]:
             raise Failure("the drop changed other slots")
