@@ -99,17 +99,24 @@ void SkinTest::keptPartLooksAsTheWhole()
     QVERIFY(f.start(nullptr));
     BarWindow* bar = f.bar();
     QVERIFY(bar->dropFiles(0, {file}));
-    // The bar settles (its first activation lays out the tabs) while it
-    // still holds the whole tile.
+    // The bar settles (its first activation lays out the tabs) with only
+    // the parts its window and grid show.
     bar->skinFitTimer().stop();
     QTest::qWait(100);
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QSize period = size.boundedTo(screen);
     QCOMPARE(bar->skinPeriod(), period);
-    // As read, the tile reaches as far as a screen does. What the bar
-    // showed when it kept all of it: that tile on every empty button.
+    QVERIFY(bar->skinTile().width() < period.width() || bar->skinTile().height() < period.height());
+    const QList<QImage> atStart = looks(bar);
+    // What the bar shows when it holds the whole tile, as read again when
+    // the skin is chosen: that tile on every empty button.
+    QVERIFY(bar->applySkin(skin));
+    bar->skinFitTimer().stop();
     QCOMPARE(bar->skinTile().size(), period);
     const QList<QImage> before = looks(bar, QPixmap::fromImage(bar->skinTile()));
+    QCOMPARE(atStart.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        QVERIFY2(atStart[i] == before[i], qPrintable(QStringLiteral("picture %1 differs at start").arg(i)));
 
     // Once the window has held its size, no more than it shows is kept
     // (and never less than the widest button).
