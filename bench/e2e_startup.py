@@ -192,7 +192,13 @@ def run_round(run, number):
             user.close()
 
     def dialogs(b):
-        return {"dialogs": measure.dialogs_memory(s, m, b)}
+        # A menu or dialog that does not show on a busy machine leaves this
+        # round's figure out ("—"), not the figures of the whole run.
+        try:
+            return {"dialogs": measure.dialogs_memory(s, m, b)}
+        except harness.WaitTimeout as e:
+            print("round %d: memory after the dialogs not measured: %s" % (number + 1, e), file=sys.stderr)
+            return {}
 
     warm = [lambda: yardstick("yardstick"), lambda: bar("empty", "empty"),
             lambda: bar("full", "full", then=dialogs), lambda: bar("huge", "huge"),

@@ -78,9 +78,9 @@ QString fitRequest(const PictureFit& fit)
 }
 
 // A part is kept from this many pixels gone through, and four times as
-// many as it holds: a screen-sized rendition costs a copy of megabytes at
-// every start, a part of a few hundred pixels square almost nothing,
-// against the decode of some 20 ms of a JPEG's rows above it.
+// many as it holds: the rendition of a part a few hundred pixels square
+// reads in a fraction of a millisecond, where a photograph's rows above it
+// take milliseconds to decode at every start.
 constexpr qint64 kPartRenditionFromPixels = 250'000;
 
 QString partRequest(const QRect& part)

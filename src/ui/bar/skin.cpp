@@ -2,20 +2,23 @@
 // file cut to what a screen can show), the same as the bar's screen shows
 // it, and the backdrop and the empty buttons painted with it.
 //
-// A picture file is read as far as a screen reaches, but a bar is far
-// smaller than its screen: of a large picture the bar keeps only the top
+// A picture file repeats at the size a screen reaches, but a bar is far
+// smaller than its screen: of a large picture the bar needs only the top
 // left part its window shows (the backdrop tiles from that corner, and an
 // assigned face shows the tile's corner behind its icon) and the middle
-// that an empty button shows (a button centres its face). Everything else
-// goes once the window has its size, and is read again when the window
-// grows past what is kept.
+// that an empty button shows (a button centres its face). At start only
+// those two parts are read (a screen's worth of a photograph, even from
+// a rendition, is megabytes to copy before the window can map); a skin
+// chosen while the bar runs is read as far as the screen reaches, and what
+// the window does not show goes once the window has its size. Either is
+// read again when the window grows past what is kept.
 #include "ui/bar/barwindow.h"
 
 #include "core/buttongrid.h"
 #include "core/heap.h"
 #include "core/twips.h"
-#include "image/picturefile.h"
 #include "image/builtin_pictures.h"
+#include "image/picturefile.h"
 #include "ui/bar/backdrop.h"
 #include "ui/bar/launchbutton.h"
 
