@@ -277,10 +277,13 @@ def report(rounds, run):
         "%.1f MB (%+.1f)" % (median(get("full", "rss_mb")), extra), "%.1f MB empty bar" % median(get("empty", "rss_mb")),
         extra <= 4.0)
     after = per_round(lambda r: r["dialogs"]["after_mb"] - r["dialogs"]["rest_mb"])
-    row("memory 10 s after the dialogs", "≤+1 MB",
-        per_round(lambda r: r["dialogs"]["after_mb"] / r["dialogs"]["rest_mb"]),
-        "%.1f MB (%+.1f)" % (median(get("dialogs", "after_mb")), after),
-        "%.1f MB full bar at rest" % median(get("dialogs", "rest_mb")), after <= 1.0)
+    if after is None:
+        row("memory 10 s after the dialogs", "≤+1 MB", None, "not measured", "—", None)
+    else:
+        row("memory 10 s after the dialogs", "≤+1 MB",
+            per_round(lambda r: r["dialogs"]["after_mb"] / r["dialogs"]["rest_mb"]),
+            "%.1f MB (%+.1f)" % (median(get("dialogs", "after_mb")), after),
+            "%.1f MB full bar at rest" % median(get("dialogs", "rest_mb")), after <= 1.0)
     if run.cold:
         start_row("cold start, full bar", "full cold", "yardstick cold", "bare Qt window cold", 1.0)
         start_row("cold start, empty bar", "empty cold", "yardstick cold", "bare Qt window cold", None)

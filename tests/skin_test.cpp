@@ -210,7 +210,7 @@ void SkinTest::startReadsKeptParts()
         QCOMPARE(numbers.size(), 4);
         QImage other(numbers.at(2).toInt(), numbers.at(3).toInt(), QImage::Format_RGB32);
         other.fill(marked);
-        QVERIFY(renditions::write({QFileInfo(skin), request}, other));
+        QVERIFY(renditions::write({QFileInfo(skin), request}, other, QSize(3000, 2500)));
     }
     {
         BarFixture f;
@@ -219,6 +219,27 @@ void SkinTest::startReadsKeptParts()
         bar->skinFitTimer().stop();
         QCOMPARE(bar->skinTile().pixel(0, 0), marked);
         QCOMPARE(bar->emptyPixmap().toImage().pixel(0, 0), marked);
+    }
+
+    // Nor does the start open the picture itself (the picture readers
+    // would load every image plugin): a file of the same size and time of
+    // change with no picture in it still shows what was kept.
+    {
+        const QFileInfo info(skin);
+        const qint64 bytes = info.size();
+        const QDateTime stamp = info.lastModified();
+        QFile file(skin);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(bytes, 'x')), bytes);
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    {
+        BarFixture f;
+        QVERIFY(startWithSkin(f));
+        BarWindow* bar = f.bar();
+        bar->skinFitTimer().stop();
+        QCOMPARE(bar->skinTile().pixel(0, 0), marked);
     }
 
     // The picture changed on disk: read anew.

@@ -256,7 +256,24 @@ PictureRead readPicturePart(const QString& path, const QRect& part)
     PictureRead out;
     Opened o;
     const QString request = partRequest(part);
-    if (part.isEmpty() || !open(path, o, request))
+    if (part.isEmpty())
+        return out;
+    {
+        // A part kept earlier is read without asking the picture readers
+        // (which load every image plugin to tell a file's format), as long
+        // as the file stays as it was.
+        const QFileInfo file(path);
+        QSize source;
+        if (!path.isEmpty() && file.isFile()) {
+            QImage kept = renditions::readAnySize({file, request}, &source);
+            if (!kept.isNull() && source.isValid() && kept.size() == (part & QRect(QPoint(0, 0), source)).size()) {
+                out.fullSize = source;
+                out.image = std::move(kept);
+                return out;
+            }
+        }
+    }
+    if (!open(path, o, request))
         return out;
     if (!o.size.isValid() || o.size.isEmpty()) {
         // A format that tells its size only once read: whole, then cut.
@@ -305,7 +322,7 @@ PictureRead readPicturePart(const QString& path, const QRect& part)
     }
     image = keepable(std::move(image));
     if (keep)
-        renditions::write({o.file, request}, image);
+        renditions::write({o.file, request}, image, out.fullSize);
     out.image = std::move(image);
     return out;
 }
