@@ -324,8 +324,9 @@ def report(rounds, run):
               .rstrip())
     wakeups = ["%s %d" % (label, median(get(label, "wakeups")))
                for label in ("yardstick", "empty", "full", "huge") if median(get(label, "wakeups")) is not None]
-    print("wake-ups over %.0f s at rest: %s; in the last 5 s after the dialogs: %d" % (
-        a.idle, ", ".join(wakeups), median(get("dialogs", "wakeups"))))
+    after_dialogs = median(get("dialogs", "wakeups"))
+    print("wake-ups over %.0f s at rest: %s; in the last 5 s after the dialogs: %s" % (
+        a.idle, ", ".join(wakeups), "not measured" if after_dialogs is None else "%d" % after_dialogs))
 
 
 def round_line(number, res):
