@@ -192,7 +192,13 @@ def run_round(run, number):
             user.close()
 
     def dialogs(b):
-        return {"dialogs": measure.dialogs_memory(s, m, b)}
+        # A menu or dialog that does not show on a busy machine leaves this
+        # round's figure out ("—"), not the figures of the whole run.
+        try:
+            return {"dialogs": measure.dialogs_memory(s, m, b)}
+        except harness.WaitTimeout as e:
+            print("round %d: memory after the dialogs not measured: %s" % (number + 1, e), file=sys.stderr)
+            return {}
 
     warm = [lambda: yardstick("yardstick"), lambda: bar("empty", "empty"),
             lambda: bar("full", "full", then=dialogs), lambda: bar("huge", "huge"),
@@ -271,10 +277,13 @@ def report(rounds, run):
         "%.1f MB (%+.1f)" % (median(get("full", "rss_mb")), extra), "%.1f MB empty bar" % median(get("empty", "rss_mb")),
         extra <= 4.0)
     after = per_round(lambda r: r["dialogs"]["after_mb"] - r["dialogs"]["rest_mb"])
-    row("memory 10 s after the dialogs", "≤+1 MB",
-        per_round(lambda r: r["dialogs"]["after_mb"] / r["dialogs"]["rest_mb"]),
-        "%.1f MB (%+.1f)" % (median(get("dialogs", "after_mb")), after),
-        "%.1f MB full bar at rest" % median(get("dialogs", "rest_mb")), after <= 1.0)
+    if after is None:
+        row("memory 10 s after the dialogs", "≤+1 MB", None, "not measured", "—", None)
+    else:
+        row("memory 10 s after the dialogs", "≤+1 MB",
+            per_round(lambda r: r["dialogs"]["after_mb"] / r["dialogs"]["rest_mb"]),
+            "%.1f MB (%+.1f)" % (median(get("dialogs", "after_mb")), after),
+            "%.1f MB full bar at rest" % median(get("dialogs", "rest_mb")), after <= 1.0)
     if run.cold:
         start_row("cold start, full bar", "full cold", "yardstick cold", "bare Qt window cold", 1.0)
         start_row("cold start, empty bar", "empty cold", "yardstick cold", "bare Qt window cold", None)
@@ -315,8 +324,9 @@ def report(rounds, run):
               .rstrip())
     wakeups = ["%s %d" % (label, median(get(label, "wakeups")))
                for label in ("yardstick", "empty", "full", "huge") if median(get(label, "wakeups")) is not None]
-    print("wake-ups over %.0f s at rest: %s; in the last 5 s after the dialogs: %d" % (
-        a.idle, ", ".join(wakeups), median(get("dialogs", "wakeups"))))
+    after_dialogs = median(get("dialogs", "wakeups"))
+    print("wake-ups over %.0f s at rest: %s; in the last 5 s after the dialogs: %s" % (
+        a.idle, ", ".join(wakeups), "not measured" if after_dialogs is None else "%d" % after_dialogs))
 
 
 def round_line(number, res):

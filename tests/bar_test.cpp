@@ -985,7 +985,16 @@ void BarTest::largeSkinKeepsWhatTheScreenShows()
     if (!atStart)
         QVERIFY(bar->applySkin(skin));
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    QCOMPARE(bar->skinTile().size(), size.boundedTo(screen));
+    QCOMPARE(bar->skinPeriod(), size.boundedTo(screen));
+    if (atStart) {
+        // The start reads only what the window and its grid show, never
+        // less than the widest button.
+        const QSize reach = bar->size().expandedTo(QSize(256, 256)).boundedTo(size.boundedTo(screen));
+        QVERIFY(bar->skinTile().width() >= reach.width() && bar->skinTile().height() >= reach.height());
+        QVERIFY(bar->skinTile().width() < screen.width() || bar->skinTile().height() < screen.height());
+    } else {
+        QCOMPARE(bar->skinTile().size(), size.boundedTo(screen));
+    }
     QCOMPARE(f.app->state().skin, skin);
     const QColor corner = bar->skinTile().pixelColor(5, 5);
     QVERIFY2(corner.red() > 200 && corner.blue() < 40, qPrintable(corner.name()));

@@ -1,6 +1,7 @@
 // The skin of a bar far smaller than its screen: the bar keeps only what
 // its window shows of a large picture, and shows exactly what it showed
 // while it held the whole tile.
+#include "image/renditions.h"
 #include "support/bar.h"
 #include "ui/bar/backdrop.h"
 #include "ui/bar/barwindow.h"
@@ -9,6 +10,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QDateTime>
+#include <QDir>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace tavik;
@@ -23,13 +27,13 @@ QRgb patternAt(int x, int y)
     return qRgb((x * 7 + y * 13) & 255, (x * x + y * 3) & 255, (x ^ (y * 5)) & 255);
 }
 
-QString writePattern(const QString& path, QSize size)
+QString writePattern(const QString& path, QSize size, const char* format = "PNG")
 {
     QImage img(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             img.setPixel(x, y, patternAt(x, y));
-    return img.save(path, "PNG") ? path : QString();
+    return img.save(path, format) ? path : QString();
 }
 
 // A 32-pixel icon whose right half is transparent: the skin's corner
@@ -76,22 +80,29 @@ class SkinTest : public QObject {
 private slots:
     void keptPartLooksAsTheWhole_data();
     void keptPartLooksAsTheWhole();
+    void startReadsKeptParts();
+    void cleanup() { renditions::setFolder({}); }
 };
 
 void SkinTest::keptPartLooksAsTheWhole_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("larger than the screen") << QSize(3000, 2500);
-    QTest::newRow("tall and narrow") << QSize(300, 2500);
-    QTest::newRow("wide and low") << QSize(2500, 90);
-    QTest::newRow("odd sizes") << QSize(1001, 777);
+    QTest::addColumn<QString>("format");
+    QTest::newRow("larger than the screen") << QSize(3000, 2500) << "png";
+    QTest::newRow("tall and narrow") << QSize(300, 2500) << "png";
+    QTest::newRow("wide and low") << QSize(2500, 90) << "png";
+    QTest::newRow("odd sizes") << QSize(1001, 777) << "png";
+    // JPEG decodes a part by its rows and columns: the same pixels.
+    QTest::newRow("photograph") << QSize(3000, 2500) << "jpg";
+    QTest::newRow("photograph of odd sizes") << QSize(1001, 777) << "jpg";
 }
 
 void SkinTest::keptPartLooksAsTheWhole()
 {
     QFETCH(QSize, size);
+    QFETCH(QString, format);
     BarFixture f;
-    const QString skin = writePattern(f.path("skin.png"), size);
+    const QString skin = writePattern(f.path("skin." + format), size, qPrintable(format));
     QVERIFY(!skin.isEmpty());
     f.pf.settings["tester/SkinY"] = skin.toStdString();
     const QString file = f.makeFile("doc.txt");
@@ -99,17 +110,24 @@ void SkinTest::keptPartLooksAsTheWhole()
     QVERIFY(f.start(nullptr));
     BarWindow* bar = f.bar();
     QVERIFY(bar->dropFiles(0, {file}));
-    // The bar settles (its first activation lays out the tabs) while it
-    // still holds the whole tile.
+    // The bar settles (its first activation lays out the tabs) with only
+    // the parts its window and grid show.
     bar->skinFitTimer().stop();
     QTest::qWait(100);
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QSize period = size.boundedTo(screen);
     QCOMPARE(bar->skinPeriod(), period);
-    // As read, the tile reaches as far as a screen does. What the bar
-    // showed when it kept all of it: that tile on every empty button.
+    QVERIFY(bar->skinTile().width() < period.width() || bar->skinTile().height() < period.height());
+    const QList<QImage> atStart = looks(bar);
+    // What the bar shows when it holds the whole tile, as read again when
+    // the skin is chosen: that tile on every empty button.
+    QVERIFY(bar->applySkin(skin));
+    bar->skinFitTimer().stop();
     QCOMPARE(bar->skinTile().size(), period);
     const QList<QImage> before = looks(bar, QPixmap::fromImage(bar->skinTile()));
+    QCOMPARE(atStart.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        QVERIFY2(atStart[i] == before[i], qPrintable(QStringLiteral("picture %1 differs at start").arg(i)));
 
     // Once the window has held its size, no more than it shows is kept
     // (and never less than the widest button).
@@ -133,7 +151,114 @@ void SkinTest::keptPartLooksAsTheWhole()
     QTRY_VERIFY_WITH_TIMEOUT(bar->skinTile().width() >= grown.width() && bar->skinTile().height() >= grown.height(),
                              3000);
     const QPoint far(grown.width() - 3, grown.height() - 3);
-    QCOMPARE(backdrop->grab(QRect(far, QSize(1, 1))).toImage().pixel(0, 0), patternAt(far.x(), far.y()));
+    QCOMPARE(backdrop->grab(QRect(far, QSize(1, 1))).toImage().pixel(0, 0), QImage(skin).pixel(far));
+}
+
+namespace {
+
+// The renditions in folder, each with the request it was made for (the
+// second line of the key its header holds).
+QList<QPair<QString, QString>> keptRenditions(const QString& folder)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QFileInfo& info : QDir(folder).entryInfoList({QStringLiteral("*.rendition")}, QDir::Files)) {
+        QFile file(info.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray head = file.read(12);
+        const QList<QByteArray> key = file.read(qFromLittleEndian<quint32>(head.constData() + 8)).split('\n');
+        out.append({info.absoluteFilePath(), key.size() > 1 ? QString::fromUtf8(key.at(1)) : QString()});
+    }
+    return out;
+}
+
+}  // namespace
+
+// A photograph far larger than the bar: the start reads no more of it than
+// the bar shows, from renditions of those parts once they are kept, and
+// the picture again once its file has changed.
+void SkinTest::startReadsKeptParts()
+{
+    QTemporaryDir pictures;
+    const QString folder = pictures.filePath(QStringLiteral("renditions"));
+    renditions::setFolder(folder);
+    const QString skin = writePattern(pictures.filePath(QStringLiteral("фото.jpg")), QSize(3000, 2500), "JPEG");
+    QVERIFY(!skin.isEmpty());
+    auto startWithSkin = [&skin](BarFixture& f) {
+        f.pf.settings["tester/SkinY"] = skin.toStdString();
+        return f.start(nullptr);
+    };
+
+    {
+        BarFixture f;
+        QVERIFY(startWithSkin(f));
+        f.bar()->skinFitTimer().stop();
+    }
+    const auto kept = keptRenditions(folder);
+    QVERIFY(!kept.isEmpty());
+    for (const auto& [path, request] : kept) {
+        QVERIFY2(request.startsWith(QLatin1String("part ")), qPrintable(request));
+        // A part, never a screen's worth (four bytes a pixel).
+        QVERIFY2(QFileInfo(path).size() < 2 * 256 * 256 * 4, qPrintable(request));
+    }
+
+    // Renditions of another colour under the same keys: the next start
+    // shows them, so it read no more of the picture than that.
+    const QRgb marked = qRgb(200, 0, 100);
+    for (const auto& [path, request] : kept) {
+        const QStringList numbers = request.mid(5).split(QRegularExpression(QStringLiteral("[ ,x]")));
+        QCOMPARE(numbers.size(), 4);
+        QImage other(numbers.at(2).toInt(), numbers.at(3).toInt(), QImage::Format_RGB32);
+        other.fill(marked);
+        QVERIFY(renditions::write({QFileInfo(skin), request}, other, QSize(3000, 2500)));
+    }
+    {
+        BarFixture f;
+        QVERIFY(startWithSkin(f));
+        BarWindow* bar = f.bar();
+        bar->skinFitTimer().stop();
+        QCOMPARE(bar->skinTile().pixel(0, 0), marked);
+        QCOMPARE(bar->emptyPixmap().toImage().pixel(0, 0), marked);
+    }
+
+    // Nor does the start open the picture itself (the picture readers
+    // would load every image plugin): a file of the same size and time of
+    // change with no picture in it still shows what was kept.
+    {
+        const QFileInfo info(skin);
+        const qint64 bytes = info.size();
+        const QDateTime stamp = info.lastModified();
+        QFile file(skin);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(bytes, 'x')), bytes);
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    {
+        BarFixture f;
+        QVERIFY(startWithSkin(f));
+        BarWindow* bar = f.bar();
+        bar->skinFitTimer().stop();
+        QCOMPARE(bar->skinTile().pixel(0, 0), marked);
+    }
+
+    // The picture changed on disk: read anew.
+    QImage changed(QSize(3000, 2500), QImage::Format_RGB32);
+    changed.fill(qRgb(20, 180, 40));
+    QVERIFY(changed.save(skin, "JPEG"));
+    QFile touched(skin);
+    QVERIFY(touched.open(QIODevice::ReadWrite));
+    QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    touched.close();
+    {
+        BarFixture f;
+        QVERIFY(startWithSkin(f));
+        BarWindow* bar = f.bar();
+        bar->skinFitTimer().stop();
+        QVERIFY(bar->skinTile().pixel(0, 0) != marked);
+        QCOMPARE(bar->skinTile().pixel(0, 0), QImage(skin).pixel(0, 0));
+        QCOMPARE(bar->emptyPixmap().toImage().pixel(0, 0), QImage(skin).pixel(0, 0));
+    }
 }
 
 QTEST_MAIN(SkinTest)

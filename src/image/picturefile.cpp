@@ -77,6 +77,17 @@ QString fitRequest(const PictureFit& fit)
                                                : QStringLiteral("stretched"));
 }
 
+// A part is kept from this many pixels gone through, and four times as
+// many as it holds: the rendition of a part a few hundred pixels square
+// reads in a fraction of a millisecond, where a photograph's rows above it
+// take milliseconds to decode at every start.
+constexpr qint64 kPartRenditionFromPixels = 250'000;
+
+QString partRequest(const QRect& part)
+{
+    return QStringLiteral("part %1,%2 %3x%4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height());
+}
+
 QString topLeftRequest(QSize extent)
 {
     return QStringLiteral("top left %1x%2").arg(extent.width()).arg(extent.height());
@@ -236,6 +247,82 @@ PictureRead readPictureTopLeft(const QString& path, QSize extent)
         image = keepable(std::move(image));
         renditions::write({o.file, request}, image);
     }
+    out.image = std::move(image);
+    return out;
+}
+
+PictureRead readPicturePart(const QString& path, const QRect& part)
+{
+    PictureRead out;
+    Opened o;
+    const QString request = partRequest(part);
+    if (part.isEmpty())
+        return out;
+    {
+        // A part kept earlier is read without asking the picture readers
+        // (which load every image plugin to tell a file's format), as long
+        // as the file stays as it was.
+        const QFileInfo file(path);
+        QSize source;
+        if (!path.isEmpty() && file.isFile()) {
+            QImage kept = renditions::readAnySize({file, request}, &source);
+            if (!kept.isNull() && source.isValid() && kept.size() == (part & QRect(QPoint(0, 0), source)).size()) {
+                out.fullSize = source;
+                out.image = std::move(kept);
+                return out;
+            }
+        }
+    }
+    if (!open(path, o, request))
+        return out;
+    if (!o.size.isValid() || o.size.isEmpty()) {
+        // A format that tells its size only once read: whole, then cut.
+        QImage image = o.reader.read();
+        if (image.isNull())
+            return out;
+        out.fullSize = image.size();
+        const QRect shown = part & image.rect();
+        if (!shown.isEmpty())
+            out.image = keepable(image.copy(shown));
+        return out;
+    }
+    out.fullSize = o.size;
+    const QRect shown = part & QRect(QPoint(0, 0), o.size);
+    if (shown.isEmpty())
+        return out;
+    const QSize rows(shown.right() + 1, shown.bottom() + 1);
+    const bool clips = o.reader.supportsOption(QImageIOHandler::ClipRect);
+    const bool pngRows = !clips && pngrows::available() && o.reader.format() == "png" &&
+                         o.reader.transformation() == QImageIOHandler::TransformationNone;
+    const qint64 decoded = clips || pngRows ? qint64(o.size.width()) * rows.height() : pixels(o.size);
+    const bool keep = decoded >= kPartRenditionFromPixels && decoded >= 4 * pixels(shown.size());
+    if (keep) {
+        out.image = renditions::read({o.file, request}, shown.size());
+        if (!out.image.isNull())
+            return out;
+    }
+    QImage image;
+    if (pngRows) {
+        const QImage above = pngrows::readTopLeft(path, rows);
+        if (above.size() == rows)
+            image = above.copy(shown);
+    }
+    if (image.isNull()) {
+        if (clips)
+            o.reader.setClipRect(shown);
+        else if (!wholeDecodeAffordable(o.size))
+            return out;
+        image = o.reader.read();
+        if (image.isNull())
+            return out;
+        if (!clips)
+            image = image.copy(shown);
+        if (image.size() != shown.size())
+            return out;
+    }
+    image = keepable(std::move(image));
+    if (keep)
+        renditions::write({o.file, request}, image, out.fullSize);
     out.image = std::move(image);
     return out;
 }

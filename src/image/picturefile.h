@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -41,6 +42,14 @@ PictureRead readPictureFitted(const QString& path, const PictureFit& fit);
 // its own scale: a skin tile, of which no more than a screen is ever seen.
 // An empty extent means the whole picture.
 PictureRead readPictureTopLeft(const QString& path, QSize extent);
+
+// The part of the upright picture inside part (cut to the picture), at its
+// own scale: of a skin far larger than its window, the bar reads at start
+// only the corner its window shows and the middle its empty buttons show.
+// Such a part is kept as a rendition, even a small one, when the decoder
+// has to go through far more of the file than the part holds (a JPEG
+// decodes every row above the part's bottom, whole rows at that).
+PictureRead readPicturePart(const QString& path, const QRect& part);
 
 // The most a picture decoded whole may take, in megabytes (four bytes a
 // pixel), for the kinds of file that cannot be decoded smaller or in part.

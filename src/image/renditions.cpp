@@ -24,9 +24,11 @@ namespace {
 
 // The file: kMagic, the length of the key text, the key text (UTF-8), then
 // width, height, QImage format and bytes per line (32 bits each), the hash
-// of the pixels (64 bits; Qt's qHashBits), and the pixels. Little-endian.
-constexpr char kMagic[8] = {'T', 'L', 'R', 'E', 'N', 'D', '0', '1'};
-constexpr qsizetype kFixedSize = 4 * 4 + 8;
+// of the pixels (64 bits; Qt's qHashBits), the width and height of the
+// picture it was made from (32 bits each; 0 when not told), and the pixels.
+// Little-endian. A file of an earlier layout is ignored and made again.
+constexpr char kMagic[8] = {'T', 'L', 'R', 'E', 'N', 'D', '0', '2'};
+constexpr qsizetype kFixedSize = 4 * 4 + 8 + 4 * 2;
 constexpr char kSuffix[] = ".rendition";
 
 QMutex g_lock;
@@ -135,10 +137,13 @@ QString fileFor(const Key& key)
     return dir + QLatin1Char('/') + QString::fromLatin1(name.toHex()) + QLatin1String(kSuffix);
 }
 
-QImage read(const Key& key, QSize expected)
+namespace {
+
+// expected invalid: any size.
+QImage readFile(const Key& key, QSize expected, QSize* sourceSize)
 {
     const QString path = fileFor(key);
-    if (path.isEmpty() || expected.isEmpty())
+    if (path.isEmpty() || (expected.isValid() && expected.isEmpty()))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -158,7 +163,8 @@ QImage read(const Key& key, QSize expected)
     const auto format = static_cast<QImage::Format>(takeU32(fixed.constData() + 8));
     const qsizetype bytesPerLine = takeU32(fixed.constData() + 12);
     const quint64 hash = qFromLittleEndian<quint64>(fixed.constData() + 16);
-    if (QSize(width, height) != expected || !keptFormat(format))
+    const QSize source(static_cast<int>(takeU32(fixed.constData() + 24)), static_cast<int>(takeU32(fixed.constData() + 28)));
+    if ((expected.isValid() && QSize(width, height) != expected) || width <= 0 || height <= 0 || !keptFormat(format))
         return {};
     QImage image(width, height, format);
     if (image.isNull() || image.bytesPerLine() != bytesPerLine ||
@@ -169,10 +175,26 @@ QImage read(const Key& key, QSize expected)
         qCInfo(lcData).noquote() << "the rendition" << path << "is damaged; it is made again";
         return {};
     }
+    if (sourceSize)
+        *sourceSize = source.isEmpty() ? QSize() : source;
     return image;
 }
 
-bool write(const Key& key, const QImage& image)
+}  // namespace
+
+QImage read(const Key& key, QSize expected)
+{
+    if (!expected.isValid())
+        return {};
+    return readFile(key, expected, nullptr);
+}
+
+QImage readAnySize(const Key& key, QSize* sourceSize)
+{
+    return readFile(key, QSize(), sourceSize);
+}
+
+bool write(const Key& key, const QImage& image, QSize sourceSize)
 {
     const QString path = fileFor(key);
     if (path.isEmpty() || image.isNull() || !keptFormat(image.format()))
@@ -193,6 +215,8 @@ bool write(const Key& key, const QImage& image)
     putU32(header, static_cast<quint32>(image.bytesPerLine()));
     const quint64 hash = qToLittleEndian(pixelHash(image));
     header.append(reinterpret_cast<const char*>(&hash), sizeof hash);
+    putU32(header, static_cast<quint32>(std::max(0, sourceSize.width())));
+    putU32(header, static_cast<quint32>(std::max(0, sourceSize.height())));
 
     QSaveFile file(path);
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(header) == header.size() &&

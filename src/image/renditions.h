@@ -47,11 +47,17 @@ struct Key {
 // expected size; a null image otherwise.
 QImage read(const Key& key, QSize expected);
 
+// The rendition of key of whatever size it holds, and the size of the
+// picture it was made from as its writer told it (invalid when not told):
+// a reader that knows the part it wants only once it knows the picture's
+// size need not open the picture at all.
+QImage readAnySize(const Key& key, QSize* sourceSize);
+
 // Keeps image as the rendition of key, replacing the file at once (a
 // rendition is never seen half written). False when it could not be kept
 // (no folder set, one that cannot be written): the image is simply read
 // again next time.
-bool write(const Key& key, const QImage& image);
+bool write(const Key& key, const QImage& image, QSize sourceSize = {});
 
 // Removes the rendition of key (its picture is gone).
 void remove(const Key& key);

@@ -198,6 +198,11 @@ private:
 
     // The stored skin read (see applySettings).
     void loadSkin();
+    // Of a picture shown at its own scale, only the top left part the
+    // window and its grid show, and the middle the empty buttons show;
+    // false where the whole tile is read instead.
+    bool loadSkinParts(const QString& path);
+    QSize startSkinReach();
     // The skin's tile as read: the built-in one, or the file's top left part
     // as far as a screen reaches; null when the file no longer reads.
     QImage readSkinTile() const;
@@ -250,6 +255,8 @@ private:
     // The window grew past the part of the skin that is kept: read again
     // once the growing stops.
     QTimer m_skinFitTimer;
+    // Only the parts read at start are held, until the first fit.
+    bool m_skinPartsOnly = false;
 
     bool m_exportPending = false;
     bool m_screenCheckPending = false;

@@ -2,19 +2,27 @@
 // file cut to what a screen can show), the same as the bar's screen shows
 // it, and the backdrop and the empty buttons painted with it.
 //
-// A picture file is read as far as a screen reaches, but a bar is far
-// smaller than its screen: of a large picture the bar keeps only the top
+// A picture file repeats at the size a screen reaches, but a bar is far
+// smaller than its screen: of a large picture the bar needs only the top
 // left part its window shows (the backdrop tiles from that corner, and an
 // assigned face shows the tile's corner behind its icon) and the middle
-// that an empty button shows (a button centres its face). Everything else
-// goes once the window has its size, and is read again when the window
-// grows past what is kept.
+// that an empty button shows (a button centres its face). At start only
+// those two parts are read (a screen's worth of a photograph, even from
+// a rendition, is megabytes to copy before the window can map); a skin
+// chosen while the bar runs is read as far as the screen reaches, and what
+// the window does not show goes once the window has its size. Either is
+// read again when the window grows past what is kept.
 #include "ui/bar/barwindow.h"
 
+#include "core/buttongrid.h"
 #include "core/heap.h"
+#include "core/twips.h"
 #include "image/builtin_pictures.h"
+#include "image/picturefile.h"
 #include "ui/bar/backdrop.h"
+#include "ui/bar/launchbutton.h"
 
+#include <QFileInfo>
 #include <QScreen>
 
 #include <algorithm>
@@ -32,14 +40,13 @@ constexpr int kButtonReach = 256;
 // follows it: a resize by the pointer or the snap comes in many steps.
 constexpr int kFitDelayMs = 400;
 
-// The middle of the tile, no less than a button in either direction. A
-// button centres its face: cut by the same whole number of logical pixels
-// on either side, which are whole device pixels too, the face puts the
-// same pixels on every button as the whole tile would.
-QImage middleOf(const QImage& tile)
+// The middle of the tile, no less than a button in either direction, in
+// the tile's pixels (logical is its size in logical pixels). A button
+// centres its face: cut by the same whole number of logical pixels on
+// either side, which are whole device pixels too, the face puts the same
+// pixels on every button as the whole tile would.
+QRect middleRect(QSize logical, qreal ratio, QSize pixelSize)
 {
-    const qreal ratio = tile.devicePixelRatio();
-    const QSize logical = tile.deviceIndependentSize().toSize();
     auto margin = [ratio](int length) {
         int m = std::max(0, (length - kButtonReach) / 2);
         while (m > 0 && std::abs(m * ratio - std::round(m * ratio)) > 1e-6)
@@ -48,10 +55,28 @@ QImage middleOf(const QImage& tile)
     };
     const int mx = margin(logical.width());
     const int my = margin(logical.height());
-    if (mx == 0 && my == 0)
-        return tile;
-    return tile.copy(mx, my, tile.width() - 2 * mx, tile.height() - 2 * my);
+    return QRect(mx, my, pixelSize.width() - 2 * mx, pixelSize.height() - 2 * my);
 }
+
+QImage middleOf(const QImage& tile)
+{
+    const QRect middle = middleRect(tile.deviceIndependentSize().toSize(), tile.devicePixelRatio(), tile.size());
+    if (middle == tile.rect())
+        return tile;
+    return tile.copy(middle);
+}
+
+// A file named "…@2x.png" is read as a picture for a screen of that ratio
+// (QImageReader's rule): it keeps to the reading of the whole tile.
+bool namedForRatio(const QString& path)
+{
+    const QString base = QFileInfo(path).baseName();
+    return base.size() >= 3 && base.at(base.size() - 3) == QLatin1Char('@') && base.at(base.size() - 2) >= QLatin1Char('2') &&
+           base.at(base.size() - 2) <= QLatin1Char('9') && base.at(base.size() - 1) == QLatin1Char('x');
+}
+
+// Slack around the grid's size for the rounding of the snap.
+constexpr int kGridSlack = 8;
 
 }  // namespace
 
@@ -70,12 +95,61 @@ QImage BarWindow::readSkinTile() const
     return loadPictureFile(m_skinPath, m_backdrop->size());
 }
 
+QSize BarWindow::startSkinReach()
+{
+    // The window takes its grid's size at its first snap, once the window
+    // manager has framed it: after the map, and before the kept part
+    // follows the window. What the grid will show is read now.
+    const SettingsState& st = state();
+    const double w = m_buttons[0]->sizeTwips();
+    const ButtonGrid grid =
+        tavik::layoutButtons(w, st.buttonsPerRow, st.buttonCount, m_buttons[0]->leftTwips(), m_buttons[0]->topTwips());
+    double right = std::clamp<int>(st.buttonsPerRow, 0, kButtonCount) * w;
+    double bottom = 0;
+    for (const ButtonPlace& place : grid)
+        if (place.visible) {
+            right = std::max(right, place.left + w);
+            bottom = std::max(bottom, place.top + w);
+        }
+    const QSize gridSize(static_cast<int>(std::ceil(right / kTwipsPerPixel)) + kGridSlack,
+                         static_cast<int>(std::ceil(bottom / kTwipsPerPixel)) + kGridSlack);
+    return size().expandedTo(gridSize).expandedTo(QSize(kButtonReach, kButtonReach));
+}
+
+bool BarWindow::loadSkinParts(const QString& path)
+{
+    // Only where the picture is shown at its own scale; on a scaled screen
+    // the tile is enlarged whole before it is cut (atScreenRatio).
+    if (devicePixelRatioF() != 1 || namedForRatio(path))
+        return false;
+    const PictureRead corner = readPicturePart(path, QRect(QPoint(0, 0), startSkinReach()));
+    if (corner.image.isNull() || corner.image.devicePixelRatio() != 1)
+        return false;
+    const QSize period = corner.fullSize.boundedTo(m_backdrop->size());
+    const QRect middle = middleRect(period, 1, period);
+    QImage middleImage = QRect(QPoint(0, 0), corner.image.size()).contains(middle)
+                             ? corner.image.copy(middle)
+                             : readPicturePart(path, middle).image;
+    if (middleImage.size() != middle.size())
+        return false;
+    m_skinPath = path;
+    m_skinPeriod = period;
+    m_emptyPixmap = QPixmap::fromImage(middleImage);
+    const QRect kept = QRect(QPoint(0, 0), period) & corner.image.rect();
+    m_screenSkin = kept == corner.image.rect() ? corner.image : corner.image.copy(kept);
+    m_skinPartsOnly = true;
+    m_skinFitTimer.start();
+    return true;
+}
+
 void BarWindow::loadSkin()
 {
     // "s" loads nothing; a picture that does not load keeps the built-in
-    // tile.
+    // tile. Of a picture, the start reads only the parts the bar shows.
     const SettingsState& st = state();
     m_skinPath.clear();
+    if (st.skin != QLatin1String("s") && loadSkinParts(st.skin))
+        return;
     QImage tile = builtinPicture(1);
     if (st.skin != QLatin1String("s")) {
         const QImage skin = loadPictureFile(st.skin, m_backdrop->size());
@@ -129,6 +203,7 @@ QImage BarWindow::atScreenRatio(const QImage& tile) const
 
 void BarWindow::skinChanged(const QImage& tile)
 {
+    m_skinPartsOnly = false;
     const QImage screenSkin = atScreenRatio(tile);
     m_skinPeriod = screenSkin.deviceIndependentSize().toSize();
     m_emptyPixmap = QPixmap::fromImage(middleOf(screenSkin));
@@ -154,6 +229,7 @@ void BarWindow::keepShownSkin(const QImage& screenSkin)
 
 void BarWindow::fitSkinToWindow()
 {
+    m_skinPartsOnly = false;
     const QSize kept = m_screenSkin.deviceIndependentSize().toSize();
     const QSize needed = size().expandedTo(QSize(kButtonReach, kButtonReach)).boundedTo(m_skinPeriod);
     if (kept.width() >= needed.width() && kept.height() >= needed.height()) {
@@ -173,7 +249,14 @@ void BarWindow::noteSkinReach()
     // At every resize: only growing past the kept part needs a read.
     const QSize kept = m_screenSkin.deviceIndependentSize().toSize();
     const QSize needed = size().boundedTo(m_skinPeriod);
-    if (needed.width() > kept.width() || needed.height() > kept.height())
+    if (needed.width() <= kept.width() && needed.height() <= kept.height())
+        return;
+    // The parts read at start cover the grid; a window manager that makes
+    // the window larger all the same gets the skin there at once, not
+    // after a stretch of grey.
+    if (m_skinPartsOnly)
+        fitSkinToWindow();
+    else
         m_skinFitTimer.start();
 }
 
