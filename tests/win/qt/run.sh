@@ -150,8 +150,12 @@ if [ "$step" = unit ]; then
     note "building the tests with ${TAVIK_WIN_JOBS:-4} jobs"
     cmake --build "$winbuild" -j "${TAVIK_WIN_JOBS:-4}" || die "the build of the tests failed"
     note "running the tests of $winbuild"
-    # Several wine processes of one prefix at a time are fine.
-    tests=(ctest --test-dir "$winbuild" --output-on-failure --no-tests=error -j "${TAVIK_WIN_JOBS:-4}" --timeout 120)
+    # Several wine processes of one prefix at a time are fine. Once in a
+    # while, on a loaded machine, the first programs of a new prefix print
+    # every PASS line and then do not end; a test that times out runs once
+    # more (one that hangs in itself hangs twice and fails).
+    tests=(ctest --test-dir "$winbuild" --output-on-failure --no-tests=error -j "${TAVIK_WIN_JOBS:-4}" --timeout 120
+           --repeat after-timeout:2)
     # Places the system refuses to write, for the tests' Windows rows
     # (tests/refusingfolders.h): Windows writes into a folder marked
     # read-only and has no file size limit, but a read-only mount and a full
