@@ -3,6 +3,7 @@ settings file's keys as QSettings writes them, the data files' lines
 (Windows-1251, CR LF), what the drag source prints, screenshots (PPM) and
 one-colour bitmaps."""
 
+import os
 import re
 import struct
 
@@ -54,6 +55,17 @@ def data_lines(raw):
     if text.endswith("\r\n"):
         text = text[:-2]
     return text.split("\r\n")
+
+
+def write_data_files(folder, slots, groups):
+    """The three data files of a program folder: slots {index: path} in
+    Log.DTQ and Log2.DTQ (the rest empty), the group names in Log3.DTQ."""
+    lines = [slots.get(k, " %d " % k) for k in range(300)]
+    for name in ("Log.DTQ", "Log2.DTQ"):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
+    with open(os.path.join(folder, "Log3.DTQ"), "wb") as f:
+        f.write("".join(g + "\r\n" for g in groups).encode("cp1251"))
 
 
 def drag_result(source):

@@ -40,6 +40,7 @@ import unittest
 
 from formats import (  # noqa: F401 - the tests use them as harness.*
     crop, data_lines, decode_qt_key, drag_result, drop_finished, encode_qt_key, parse_qt_ini, read_ppm, write_bmp,
+    write_data_files,
 )
 
 APP_TITLE = "ALT_X _Tavik-Ledge"
@@ -687,17 +688,6 @@ class SettingsFile:
             lines.append("%s=%s" % (encode_qt_key(key), value))
         with open(self.path, "wb") as f:
             f.write(("\n".join(lines) + "\n").encode("utf-8"))
-
-
-def write_data_files(folder, slots, groups):
-    """The three data files of a program folder: slots {index: path} in
-    Log.DTQ and Log2.DTQ (the rest empty), the group names in Log3.DTQ."""
-    lines = [slots.get(k, " %d " % k) for k in range(300)]
-    for name in ("Log.DTQ", "Log2.DTQ"):
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
-    with open(os.path.join(folder, "Log3.DTQ"), "wb") as f:
-        f.write("".join(g + "\r\n" for g in groups).encode("cp1251"))
 
 
 class BarTestCase(unittest.TestCase):
