@@ -58,9 +58,10 @@ def data_lines(raw):
 
 
 def write_data_files(folder, slots, groups):
-    """The three data files of a program folder: slots {index: path} in
-    Log.DTQ and Log2.DTQ (the rest empty), the group names in Log3.DTQ."""
-    lines = [slots.get(k, " %d " % k) for k in range(300)]
+    """The three data files of a program folder as the bar writes them (301
+    slot lines): slots {index: path} in Log.DTQ and Log2.DTQ, the other
+    slots empty, the group names in Log3.DTQ."""
+    lines = [slots.get(k, " %d " % k) for k in range(301)]
     for name in ("Log.DTQ", "Log2.DTQ"):
         with open(os.path.join(folder, name), "wb") as f:
             f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))

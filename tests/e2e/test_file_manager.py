@@ -19,7 +19,6 @@ import harness
 
 MANAGER = "pcmanfm"
 PLACED = {"Left": "6000", "Top": "4500"}
-SLOTS = 301
 GROUPS = ["Работа", "Дом"]
 # Where pcmanfm's window is put: right of the bar (which is at 400, 300).
 MANAGER_AT = (720, 200)
@@ -62,10 +61,6 @@ show_thumbnail=0
 GTKRC = """gtk-cursor-blink = 0
 gtk-enable-animations = 0
 """
-
-
-def crlf(lines):
-    return b"".join(line.encode("cp1251") + b"\r\n" for line in lines)
 
 
 def changed_box(before, after):
@@ -127,12 +122,7 @@ class FileManager(harness.BarTestCase):
 
     def start_with_two_groups(self):
         folder = self.session.make_program_folder()
-        lines = [" %d " % k for k in range(SLOTS)]
-        for name in ("Log.DTQ", "Log2.DTQ"):
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(crlf(lines))
-        with open(os.path.join(folder, "Log3.DTQ"), "wb") as f:
-            f.write(crlf(GROUPS))
+        harness.write_data_files(folder, {}, GROUPS)
         bar = self.start_bar(program_folder=folder)
         bar.wait_rest()
         return bar

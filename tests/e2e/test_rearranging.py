@@ -12,12 +12,7 @@ import urllib.parse
 import harness
 
 PLACED = {"Left": "6000", "Top": "4500"}
-SLOTS = 301
 GROUPS = ["Работа", "Дом"]
-
-
-def crlf(lines):
-    return b"".join(line.encode("cp1251") + b"\r\n" for line in lines)
 
 
 class Rearranging(harness.BarTestCase):
@@ -37,14 +32,7 @@ class Rearranging(harness.BarTestCase):
     def start_with(self, slots):
         """A bar whose slots k hold the paths slots[k] (target and picture)."""
         folder = self.session.make_program_folder()
-        lines = [" %d " % k for k in range(SLOTS)]
-        for k, path in slots.items():
-            lines[k] = path
-        for name in ("Log.DTQ", "Log2.DTQ"):
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(crlf(lines))
-        with open(os.path.join(folder, "Log3.DTQ"), "wb") as f:
-            f.write(crlf(GROUPS))
+        harness.write_data_files(folder, slots, GROUPS)
         bar = self.start_bar(program_folder=folder)
         bar.wait_rest()
         return bar
