@@ -224,13 +224,7 @@ Result SlotTable::moveSlot(int from, int to)
     if (const Result r = heldBack({DataFile::Targets, DataFile::Icons}); r.outcome == Outcome::Failed)
         return r;
     const auto [target, icon] = carried(from, to);
-    QStringList targets = m_targets;
-    QStringList icons = m_icons;
-    replaceEntry(targets, to, target);
-    replaceEntry(icons, to, icon);
-    replaceEntry(targets, from, DataFiles::emptySlotText(from));
-    replaceEntry(icons, from, DataFiles::emptySlotText(from));
-    return writeBoth(targets, icons, QStringLiteral("Не удалось сохранить изменения.\n"));
+    return writeSlots({{to, target, icon}, {from, DataFiles::emptySlotText(from), DataFiles::emptySlotText(from)}});
 }
 
 Result SlotTable::swapSlots(int a, int b)
@@ -247,13 +241,7 @@ Result SlotTable::swapSlots(int a, int b)
     };
     const auto [targetA, iconA] = entriesFor(b, a);
     const auto [targetB, iconB] = entriesFor(a, b);
-    QStringList targets = m_targets;
-    QStringList icons = m_icons;
-    replaceEntry(targets, a, targetA);
-    replaceEntry(icons, a, iconA);
-    replaceEntry(targets, b, targetB);
-    replaceEntry(icons, b, iconB);
-    return writeBoth(targets, icons, QStringLiteral("Не удалось сохранить изменения.\n"));
+    return writeSlots({{a, targetA, iconA}, {b, targetB, iconB}});
 }
 
 Result SlotTable::copySlot(int from, int to, bool replace)
@@ -263,10 +251,17 @@ Result SlotTable::copySlot(int from, int to, bool replace)
     if (const Result r = heldBack({DataFile::Targets, DataFile::Icons}); r.outcome == Outcome::Failed)
         return r;
     const auto [target, icon] = carried(from, to);
+    return writeSlots({{to, target, icon}});
+}
+
+Result SlotTable::writeSlots(std::initializer_list<SlotEntries> changes)
+{
     QStringList targets = m_targets;
     QStringList icons = m_icons;
-    replaceEntry(targets, to, target);
-    replaceEntry(icons, to, icon);
+    for (const SlotEntries& change : changes) {
+        replaceEntry(targets, change.slot, change.target);
+        replaceEntry(icons, change.slot, change.icon);
+    }
     return writeBoth(targets, icons, QStringLiteral("Не удалось сохранить изменения.\n"));
 }
 

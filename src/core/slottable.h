@@ -122,6 +122,14 @@ private:
     // and its picture, or to's own empty text where from shows no picture
     // of its own (an empty text names its slot's number).
     std::pair<QString, QString> carried(int from, int to) const;
+    // A rearrangement: each slot given its target and picture entries, all
+    // in one write of both files.
+    struct SlotEntries {
+        int slot;
+        QString target;
+        QString icon;
+    };
+    Result writeSlots(std::initializer_list<SlotEntries> changes);
 
     DataFiles m_files;
     QStringList m_targets, m_icons, m_groups;

@@ -125,8 +125,8 @@ struct Fixture {
     IconChooser* open(const QString& mode)
     {
         IconChooser* chooser = openPictureChooser(*app, mode);
-        if (chooser)
-            QTest::qWaitFor([chooser] { return !chooser->listingActive(); }, 20000);
+        if (chooser && !QTest::qWaitFor([chooser] { return !chooser->listingActive(); }, 20000))
+            qWarning("the chooser's thumbnails did not all arrive within 20 s");
         return chooser;
     }
 
