@@ -99,6 +99,8 @@ private slots:
     void keptAndReadAgain();
     void crowdedFolderIsPruned();
     void noFolderKeepsNothing();
+    void quickReadsLeaveLongDecodes_data();
+    void quickReadsLeaveLongDecodes();
 };
 
 void RenditionsTest::initTestCase()
@@ -267,6 +269,69 @@ void RenditionsTest::noFolderKeepsNothing()
     QCOMPARE(readPictureTopLeft(path, QSize(1000, 1000)).image.pixelColor(2, 2), kLeft);
     QVERIFY(writeFile(path, m_second));
     QCOMPARE(readPictureTopLeft(path, QSize(1000, 1000)).image.pixelColor(2, 2), kRight);
+}
+
+// What the interface thread reads Quick: a picture worth a rendition is
+// not decoded until a Whole read (a worker's) has kept it; a small one, or
+// one kept already, is read at once.
+void RenditionsTest::quickReadsLeaveLongDecodes_data()
+{
+    QTest::addColumn<int>("how");  // 0 face, 1 top left, 2 part
+    QTest::addColumn<bool>("small");
+    QTest::addColumn<bool>("folderUsable");
+    const char* hows[] = {"face", "top left", "part"};
+    for (int how = 0; how < 3; ++how) {
+        QTest::addRow("%s of a large picture", hows[how]) << how << false << true;
+        QTest::addRow("%s of a small picture", hows[how]) << how << true << true;
+        QTest::addRow("%s with no cache folder", hows[how]) << how << false << false;
+    }
+}
+
+void RenditionsTest::quickReadsLeaveLongDecodes()
+{
+    QFETCH(int, how);
+    QFETCH(bool, small);
+    QFETCH(bool, folderUsable);
+    static int rows = 0;
+    const QString row = m_dir.filePath(QStringLiteral("quick%1").arg(++rows));
+    QVERIFY(QDir().mkpath(row));
+    const QString folder = row + QStringLiteral("/cache/pictures");
+    if (!folderUsable)
+        QVERIFY(writeFile(row + QStringLiteral("/cache"), "a file where the folder would be"));
+    renditions::setFolder(folder);
+    const QString path = row + QStringLiteral("/picture.png");
+    QVERIFY(writeFile(path, small ? pngBytes(halves(QSize(300, 200), kLeft, kRight), 4096) : m_first));
+
+    auto read = [&](Patience patience) {
+        switch (how) {
+        case 0: return readPictureFitted(path, {QSize(1024, 1024), QSize(30, 27), Qt::IgnoreAspectRatio}, patience);
+        case 1: return readPictureTopLeft(path, QSize(1000, 1000), patience);
+        default: return readPicturePart(path, QRect(0, 100, 256, 256), patience);
+        }
+    };
+    const PictureRead quick = read(Patience::Quick);
+    if (small) {
+        QVERIFY(!quick.deferred);
+        QCOMPARE(quick.image.pixelColor(2, 2), kLeft);
+        return;
+    }
+    QVERIFY(quick.deferred);
+    QVERIFY(quick.image.isNull());
+    QVERIFY(renditionFiles(folder).isEmpty());
+
+    const PictureRead whole = read(Patience::Whole);
+    QVERIFY(!whole.deferred);
+    QVERIFY(!whole.image.isNull());
+    QCOMPARE(whole.image.pixelColor(2, 2), kLeft);
+
+    // Kept by the Whole read, the picture reads Quick; with nowhere to keep
+    // it, a Quick read leaves it to a worker again.
+    const PictureRead again = read(Patience::Quick);
+    QCOMPARE(again.deferred, !folderUsable);
+    if (folderUsable) {
+        QCOMPARE(again.image, whole.image);
+        QCOMPARE(again.fullSize, whole.fullSize);
+    }
 }
 
 QTEST_GUILESS_MAIN(RenditionsTest)

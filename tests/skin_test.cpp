@@ -1,6 +1,7 @@
 // The skin of a bar far smaller than its screen: the bar keeps only what
 // its window shows of a large picture, and shows exactly what it showed
 // while it held the whole tile.
+#include "core/datafiles.h"
 #include "image/renditions.h"
 #include "support/bar.h"
 #include "ui/bar/backdrop.h"
@@ -12,6 +13,8 @@
 #include <QScreen>
 #include <QDateTime>
 #include <QDir>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtEndian>
 #include <QtTest>
 
@@ -81,6 +84,7 @@ private slots:
     void keptPartLooksAsTheWhole_data();
     void keptPartLooksAsTheWhole();
     void startReadsKeptParts();
+    void firstStartLeavesLargePicturesToWorkers();
     void cleanup() { renditions::setFolder({}); }
 };
 
@@ -258,6 +262,97 @@ void SkinTest::startReadsKeptParts()
         QVERIFY(bar->skinTile().pixel(0, 0) != marked);
         QCOMPARE(bar->skinTile().pixel(0, 0), QImage(skin).pixel(0, 0));
         QCOMPARE(bar->emptyPixmap().toImage().pixel(0, 0), QImage(skin).pixel(0, 0));
+    }
+}
+
+// The first start with a large PNG as the skin and another as a button's
+// chosen picture, before their renditions exist: the window is made
+// without decoding them (that takes a second at 11000 x 11000 pixels),
+// both come from workers, and the bar then looks exactly as one that read
+// them at once, and as a later start that reads them from renditions.
+void SkinTest::firstStartLeavesLargePicturesToWorkers()
+{
+    QTemporaryDir pictures;
+    const QString folder = pictures.filePath(QStringLiteral("renditions"));
+    renditions::setFolder(folder);
+    const QString skin = writePattern(pictures.filePath(QStringLiteral("узор.png")), QSize(3000, 2500));
+    // The same picture under three names: the faces keep what they read
+    // for the life of the process, by path.
+    QStringList chosen;
+    for (int k = 1; k <= 3; ++k)
+        chosen << writePattern(pictures.filePath(QStringLiteral("картинка-%1.png").arg(k)), QSize(2600, 2000));
+    QVERIFY(!skin.isEmpty() && !chosen.contains(QString()));
+    int starts = 0;
+
+    struct Look {
+        QImage skin, empty, face;
+    };
+    auto start = [&](BarFixture& f, bool asTheProgramStarts) -> BarWindow* {
+        f.pf.settings["tester/SkinY"] = skin.toStdString();
+        QStringList targets = DataFiles::freshSlotList();
+        QStringList icons = targets;
+        targets[0] = stored(f.makeFile(QStringLiteral("письмо.txt")));
+        icons[0] = stored(chosen.at(starts++));
+        if (!DataFiles::rewriteDataFile(targets, f.path(QStringLiteral("Log.DTQ"))) ||
+            !DataFiles::rewriteDataFile(icons, f.path(QStringLiteral("Log2.DTQ"))))
+            return nullptr;
+        f.app = std::make_unique<AppController>(f.pf, AppPaths{f.dir.path(), f.dir.filePath(QStringLiteral("tavik-ledge"))});
+        f.app->setFacesAfterShow(asTheProgramStarts);
+        return f.app->start() ? f.bar() : nullptr;
+    };
+    auto look = [](BarWindow* bar) {
+        bar->skinFitTimer().stop();
+        return Look{bar->skinTile(), bar->emptyPixmap().toImage(), bar->button(0)->face().toImage()};
+    };
+
+    Look atOnce;
+    {
+        BarFixture f;
+        BarWindow* bar = start(f, false);
+        QVERIFY(bar);
+        QVERIFY(!showsEmptyFace(bar, 0));
+        atOnce = look(bar);
+    }
+    QVERIFY(QDir(folder).removeRecursively());
+
+    {
+        // One worker, held once it has read the skin: the chosen picture
+        // waits behind it, and its button shows the empty face meanwhile.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        const auto held = std::make_shared<QSemaphore>();
+        const auto release = qScopeGuard([&] {
+            held->release();
+            pool->setMaxThreadCount(threads);
+        });
+        BarFixture f;
+        BarWindow* bar = start(f, true);
+        QVERIFY(bar);
+        pool->start([held] { held->acquire(); });
+        QVERIFY2(bar->skinTile().isNull(), "the skin was decoded before the window was shown");
+        QTRY_VERIFY(!bar->skinTile().isNull());
+        QTest::qWait(100);
+        QVERIFY2(showsEmptyFace(bar, 0), "the chosen picture was decoded on the interface thread");
+        held->release();
+        QTRY_VERIFY(!showsEmptyFace(bar, 0));
+        const Look fromWorkers = look(bar);
+        QCOMPARE(fromWorkers.skin, atOnce.skin);
+        QCOMPARE(fromWorkers.empty, atOnce.empty);
+        QCOMPARE(fromWorkers.face, atOnce.face);
+    }
+    QVERIFY(!keptRenditions(folder).isEmpty());
+
+    {
+        BarFixture f;
+        BarWindow* bar = start(f, true);
+        QVERIFY(bar);
+        QVERIFY(!bar->skinTile().isNull());  // from its renditions, at once
+        QTRY_VERIFY(!showsEmptyFace(bar, 0));
+        const Look later = look(bar);
+        QCOMPARE(later.skin, atOnce.skin);
+        QCOMPARE(later.empty, atOnce.empty);
+        QCOMPARE(later.face, atOnce.face);
     }
 }
 

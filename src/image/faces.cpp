@@ -57,34 +57,55 @@ QSize faceSize(double buttonWidthTw, double buttonHeightTw)
     return {std::max(1, twipsToPixels(0.9 * buttonWidthTw * 1.0)), std::max(1, twipsToPixels(0.9 * buttonHeightTw))};
 }
 
+PictureFit facePictureFit(QSize face)
+{
+    return PictureFit{QSize(1024, 1024), face, Qt::IgnoreAspectRatio};
+}
+
 // A chosen picture as its face shows it. Faces are rebuilt at every
 // activation and tab click, and even read small a camera photograph takes
 // tens of milliseconds to decode, so what was read is kept while the file
 // stays as it was (same size and time of change); a changed or replaced
 // file is read again. Face-sized pictures only: a few kilobytes each.
-PictureRead readFacePicture(const QString& path, QSize face)
+// Used on the thread that builds the faces only.
+struct KeptFacePicture {
+    qint64 bytes = -1;
+    QDateTime changed;
+    QSize face;
+    PictureRead read;
+};
+
+QHash<QString, KeptFacePicture>& keptFacePictures()
 {
-    struct Kept {
-        qint64 bytes = -1;
-        QDateTime changed;
-        QSize face;
-        PictureRead read;
-    };
-    static QHash<QString, Kept> kept;
+    static QHash<QString, KeptFacePicture> kept;
+    return kept;
+}
+
+void keepRead(const QString& path, qint64 bytes, const QDateTime& changed, QSize face, const PictureRead& read,
+              bool always = false)
+{
     constexpr qsizetype kMostKept = 600;  // twenty groups of thirty
-    const QFileInfo info(path);
-    const qint64 bytes = info.size();
-    const QDateTime changed = info.lastModified();
-    const auto it = kept.constFind(path);
-    if (it != kept.cend() && it->bytes == bytes && it->changed == changed && it->face == face && info.isFile())
-        return it->read;
-    PictureRead read = readPictureFitted(path, PictureFit{QSize(1024, 1024), face, Qt::IgnoreAspectRatio});
+    QHash<QString, KeptFacePicture>& kept = keptFacePictures();
     if (kept.size() >= kMostKept)
         kept.clear();
     // Pictures read whole (icons and small bitmaps) are cheap to read again
     // and need not stay.
-    if (read.image.isNull() || read.image.size() == face)
-        kept.insert(path, Kept{bytes, changed, face, read});
+    if (always || read.image.isNull() || read.image.size() == face)
+        kept.insert(path, KeptFacePicture{bytes, changed, face, read});
+}
+
+PictureRead readFacePicture(const QString& path, QSize face, Patience patience)
+{
+    const QFileInfo info(path);
+    const qint64 bytes = info.size();
+    const QDateTime changed = info.lastModified();
+    const QHash<QString, KeptFacePicture>& kept = keptFacePictures();
+    const auto it = kept.constFind(path);
+    if (it != kept.cend() && it->bytes == bytes && it->changed == changed && it->face == face && info.isFile())
+        return it->read;
+    PictureRead read = readPictureFitted(path, facePictureFit(face), patience);
+    if (!read.deferred)
+        keepRead(path, bytes, changed, face, read);
     return read;
 }
 
@@ -184,7 +205,7 @@ QString targetName(const QString& target)
 }
 
 Face buildFace(Platform& platform, const QString& target, const QString& source, const QImage& emptyPicture,
-               double buttonWidthTw, double buttonHeightTw, double ratio)
+               double buttonWidthTw, double buttonHeightTw, double ratio, Patience patience)
 {
     if (!(ratio > 0))
         ratio = 1;
@@ -203,7 +224,12 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
         // icon is read at the face's own size: a photograph decoded whole
         // takes a hundred megabytes for thirty pixels.
         if (!source.isEmpty() && QDir::isAbsolutePath(source)) {
-            const PictureRead read = readFacePicture(source, faceSize(buttonWidthTw, buttonHeightTw));
+            const QSize size = faceSize(buttonWidthTw, buttonHeightTw);
+            const PictureRead read = readFacePicture(source, size, patience);
+            if (read.deferred) {
+                face.deferredPicture = source;
+                face.deferredSize = size;
+            }
             picture = read.image;
             pictureFullSize = read.fullSize;
         }
@@ -220,6 +246,24 @@ Face buildFace(Platform& platform, const QString& target, const QString& source,
     face.image = composeButtonFace(iconBox(forRatio(picture, ratio, buttonWidthTw, buttonHeightTw)), emptyPicture,
                                    buttonWidthTw, buttonHeightTw, ratio, pictureFullSize);
     return face;
+}
+
+FacePictureRead readFacePictureAtLength(const QString& path, QSize face)
+{
+    FacePictureRead out;
+    out.path = path;
+    out.face = face;
+    const QFileInfo info(path);
+    out.bytes = info.size();
+    out.changed = info.lastModified();
+    out.read = readPictureFitted(path, facePictureFit(face), Patience::Whole);
+    return out;
+}
+
+void keepFacePicture(const FacePictureRead& read)
+{
+    // Always kept: read Quick again, it would be deferred again.
+    keepRead(read.path, read.bytes, read.changed, read.face, read.read, true);
 }
 
 }  // namespace tavik

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "core/platform.h"
+#include "image/picturefile.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QRgb>
 #include <QString>
@@ -46,12 +48,32 @@ struct Face {
     bool empty = true;  // show the empty-button picture itself
     QImage image;       // the composed face when not empty
     QString tooltip;
+    // Asked Quick: the chosen picture that would take long to read (the
+    // face is empty until readFacePictureAtLength has read it and
+    // keepFacePicture has kept it), and the size it is read at.
+    QString deferredPicture;
+    QSize deferredSize;
 };
 
 // The face and tooltip of one slot, as its button shows them, for
 // a screen of the given device pixel ratio: the target's icon is asked for
 // at that ratio.
 Face buildFace(Platform& platform, const QString& target, const QString& source, const QImage& emptyPicture,
-               double buttonWidthTw, double buttonHeightTw, double ratio = 1);
+               double buttonWidthTw, double buttonHeightTw, double ratio = 1, Patience patience = Patience::Whole);
+
+// A chosen picture read at a face's size however long it takes, with the
+// file's size and time of change as they were before the read; safe on
+// any thread (a worker's read of a deferred picture).
+struct FacePictureRead {
+    QString path;
+    QSize face;
+    qint64 bytes = -1;
+    QDateTime changed;
+    PictureRead read;
+};
+FacePictureRead readFacePictureAtLength(const QString& path, QSize face);
+// Keeps what a worker read for the faces built after it, on the thread
+// that builds the faces, as long as the file stays as it was.
+void keepFacePicture(const FacePictureRead& read);
 
 }  // namespace tavik

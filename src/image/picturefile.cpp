@@ -141,7 +141,7 @@ QSize fittedSize(QSize full, const PictureFit& fit)
 
 }  // namespace
 
-PictureRead readPictureFitted(const QString& path, const PictureFit& fit)
+PictureRead readPictureFitted(const QString& path, const PictureFit& fit, Patience patience)
 {
     PictureRead out;
     Opened o;
@@ -157,8 +157,10 @@ PictureRead readPictureFitted(const QString& path, const PictureFit& fit)
         keep = target != out.fullSize && worthARendition(pixels(out.fullSize), target);
         if (keep) {
             out.image = renditions::read({o.file, request}, target);
-            if (!out.image.isNull())
+            if (!out.image.isNull() || patience == Patience::Quick) {
+                out.deferred = out.image.isNull();
                 return out;
+            }
         }
         if (target != out.fullSize) {
             // JPEG and PNG decode straight to the smaller size; the others
@@ -187,7 +189,7 @@ PictureRead readPictureFitted(const QString& path, const PictureFit& fit)
     return out;
 }
 
-PictureRead readPictureTopLeft(const QString& path, QSize extent)
+PictureRead readPictureTopLeft(const QString& path, QSize extent, Patience patience)
 {
     PictureRead out;
     Opened o;
@@ -212,8 +214,10 @@ PictureRead readPictureTopLeft(const QString& path, QSize extent)
             keep = worthARendition(decoded, shown);
             if (keep) {
                 out.image = renditions::read({o.file, request}, shown);
-                if (!out.image.isNull())
+                if (!out.image.isNull() || patience == Patience::Quick) {
+                    out.deferred = out.image.isNull();
                     return out;
+                }
             }
             if (pngRows) {
                 QImage part = pngrows::readTopLeft(path, shown);
@@ -251,7 +255,7 @@ PictureRead readPictureTopLeft(const QString& path, QSize extent)
     return out;
 }
 
-PictureRead readPicturePart(const QString& path, const QRect& part)
+PictureRead readPicturePart(const QString& path, const QRect& part, Patience patience)
 {
     PictureRead out;
     Opened o;
@@ -298,8 +302,10 @@ PictureRead readPicturePart(const QString& path, const QRect& part)
     const bool keep = decoded >= kPartRenditionFromPixels && decoded >= 4 * pixels(shown.size());
     if (keep) {
         out.image = renditions::read({o.file, request}, shown.size());
-        if (!out.image.isNull())
+        if (!out.image.isNull() || patience == Patience::Quick) {
+            out.deferred = out.image.isNull();
             return out;
+        }
     }
     QImage image;
     if (pngRows) {

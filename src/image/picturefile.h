@@ -32,16 +32,24 @@ struct PictureFit {
 struct PictureRead {
     QImage image;
     QSize fullSize;
+    bool deferred = false;  // asked Quick, and it would have taken long: nothing was read
 };
+
+// How long a read may take. The interface thread asks Quick: a picture it
+// would have to decode at length (one worth a rendition, with none fresh:
+// a PNG of 11000 x 11000 pixels takes a second even read by rows) is not
+// read but said to be deferred, and is read Whole on a worker, which
+// leaves the rendition that later Quick reads find.
+enum class Patience { Whole, Quick };
 
 // The picture in a file, told by its content rather than its name, turned
 // upright as its EXIF orientation says, at the size the fit gives.
-PictureRead readPictureFitted(const QString& path, const PictureFit& fit);
+PictureRead readPictureFitted(const QString& path, const PictureFit& fit, Patience patience = Patience::Whole);
 
 // The top left part of the upright picture, at most extent in size and at
 // its own scale: a skin tile, of which no more than a screen is ever seen.
 // An empty extent means the whole picture.
-PictureRead readPictureTopLeft(const QString& path, QSize extent);
+PictureRead readPictureTopLeft(const QString& path, QSize extent, Patience patience = Patience::Whole);
 
 // The part of the upright picture inside part (cut to the picture), at its
 // own scale: of a skin far larger than its window, the bar reads at start
@@ -49,7 +57,7 @@ PictureRead readPictureTopLeft(const QString& path, QSize extent);
 // Such a part is kept as a rendition, even a small one, when the decoder
 // has to go through far more of the file than the part holds (a JPEG
 // decodes every row above the part's bottom, whole rows at that).
-PictureRead readPicturePart(const QString& path, const QRect& part);
+PictureRead readPicturePart(const QString& path, const QRect& part, Patience patience = Patience::Whole);
 
 // The most a picture decoded whole may take, in megabytes (four bytes a
 // pixel), for the kinds of file that cannot be decoded smaller or in part.

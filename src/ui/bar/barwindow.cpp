@@ -3,6 +3,7 @@
 #include "core/buttongrid.h"
 #include "core/geometry.h"
 #include "core/logging.h"
+#include "core/offthread.h"
 #include "core/targetprobe.h"
 #include "image/builtin_pictures.h"
 #include "image/faces.h"
@@ -371,7 +372,13 @@ void BarWindow::setButtonFace(int i, const QPixmap& face, const QString& tooltip
 
 void BarWindow::refreshButtonFaces()
 {
+    if (m_skinPending) {
+        // Every face shows the skin: they are made once it is there.
+        m_facesWaitForSkin = true;
+        return;
+    }
     m_facesPending = false;
+    const Patience patience = m_host.facesAfterShow() ? Patience::Quick : Patience::Whole;
     const double w = m_buttons[0]->sizeTwips();
     const SlotTable& table = slotTable();
     // The paths are asked about off this thread first (see targetprobe.h):
@@ -395,9 +402,26 @@ void BarWindow::refreshButtonFaces()
             setButtonFace(b, m_emptyPixmap, QString());
             continue;
         }
-        const Face face = buildFace(platform(), target, source, m_screenSkin, w, w, devicePixelRatioF());
+        const Face face = buildFace(platform(), target, source, m_screenSkin, w, w, devicePixelRatioF(), patience);
         setButtonFace(b, face.empty ? m_emptyPixmap : QPixmap::fromImage(face.image), face.tooltip);
+        if (!face.deferredPicture.isEmpty())
+            readFacePictureLater(face);
     }
+}
+
+void BarWindow::readFacePictureLater(const Face& face)
+{
+    const QString key = QStringLiteral("%1 %2x%3").arg(face.deferredPicture).arg(face.deferredSize.width()).arg(face.deferredSize.height());
+    if (m_facePicturesReading.contains(key))
+        return;
+    m_facePicturesReading.insert(key);
+    runOffThread(
+        this, [path = face.deferredPicture, size = face.deferredSize] { return readFacePictureAtLength(path, size); },
+        [this, key](const FacePictureRead& read) {
+            m_facePicturesReading.remove(key);
+            keepFacePicture(read);
+            facesAnswered();
+        });
 }
 
 void BarWindow::facesAnswered()

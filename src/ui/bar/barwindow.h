@@ -8,6 +8,8 @@
 #include "core/settings.h"
 #include "core/slottable.h"
 #include "core/undo.h"
+#include "image/faces.h"
+#include "image/skinread.h"
 #include "ui/bar/barframe.h"
 #include "ui/bar/barmenu.h"
 #include "ui/barcontrol.h"
@@ -15,6 +17,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -198,11 +201,17 @@ private:
 
     // The stored skin read (see applySettings).
     void loadSkin();
-    // Of a picture shown at its own scale, only the top left part the
-    // window and its grid show, and the middle the empty buttons show;
-    // false where the whole tile is read instead.
-    bool loadSkinParts(const QString& path);
+    // What the window and its grid will show (see readSkin).
     QSize startSkinReach();
+    // A skin read (by loadSkin or its worker) made the bar's; false when
+    // nothing was read.
+    bool applySkinRead(const QString& path, const SkinRead& read);
+    void applySkinParts(const QString& path, const SkinRead& read);
+    // The worker's read of loadSkin's skin number `number`.
+    void skinArrived(int number, const QString& path, const SkinRead& read);
+    // A chosen picture of a face that takes long to read is read on a
+    // worker; its button's face follows.
+    void readFacePictureLater(const Face& face);
     // The skin's tile as read: the built-in one, or the file's top left part
     // as far as a screen reaches; null when the file no longer reads.
     QImage readSkinTile() const;
@@ -257,6 +266,13 @@ private:
     QTimer m_skinFitTimer;
     // Only the parts read at start are held, until the first fit.
     bool m_skinPartsOnly = false;
+    // The skin is being read on a worker (see loadSkin); the faces asked
+    // for meanwhile wait for it.
+    bool m_skinPending = false;
+    bool m_facesWaitForSkin = false;
+    int m_skinReadNumber = 0;
+    // Chosen pictures being read on workers, by path and face size.
+    QSet<QString> m_facePicturesReading;
 
     bool m_exportPending = false;
     bool m_screenCheckPending = false;

@@ -11,14 +11,18 @@
 // a rendition, is megabytes to copy before the window can map); a skin
 // chosen while the bar runs is read as far as the screen reaches, and what
 // the window does not show goes once the window has its size. Either is
-// read again when the window grows past what is kept.
+// read again when the window grows past what is kept. A start that would
+// have to decode the parts at length (a large PNG before its renditions
+// exist) maps without them and gets them from a worker.
 #include "ui/bar/barwindow.h"
 
 #include "core/buttongrid.h"
 #include "core/heap.h"
 #include "core/twips.h"
 #include "image/builtin_pictures.h"
+#include "core/offthread.h"
 #include "image/picturefile.h"
+#include "image/skinread.h"
 #include "ui/bar/backdrop.h"
 #include "ui/bar/launchbutton.h"
 
@@ -32,35 +36,13 @@ namespace tavik {
 
 namespace {
 
-// The widest a button gets, in logical pixels: it shows no more of the
-// skin than that, whether as its face's corner or its middle.
-constexpr int kButtonReach = 256;
-
 // How long the window's size must hold before the kept part of the skin
 // follows it: a resize by the pointer or the snap comes in many steps.
 constexpr int kFitDelayMs = 400;
 
-// The middle of the tile, no less than a button in either direction, in
-// the tile's pixels (logical is its size in logical pixels). A button
-// centres its face: cut by the same whole number of logical pixels on
-// either side, which are whole device pixels too, the face puts the same
-// pixels on every button as the whole tile would.
-QRect middleRect(QSize logical, qreal ratio, QSize pixelSize)
-{
-    auto margin = [ratio](int length) {
-        int m = std::max(0, (length - kButtonReach) / 2);
-        while (m > 0 && std::abs(m * ratio - std::round(m * ratio)) > 1e-6)
-            --m;
-        return static_cast<int>(std::lround(m * ratio));
-    };
-    const int mx = margin(logical.width());
-    const int my = margin(logical.height());
-    return QRect(mx, my, pixelSize.width() - 2 * mx, pixelSize.height() - 2 * my);
-}
-
 QImage middleOf(const QImage& tile)
 {
-    const QRect middle = middleRect(tile.deviceIndependentSize().toSize(), tile.devicePixelRatio(), tile.size());
+    const QRect middle = skinMiddleRect(tile.deviceIndependentSize().toSize(), tile.devicePixelRatio(), tile.size());
     if (middle == tile.rect())
         return tile;
     return tile.copy(middle);
@@ -116,49 +98,84 @@ QSize BarWindow::startSkinReach()
     return size().expandedTo(gridSize).expandedTo(QSize(kButtonReach, kButtonReach));
 }
 
-bool BarWindow::loadSkinParts(const QString& path)
+void BarWindow::applySkinParts(const QString& path, const SkinRead& read)
 {
-    // Only where the picture is shown at its own scale; on a scaled screen
-    // the tile is enlarged whole before it is cut (atScreenRatio).
-    if (devicePixelRatioF() != 1 || namedForRatio(path))
-        return false;
-    const PictureRead corner = readPicturePart(path, QRect(QPoint(0, 0), startSkinReach()));
-    if (corner.image.isNull() || corner.image.devicePixelRatio() != 1)
-        return false;
-    const QSize period = corner.fullSize.boundedTo(m_backdrop->size());
-    const QRect middle = middleRect(period, 1, period);
-    QImage middleImage = QRect(QPoint(0, 0), corner.image.size()).contains(middle)
-                             ? corner.image.copy(middle)
-                             : readPicturePart(path, middle).image;
-    if (middleImage.size() != middle.size())
-        return false;
     m_skinPath = path;
-    m_skinPeriod = period;
-    m_emptyPixmap = QPixmap::fromImage(middleImage);
-    const QRect kept = QRect(QPoint(0, 0), period) & corner.image.rect();
-    m_screenSkin = kept == corner.image.rect() ? corner.image : corner.image.copy(kept);
+    m_skinPeriod = read.period;
+    m_emptyPixmap = QPixmap::fromImage(read.middle);
+    m_screenSkin = read.corner;
     m_skinPartsOnly = true;
     m_skinFitTimer.start();
-    return true;
+}
+
+bool BarWindow::applySkinRead(const QString& path, const SkinRead& read)
+{
+    switch (read.kind) {
+    case SkinRead::Kind::Parts:
+        applySkinParts(path, read);
+        return true;
+    case SkinRead::Kind::Whole:
+        m_skinPath = path;
+        skinChanged(read.tile);
+        return true;
+    case SkinRead::Kind::Nothing:
+        break;
+    }
+    return false;
 }
 
 void BarWindow::loadSkin()
 {
     // "s" loads nothing; a picture that does not load keeps the built-in
-    // tile. Of a picture, the start reads only the parts the bar shows.
+    // tile. Of a picture, the start reads only the parts the bar shows
+    // (only where it is shown at its own scale: on a scaled screen the tile
+    // is enlarged whole before it is cut, see atScreenRatio).
     const SettingsState& st = state();
     m_skinPath.clear();
-    if (st.skin != QLatin1String("s") && loadSkinParts(st.skin))
-        return;
-    QImage tile = builtinPicture(1);
+    const int number = ++m_skinReadNumber;
+    m_skinPending = false;
     if (st.skin != QLatin1String("s")) {
-        const QImage skin = loadPictureFile(st.skin, m_backdrop->size());
-        if (!skin.isNull()) {
-            tile = skin;
-            m_skinPath = st.skin;
+        const QString path = st.skin;
+        const QSize reach = devicePixelRatioF() != 1 || namedForRatio(path) ? QSize() : startSkinReach();
+        const QSize extent = m_backdrop->size();
+        const Patience patience = m_host.facesAfterShow() ? Patience::Quick : Patience::Whole;
+        const SkinRead read = readSkin(path, reach, extent, patience);
+        if (read.deferred) {
+            // A first read of a large picture: the window maps bare (it is
+            // all but transparent until its first activation) and the skin
+            // follows from a worker, with the faces that show it.
+            m_skinPending = true;
+            m_screenSkin = QImage();
+            m_emptyPixmap = QPixmap();
+            m_skinPeriod = QSize();
+            runOffThread(
+                this, [path, reach, extent] { return readSkin(path, reach, extent, Patience::Whole); },
+                [this, number, path](SkinRead arrived) { skinArrived(number, path, arrived); });
+            return;
         }
+        if (applySkinRead(path, read))
+            return;
     }
-    skinChanged(tile);
+    skinChanged(builtinPicture(1));
+}
+
+void BarWindow::skinArrived(int number, const QString& path, const SkinRead& read)
+{
+    if (number != m_skinReadNumber || m_unloaded)
+        return;  // a skin asked for since, or a bar on its way out
+    m_skinPending = false;
+    if (!applySkinRead(path, read))
+        skinChanged(builtinPicture(1));
+    paintBackdrop();
+    if (m_facesWaitForSkin) {
+        m_facesWaitForSkin = false;
+        refreshButtonFaces();
+    } else if (m_facesPending) {
+        for (int b = 0; b < kButtonCount; ++b)
+            setButtonFace(b, m_emptyPixmap, QString());
+    }
+    // What the window does not show goes once it has its size.
+    noteSkinReach();
 }
 
 bool BarWindow::applySkin(const QString& picturePath)
@@ -229,6 +246,8 @@ void BarWindow::keepShownSkin(const QImage& screenSkin)
 
 void BarWindow::fitSkinToWindow()
 {
+    if (m_skinPending)
+        return;  // the skin on its way is fitted when it comes
     m_skinPartsOnly = false;
     const QSize kept = m_screenSkin.deviceIndependentSize().toSize();
     const QSize needed = size().expandedTo(QSize(kButtonReach, kButtonReach)).boundedTo(m_skinPeriod);
@@ -246,6 +265,8 @@ void BarWindow::fitSkinToWindow()
 
 void BarWindow::noteSkinReach()
 {
+    if (m_skinPending)
+        return;
     // At every resize: only growing past the kept part needs a read.
     const QSize kept = m_screenSkin.deviceIndependentSize().toSize();
     const QSize needed = size().boundedTo(m_skinPeriod);
@@ -262,6 +283,10 @@ void BarWindow::noteSkinReach()
 
 void BarWindow::screenRatioChanged()
 {
+    if (m_skinPending) {
+        loadSkin();  // read anew for this screen
+        return;
+    }
     if (m_screenSkin.devicePixelRatio() == devicePixelRatioF())
         return;
     const QImage tile = readSkinTile();
