@@ -256,6 +256,7 @@ def dialogs_memory(s, m, bar, after_s=10.0, fill_s=2.0):
     s.pointer_to(*harness.FAR_POINT)
     time.sleep(0.5)
     rest = status_mb(bar.pid, "VmRSS")
+    rest_anon = status_mb(bar.pid, "RssAnon")
     opened = [
         (dict(item=1, button=0), "^Доступно", fill_s),            # "Сменить иконку"
         (dict(item=3), "^%s$" % harness.SETTINGS_DIALOG_TITLE, 0.5),
@@ -280,7 +281,11 @@ def dialogs_memory(s, m, bar, after_s=10.0, fill_s=2.0):
     time.sleep(after_s - quiet)
     w0 = switches(bar.pid)[0]
     time.sleep(quiet)
-    return {"rest_mb": rest, "after_mb": status_mb(bar.pid, "VmRSS"), "wakeups": switches(bar.pid)[0] - w0}
+    # VmRSS counts the pages of the libraries' code and of the font files
+    # the dialogs ran and drew with, which stay mapped; RssAnon is what the
+    # process itself holds (heap, stacks, pixmaps).
+    return {"rest_mb": rest, "after_mb": status_mb(bar.pid, "VmRSS"), "rest_anon_mb": rest_anon,
+            "after_anon_mb": status_mb(bar.pid, "RssAnon"), "wakeups": switches(bar.pid)[0] - w0}
 
 
 def hotkey_ms(s, pin, window, presses):

@@ -28,7 +28,9 @@ round) and as the median value:
   resting memory         VmRSS of the full bar at rest against the empty bar's
   memory after dialogs   VmRSS of the full bar 10 s after the icon chooser, the
                          settings, the skin chooser and the About box were
-                         opened and closed, against its VmRSS at rest before
+                         opened and closed, against its VmRSS at rest before;
+                         and the same of RssAnon (VmRSS less the pages of
+                         library code and font files, which stay mapped)
   cold starts            the page cache dropped before the start (as root):
                          the full and the empty bar against the yardstick cold
   picture far larger     an 11000 x 11000 PNG as the skin and as a button's
@@ -284,6 +286,11 @@ def report(rounds, run):
             per_round(lambda r: r["dialogs"]["after_mb"] / r["dialogs"]["rest_mb"]),
             "%.1f MB (%+.1f)" % (median(get("dialogs", "after_mb")), after),
             "%.1f MB full bar at rest" % median(get("dialogs", "rest_mb")), after <= 1.0)
+        anon = per_round(lambda r: r["dialogs"]["after_anon_mb"] - r["dialogs"]["rest_anon_mb"])
+        row("  of which not file pages (RssAnon)", "—",
+            per_round(lambda r: r["dialogs"]["after_anon_mb"] / r["dialogs"]["rest_anon_mb"]),
+            "%.1f MB (%+.1f)" % (median(get("dialogs", "after_anon_mb")), anon),
+            "%.1f MB at rest" % median(get("dialogs", "rest_anon_mb")), None)
     if run.cold:
         start_row("cold start, full bar", "full cold", "yardstick cold", "bare Qt window cold", 1.0)
         start_row("cold start, empty bar", "empty cold", "yardstick cold", "bare Qt window cold", None)

@@ -8,6 +8,7 @@
 #include "core/datafiles.h"
 #include "platform/fake/fakeplatform.h"
 #include "support/bar.h"
+#include "support/deadpath.h"
 #include "support/files.h"
 #include "ui/bar/barwindow.h"
 #include "ui/bar/launchbutton.h"
@@ -260,26 +261,39 @@ void BarFailuresTest::unkeptPathRefusedWhileDragged()
 
 void BarFailuresTest::openFailureSaysWhy_data()
 {
-    QTest::addColumn<bool>("later");  // the opener answers only after it was started
-    QTest::newRow("at once") << false;
-    QTest::newRow("later") << true;
+    QTest::addColumn<bool>("later");      // the opener answers only after it was started
+    QTest::addColumn<bool>("shareGone");  // and the path stopped answering before that
+    QTest::addColumn<QString>("named");
+    QTest::newRow("at once") << false << false << QStringLiteral("Vim");
+    QTest::newRow("later") << true << false << QStringLiteral("Vim");
+    // The desktop's name would read the file: not asked of a dead share.
+    QTest::newRow("later, the share gone meanwhile") << true << true << QStringLiteral("vim.desktop");
 }
 
 void BarFailuresTest::openFailureSaysWhy()
 {
     QFETCH(bool, later);
+    QFETCH(bool, shareGone);
+    QFETCH(QString, named);
     Fixture f;
     QVERIFY(f.start());
     const QString entry = f.makeFile(QStringLiteral("vim.desktop"));
+    const auto dead = std::make_shared<testdead::DeadShare>(f.dir.path());
+    const auto release = qScopeGuard([&] { dead->release(); });
     f.pf.displayNames[stored(entry).toStdString()] = "Vim";
     QVERIFY(f.bar()->dropFiles(4, {entry}));
     f.pf.openSucceeds = later;
     f.pf.openFailure = "не найден терминал, в котором его нужно запустить";
     f.bar()->launch(4);
+    if (shareGone) {
+        f.app->targetProbe().setQuestion(testdead::DeadShare::question(dead));
+        f.bar()->refreshButtonFaces();  // asks about the path again, in vain
+        QTRY_COMPARE(dead->asked.load(), 1);
+    }
     if (later)
         f.pf.failLater(stored(entry).toStdString());
-    QCOMPARE(f.messages, QStringList{QStringLiteral("Не удалось открыть «Vim»: не найден терминал, в котором его "
-                                                    "нужно запустить.\n") + stored(entry)});
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Не удалось открыть «%1»: не найден терминал, в котором его "
+                                                    "нужно запустить.\n").arg(named) + stored(entry)});
 }
 
 QTEST_MAIN(BarFailuresTest)

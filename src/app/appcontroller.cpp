@@ -144,7 +144,12 @@ QList<QMessageBox*> AppController::openMessages() const
 void AppController::reportOpenFailure(const QString& target, const QString& reason)
 {
     // Named as the button shows it, with the full path below for a file.
-    QString name = QString::fromStdString(m_platform.displayName(target.toStdString()));
+    // The report comes when the opener gives up, a while after the click:
+    // the desktop's name (which reads the file) is asked only of a path
+    // that answered the click's question, not of a share gone since.
+    const bool answered = m_probe.known(target) == TargetProbe::Answer::Present ||
+                          m_probe.known(QDir::fromNativeSeparators(target)) == TargetProbe::Answer::Present;
+    QString name = answered ? QString::fromStdString(m_platform.displayName(target.toStdString())) : QString();
     const bool path = QDir::isAbsolutePath(target);
     if (name.isEmpty())
         name = path ? QFileInfo(target).fileName() : target;

@@ -411,7 +411,9 @@ void BarWindow::refreshButtonFaces()
 
 void BarWindow::readFacePictureLater(const Face& face)
 {
-    const QString key = QStringLiteral("%1 %2x%3").arg(face.deferredPicture).arg(face.deferredSize.width()).arg(face.deferredSize.height());
+    // By concatenation: a path may hold "%1".
+    const QString key = face.deferredPicture + QLatin1Char('\n') + QString::number(face.deferredSize.width()) +
+                        QLatin1Char('x') + QString::number(face.deferredSize.height());
     if (m_facePicturesReading.contains(key))
         return;
     m_facePicturesReading.insert(key);
