@@ -296,7 +296,7 @@ void BarTest::changesSavedWhileRunning()
         QImage tile(20, 10, QImage::Format_RGB32);
         tile.fill(Qt::red);
         QVERIFY(tile.save(picture, "BMP"));
-        QVERIFY(bar->applySkin(picture));
+        QVERIFY(applySkinNow(bar, picture));
         saved = picture;
     }
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(f.pf.settings["tester/" + key.toStdString()]), saved, 3000);
@@ -983,7 +983,7 @@ void BarTest::largeSkinKeepsWhatTheScreenShows()
     QVERIFY(f.start());
     BarWindow* bar = f.bar();
     if (!atStart)
-        QVERIFY(bar->applySkin(skin));
+        QVERIFY(applySkinNow(bar, skin));
     const QSize screen = QGuiApplication::primaryScreen()->size();
     QCOMPARE(bar->skinPeriod(), size.boundedTo(screen));
     if (atStart) {

@@ -197,7 +197,9 @@ void ScaleTest::loadedSkinAtTheScreensRatio()
     skin.fill(qRgb(10, 200, 30));
     QVERIFY(skin.save(path, "BMP"));
     BarWindow* bar = f.bar();
-    QVERIFY(bar->applySkin(path));
+    bool applied = false;
+    bar->applySkin(path, [&applied](bool ok) { applied = ok; });
+    QVERIFY(applied);
     // At every scale no more of it is kept than the screen can show, and
     // of that the empty face is the middle, cut alike on either side and
     // as large as the largest button.

@@ -85,6 +85,7 @@ private slots:
     void keptPartLooksAsTheWhole();
     void startReadsKeptParts();
     void firstStartLeavesLargePicturesToWorkers();
+    void chosenLargeSkinIsReadOnAWorker();
     void cleanup() { renditions::setFolder({}); }
 };
 
@@ -125,7 +126,7 @@ void SkinTest::keptPartLooksAsTheWhole()
     const QList<QImage> atStart = looks(bar);
     // What the bar shows when it holds the whole tile, as read again when
     // the skin is chosen: that tile on every empty button.
-    QVERIFY(bar->applySkin(skin));
+    QVERIFY(applySkinNow(bar, skin));
     bar->skinFitTimer().stop();
     QCOMPARE(bar->skinTile().size(), period);
     const QList<QImage> before = looks(bar, QPixmap::fromImage(bar->skinTile()));
@@ -354,6 +355,54 @@ void SkinTest::firstStartLeavesLargePicturesToWorkers()
         QCOMPARE(later.empty, atOnce.empty);
         QCOMPARE(later.face, atOnce.face);
     }
+}
+
+// A large PNG chosen as the skin: read on a worker while the bar keeps its
+// skin; a choice made meanwhile wins over it.
+void SkinTest::chosenLargeSkinIsReadOnAWorker()
+{
+    QTemporaryDir pictures;
+    renditions::setFolder(pictures.filePath(QStringLiteral("renditions")));
+    // Wide: even read only as far down as a screen, its rows are millions
+    // of pixels.
+    auto plain = [&pictures](const QString& name, QSize size, QRgb colour) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = pictures.filePath(name);
+        return img.save(path, "PNG") ? path : QString();
+    };
+    const QRgb chosenColour = qRgb(30, 60, 200);
+    const QString large = plain(QStringLiteral("большая.png"), QSize(9000, 2000), chosenColour);
+    const QString later = plain(QStringLiteral("вторая.png"), QSize(9000, 2100), qRgb(200, 60, 30));
+    const QString small = writePattern(pictures.filePath(QStringLiteral("малая.png")), QSize(60, 40));
+    QVERIFY(!large.isEmpty() && !later.isEmpty() && !small.isEmpty());
+    BarFixture f;
+    f.app = std::make_unique<AppController>(f.pf, AppPaths{f.dir.path(), f.dir.filePath(QStringLiteral("tavik-ledge"))});
+    f.app->setFacesAfterShow(true);
+    QVERIFY(f.app->start());
+    BarWindow* bar = f.bar();
+    const QImage before = bar->skinTile();
+
+    QList<bool> answers;
+    bar->applySkin(large, [&answers](bool ok) { answers << ok; });
+    QVERIFY(answers.isEmpty());
+    QCOMPARE(bar->skinTile(), before);
+    QVERIFY(f.app->state().skin != large);
+    QTRY_COMPARE(answers, QList<bool>{true});
+    QCOMPARE(f.app->state().skin, large);
+    QCOMPARE(bar->skinTile().pixel(5, 7), chosenColour);
+
+    // Another large one, then at once a small one: the small one is the
+    // skin, and the first answer never comes.
+    answers.clear();
+    bar->applySkin(later, [&answers](bool ok) { answers << ok; });
+    bar->applySkin(small, [&answers](bool ok) { answers << !ok; });
+    QCOMPARE(answers, QList<bool>{false});
+    QCOMPARE(f.app->state().skin, small);
+    QTest::qWait(1500);
+    QCOMPARE(answers, QList<bool>{false});
+    QCOMPARE(f.app->state().skin, small);
+    QCOMPARE(bar->skinTile().size(), QSize(60, 40));
 }
 
 QTEST_MAIN(SkinTest)

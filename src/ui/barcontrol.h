@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace tavik {
@@ -41,8 +42,12 @@ public:
     // away, the last part of the stored path.
     virtual QString buttonFileName(int i) const = 0;
     // The skin choice: the picture becomes the skin, which the settings
-    // keep. False when it cannot be loaded.
-    virtual bool applySkin(const QString& picturePath) = 0;
+    // keep; done(false) when it cannot be loaded (the skin stays). A
+    // picture that takes long to decode is read on a worker, and done comes
+    // once it is in; not at all when another skin is chosen or the bar is
+    // loaded anew meanwhile. Before done, nothing has changed.
+    using SkinDone = std::function<void(bool applied)>;
+    virtual void applySkin(const QString& picturePath, SkinDone done) = 0;
     // The icon choice: the button pressed last shows the thumbnail now and
     // its slot keeps the picture's path. False (the user has been told why)
     // when it could not be kept.

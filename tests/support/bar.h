@@ -60,6 +60,15 @@ inline QChar markedLetter(const QString& text)
     return {};
 }
 
+// The skin chosen as the skin chooser chooses it; whether it was taken, at
+// once (a bar that reads pictures Patience::Whole answers at once).
+inline bool applySkinNow(BarWindow* bar, const QString& path)
+{
+    bool applied = false;
+    bar->applySkin(path, [&applied](bool ok) { applied = ok; });
+    return applied;
+}
+
 // Whether button i shows the empty face: the very picture every empty
 // button shares.
 inline bool showsEmptyFace(const BarWindow* bar, int i)

@@ -68,7 +68,7 @@ public:
     void showGroups() override;
     void bringForward() override;
     QString buttonFileName(int i) const override;
-    bool applySkin(const QString& picturePath) override;
+    void applySkin(const QString& picturePath, SkinDone done) override;
     bool showPicture(const QPixmap& thumbnail, const QString& picturePath) override;
     bool mayChange(std::initializer_list<DataFile> files) override;
 
@@ -207,6 +207,8 @@ private:
     // nothing was read.
     bool applySkinRead(const QString& path, const SkinRead& read);
     void applySkinParts(const QString& path, const SkinRead& read);
+    // A chosen skin as read: made the bar's and kept by the settings.
+    bool takeChosenSkin(const QString& path, const QImage& tile);
     // The worker's read of loadSkin's skin number `number`.
     void skinArrived(int number, const QString& path, const SkinRead& read);
     // A chosen picture of a face that takes long to read is read on a

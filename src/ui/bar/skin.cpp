@@ -178,15 +178,46 @@ void BarWindow::skinArrived(int number, const QString& path, const SkinRead& rea
     noteSkinReach();
 }
 
-bool BarWindow::applySkin(const QString& picturePath)
+void BarWindow::applySkin(const QString& picturePath, SkinDone done)
 {
-    const QImage skin = loadPictureFile(picturePath, m_backdrop->size());
-    if (skin.isNull())
+    const QSize extent = m_backdrop->size();
+    const Patience patience = m_host.facesAfterShow() ? Patience::Quick : Patience::Whole;
+    // Any choice wins over a read still on its way.
+    const int number = ++m_skinReadNumber;
+    const PictureRead read = readPictureTopLeft(picturePath, extent, patience);
+    if (!read.deferred) {
+        done(takeChosenSkin(picturePath, read.image));
+        return;
+    }
+    // A PNG of many millions of pixels chosen for the first time: read on a
+    // worker while the bar keeps its skin and goes on answering.
+    runOffThread(
+        this, [picturePath, extent] { return readPictureTopLeft(picturePath, extent, Patience::Whole); },
+        [this, number, picturePath, done = std::move(done)](const PictureRead& arrived) {
+            if (number != m_skinReadNumber || m_unloaded)
+                return;
+            const bool applied = takeChosenSkin(picturePath, arrived.image);
+            if (applied) {
+                refreshButtonFaces();
+                paintBackdrop();
+            }
+            done(applied);
+        });
+}
+
+bool BarWindow::takeChosenSkin(const QString& path, const QImage& tile)
+{
+    if (tile.isNull())
         return false;
-    state().skin = picturePath;
+    state().skin = path;
     m_host.noteSettingsChanged();
-    m_skinPath = picturePath;
-    skinChanged(skin);
+    m_skinPending = false;
+    m_skinPath = path;
+    skinChanged(tile);
+    if (m_facesWaitForSkin) {
+        m_facesWaitForSkin = false;
+        refreshButtonFaces();
+    }
     return true;
 }
 

@@ -179,12 +179,20 @@ void ApplyConfirmation::apply()
     hide();
     if (BarControl* bar = m_host.bar()) {
         if (isSkinMode(m_host.chooserMode)) {
-            if (bar->applySkin(m_path))
-                bar->bringForward();
-            else
-                m_host.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
-                                     QStringLiteral("Не удалось загрузить обложку:\n") + m_path +
-                                         QStringLiteral("\nОбложка осталась прежней."));
+            // This window is gone by the time a long read is done: what
+            // follows asks the host, which stays.
+            BarHost& host = m_host;
+            const QString path = m_path;
+            bar->applySkin(path, [&host, path](bool applied) {
+                if (applied) {
+                    if (BarControl* shown = host.bar())
+                        shown->bringForward();
+                } else {
+                    host.message(QMessageBox::Warning, QString::fromUtf8(kAppTitle),
+                                 QStringLiteral("Не удалось загрузить обложку:\n") + path +
+                                     QStringLiteral("\nОбложка осталась прежней."));
+                }
+            });
         } else {
             // The slot is the one of the button pressed last, in the group
             // current now.
