@@ -150,25 +150,46 @@ class Closing(harness.BarTestCase):
         os.remove(self.settings.path + ".bak")
         self.assertEqual(sorted(self.settings.read()), sorted(harness.SETTING_KEYS))
 
-    def test_about_box_destroyed_by_another_client(self):
-        """Another client destroys the About box's window (any X client may):
-        the box goes with it and its animation stops, a later "О программе"
-        shows a new box, and closing the bar still ends the program."""
-        self.settings.write(PLACED)
-        self.run_case(self.destroying_the_about_box)
+    def open_skin_chooser(self, bar):
+        self.menu(bar, 4)  # "Сменить обложку"
+        return self.session.wait_window(pid=bar.pid, name="^Выбор обложки$")
 
-    def destroying_the_about_box(self, started):
+    def test_window_destroyed_by_another_client(self):
+        """Another client destroys a window of the bar (any X client may):
+        the window goes as if closed (the About box's animation stops), the
+        bar rests, the same menu item shows a new window, and closing the
+        bar still ends the program. Before, a destroyed chooser stood in for
+        every later one: "Сменить обложку" only raised the window that was
+        no more."""
+        cases = [
+            ("the About box", self.open_about),
+            ("the skin chooser", self.open_skin_chooser),
+            ("the settings dialog", self.open_settings),
+        ]
+        for what, open_window in cases:
+            with self.subTest(what):
+                self.settings.write(PLACED)
+                self.run_case(self.destroying_a_window, open_window)
+
+    def destroying_a_window(self, started, open_window):
         s = self.session
         bar = self.start_placed(started)
-        box = self.open_about(bar)
-        self.wait_until(lambda: s.wininfo(box)["map_state"] == "IsViewable", message="the About box to show")
-        s.run([s.tool("tavik-destroywindow"), str(box)])
+        window = open_window(bar)
+        self.wait_until(lambda: s.wininfo(window)["map_state"] == "IsViewable", message="the window to show")
+        s.run([s.tool("tavik-destroywindow"), str(window)])
         s.pointer_to(*harness.FAR_POINT)
+        if open_window == self.open_settings:
+            # Closed, the settings load the bar anew.
+            bar.forget_window()
+            bar.wait_rest()
         self.wait_until(lambda: bar.proc.running() and idle_for(bar.pid, 2.0), timeout=20,
-                        message="the bar to rest, no timer of the box left running")
-        again = self.open_about(bar)
-        self.assertNotEqual(again, box)
+                        message="the bar to rest, no timer of the window left running")
+        again = open_window(bar)
+        self.assertNotEqual(again, window)
         self.close_with_wm(again)
+        if open_window == self.open_settings:
+            bar.forget_window()
+            bar.wait_rest()
         self.close_bar(bar)
         self.wait_until(lambda: not bar.proc.running(), timeout=10,
                         message="the program to end with its bar (left: %r)" % self.names(bar))

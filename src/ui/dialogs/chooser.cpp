@@ -7,6 +7,7 @@
 #include "ui/barhost.h"
 #include "ui/dialogs/confirmation.h"
 #include "ui/widgethelpers.h"
+#include "ui/windowgone.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -35,6 +36,7 @@ IconChooser::IconChooser(BarHost& host, const QString& mode)
       m_mode(mode)
 {
     s_chooser = this;
+    closeWhenDestroyedElsewhere(this, m_host.platform());
     setObjectName(QStringLiteral("pictureChooser"));
     setWindowTitle(QStringLiteral("Выбор обложки"));
     setBackground(this, QColor(64, 0, 64));

@@ -6,6 +6,7 @@
 #include "ui/barhost.h"
 #include "ui/dialogs/chooser.h"
 #include "ui/widgethelpers.h"
+#include "ui/windowgone.h"
 #include "version.h"
 
 #include <QCloseEvent>
@@ -29,6 +30,7 @@ ApplyConfirmation::ApplyConfirmation(BarHost& host)
     : FixedOuterWindow(QSize(px(4680), px(1920)), Qt::Tool | kFixedFrame), m_host(host)
 {
     s_confirmation = this;
+    closeWhenDestroyedElsewhere(this, m_host.platform());
     setObjectName(QStringLiteral("applyConfirmation"));
     setWindowTitle(QStringLiteral("Выбор иконки."));
     setBackground(this, Qt::white);

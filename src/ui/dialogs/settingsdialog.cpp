@@ -9,6 +9,7 @@
 #include "ui/barhost.h"
 #include "ui/dialogs/messagebox.h"
 #include "ui/widgethelpers.h"
+#include "ui/windowgone.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -84,6 +85,7 @@ SettingsDialog::SettingsDialog(BarHost& host)
       m_bar(host.bar())
 {
     setObjectName(QStringLiteral("settingsDialog"));
+    closeWhenDestroyedElsewhere(this, m_host.platform());
     setWindowTitle(QStringLiteral("Настройки программы"));
     setModal(false);
     setAutoFillBackground(true);
