@@ -4,6 +4,7 @@
 // the top left part of PNG files of every kind of pixel (read by rows).
 #include "image/picturefile.h"
 #include "image/pngrows.h"
+#include "image/renditions.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -55,6 +56,8 @@ private slots:
     void read();
     void pngPart_data();
     void pngPart();
+    void namedForAScreenRatio_data();
+    void namedForAScreenRatio();
 
 private:
     QString file(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -239,6 +242,46 @@ void PictureFileTest::pngPart()
                                 .arg(p.y())
                                 .arg(want.name(QColor::HexArgb))));
     }
+}
+
+// A file named "…@2x" holds a picture for a screen of twice the pixels:
+// every read says so, whichever way the picture was decoded (Qt's reader,
+// PNG rows) and whether it came from a rendition.
+void PictureFileTest::namedForAScreenRatio_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Read>("how");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("small PNG, whole") << "small@2x.png" << QSize(300, 200) << Read::Tile << 2.0;
+    QTest::newRow("large PNG, top left by rows") << "large@2x.png" << QSize(4200, 2000) << Read::Tile << 2.0;
+    QTest::newRow("large PNG, face") << "face@2x.png" << QSize(4200, 2000) << Read::Face << 2.0;
+    QTest::newRow("large JPEG, top left") << "photo@3x.jpg" << QSize(4200, 2000) << Read::Tile << 3.0;
+    QTest::newRow("no ratio in the name") << "plain.png" << QSize(4200, 2000) << Read::Tile << 1.0;
+    QTest::newRow("a name like it") << "a@1x.png" << QSize(300, 200) << Read::Tile << 1.0;
+}
+
+void PictureFileTest::namedForAScreenRatio()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(Read, how);
+    QFETCH(qreal, ratio);
+    QTemporaryDir cache;
+    renditions::setFolder(cache.filePath(QStringLiteral("pictures")));
+    const QString path = m_dir.filePath(name);
+    QVERIFY(quarters(size).save(path));
+    auto read = [&] {
+        return how == Read::Face ? readPictureFitted(path, {QSize(1024, 1024), QSize(30, 27), Qt::IgnoreAspectRatio})
+                                 : readPictureTopLeft(path, QSize(1000, 800));
+    };
+    const PictureRead first = read();
+    const PictureRead again = read();
+    renditions::setFolder({});
+    QVERIFY(!first.image.isNull());
+    QCOMPARE(first.image.devicePixelRatio(), ratio);
+    QCOMPARE(again.image.devicePixelRatio(), ratio);
+    QCOMPARE(again.image.size(), first.image.size());
 }
 
 QTEST_GUILESS_MAIN(PictureFileTest)

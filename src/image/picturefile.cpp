@@ -139,9 +139,7 @@ QSize fittedSize(QSize full, const PictureFit& fit)
     return target.expandedTo(QSize(1, 1));
 }
 
-}  // namespace
-
-PictureRead readPictureFitted(const QString& path, const PictureFit& fit, Patience patience)
+PictureRead readFitted(const QString& path, const PictureFit& fit, Patience patience)
 {
     PictureRead out;
     Opened o;
@@ -189,7 +187,7 @@ PictureRead readPictureFitted(const QString& path, const PictureFit& fit, Patien
     return out;
 }
 
-PictureRead readPictureTopLeft(const QString& path, QSize extent, Patience patience)
+PictureRead readTopLeft(const QString& path, QSize extent, Patience patience)
 {
     PictureRead out;
     Opened o;
@@ -255,7 +253,7 @@ PictureRead readPictureTopLeft(const QString& path, QSize extent, Patience patie
     return out;
 }
 
-PictureRead readPicturePart(const QString& path, const QRect& part, Patience patience)
+PictureRead readPart(const QString& path, const QRect& part, Patience patience)
 {
     PictureRead out;
     Opened o;
@@ -331,6 +329,41 @@ PictureRead readPicturePart(const QString& path, const QRect& part, Patience pat
         renditions::write({o.file, request}, image, out.fullSize);
     out.image = std::move(image);
     return out;
+}
+
+// A file named "…@2x.png" holds a picture for a screen of that ratio, and
+// Qt's reader says so on what it decodes (unless told not to by
+// QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING); a picture read by rows or from a
+// rendition says so too, so that every read of the file draws alike.
+PictureRead withNamedRatio(PictureRead read, const QString& path)
+{
+    static const bool disabled = !qEnvironmentVariableIsEmpty("QT_HIGHDPI_DISABLE_2X_IMAGE_LOADING");
+    if (disabled || read.image.isNull())
+        return read;
+    const QString base = QFileInfo(path).baseName();
+    if (base.size() >= 3 && base.at(base.size() - 3) == QLatin1Char('@') && base.at(base.size() - 1) == QLatin1Char('x')) {
+        const QChar n = base.at(base.size() - 2);
+        if (n >= QLatin1Char('2') && n <= QLatin1Char('9'))
+            read.image.setDevicePixelRatio(n.digitValue());
+    }
+    return read;
+}
+
+}  // namespace
+
+PictureRead readPictureFitted(const QString& path, const PictureFit& fit, Patience patience)
+{
+    return withNamedRatio(readFitted(path, fit, patience), path);
+}
+
+PictureRead readPictureTopLeft(const QString& path, QSize extent, Patience patience)
+{
+    return withNamedRatio(readTopLeft(path, extent, patience), path);
+}
+
+PictureRead readPicturePart(const QString& path, const QRect& part, Patience patience)
+{
+    return withNamedRatio(readPart(path, part, patience), path);
 }
 
 }  // namespace tavik
