@@ -278,7 +278,7 @@ void BarFailuresTest::openFailureSaysWhy()
     Fixture f;
     QVERIFY(f.start());
     const QString entry = f.makeFile(QStringLiteral("vim.desktop"));
-    const auto dead = std::make_shared<testdead::DeadShare>(f.dir.path());
+    const auto dead = std::make_shared<testdead::DeadShare>(stored(f.dir.path()));
     const auto release = qScopeGuard([&] { dead->release(); });
     f.pf.displayNames[stored(entry).toStdString()] = "Vim";
     QVERIFY(f.bar()->dropFiles(4, {entry}));

@@ -174,22 +174,28 @@ class Closing(harness.BarTestCase):
     def destroying_a_window(self, started, open_window):
         s = self.session
         bar = self.start_placed(started)
+        settings = open_window == self.open_settings
+
+        def reloaded(old):
+            # Closed, the settings load the bar anew, in a window of its own.
+            if settings:
+                self.wait_until(lambda: s.window_gone(old), message="the bar's window to be made anew")
+                bar.forget_window()
+                bar.wait_rest()
+
         window = open_window(bar)
         self.wait_until(lambda: s.wininfo(window)["map_state"] == "IsViewable", message="the window to show")
+        old = bar.window()
         s.run([s.tool("tavik-destroywindow"), str(window)])
         s.pointer_to(*harness.FAR_POINT)
-        if open_window == self.open_settings:
-            # Closed, the settings load the bar anew.
-            bar.forget_window()
-            bar.wait_rest()
+        reloaded(old)
         self.wait_until(lambda: bar.proc.running() and idle_for(bar.pid, 2.0), timeout=20,
                         message="the bar to rest, no timer of the window left running")
         again = open_window(bar)
         self.assertNotEqual(again, window)
+        old = bar.window()
         self.close_with_wm(again)
-        if open_window == self.open_settings:
-            bar.forget_window()
-            bar.wait_rest()
+        reloaded(old)
         self.close_bar(bar)
         self.wait_until(lambda: not bar.proc.running(), timeout=10,
                         message="the program to end with its bar (left: %r)" % self.names(bar))
