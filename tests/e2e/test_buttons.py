@@ -170,13 +170,21 @@ class Buttons(harness.BarTestCase):
         bar.wait_rest()
         for button, path in enumerate((text, folder, entry, photo)):
             self.drop(bar, button, path, expect=path)
-        rows = bar.wait_faces(range(4))
-        faces = [bar.button_pixels(b, rows) for b in range(4)]
-        self.assertEqual(len({repr(face) for face in faces}), 4, "each kind has a picture of its own")
-        # The picture shows itself: red at the middle of its button.
+        bar.wait_faces(range(4))
+        # The picture shows itself: red at the middle of its button. Waited
+        # for: on a loaded machine a face can follow its path's late answer
+        # to the probe, while the pointer's highlight alone already sets the
+        # button apart from an empty one.
         x, y, w, h = bar.button_rect(3)
-        r, g, b = rows[y + h // 2][x + w // 2]
-        self.assertTrue(r > 200 and g < 80 and b < 80, (r, g, b))
+        path = os.path.join(self.session.root, "picture-face.ppm")
+
+        def shown():
+            rows = bar.screenshot_rows(path)
+            r, g, b = rows[y + h // 2][x + w // 2]
+            distinct = len({repr(bar.button_pixels(k, rows)) for k in range(4)})
+            return (r, g, b, distinct) if r > 200 and g < 80 and b < 80 and distinct == 4 else None
+        # Each kind has a picture of its own, and the picture its own pixels.
+        self.wait_until(shown, message="four faces of their own, the picture's red")
 
         for name in ("Skin", "Icon"):
             path = os.path.join(bar.folder, name)
