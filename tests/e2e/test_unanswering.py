@@ -1,7 +1,8 @@
 """A button whose target lies on a mount that does not answer (a share
 whose server has gone away): the bar maps and shows its other buttons all
 the same, keeps answering, and a click on that button says within three
-seconds that the path does not answer."""
+seconds that the path does not answer. A skin there does not hold the bar
+either: it maps, and wears the built-in skin."""
 
 import os
 import sys
@@ -59,6 +60,38 @@ class Unanswering(harness.BarTestCase):
         bar.click_twips(1000, 90, button=3)
         self.wait_until(lambda: set(s.search(pid=bar.pid)) - before, timeout=3.0, message="the context menu")
         s.key("Escape")
+
+    def test_a_skin_there_leaves_the_built_in_one(self):
+        s = self.session
+        beside = os.path.join(s.root, "Отчёт за май.txt")
+        with open(beside, "w") as f:
+            f.write("x")
+        folder = s.make_program_folder()
+        lines = [" 0 ", beside] + [" %d " % k for k in range(2, 301)]
+        for name in ("Log.DTQ", "Log2.DTQ"):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
+
+        def empty_button(skin, stop):
+            self.settings.write(dict(PLACED, SkinY=skin))
+            bar = self.start_bar(program_folder=folder)
+            bar.wait_rest()
+            rows = bar.wait_faces([1])
+            pixels = bar.button_pixels(9, rows)
+            # It answers: its menu opens.
+            before = set(s.search(pid=bar.pid))
+            bar.click_twips(1000, 90, button=3)
+            self.wait_until(lambda: set(s.search(pid=bar.pid)) - before, timeout=3.0, message="the context menu")
+            s.key("Escape")
+            if stop:
+                self.assertEqual(bar.stop(), 0)
+            # A process with a thread held by the mount cannot end before
+            # the mount lets go (at the test's end).
+            return pixels
+
+        built_in = empty_button("s", stop=True)
+        # Before, the start asked the mount about the skin and never mapped.
+        self.assertEqual(empty_button(self.hang.target(), stop=False), built_in)
 
 
 if __name__ == "__main__":

@@ -209,6 +209,11 @@ private:
     void applySkinParts(const QString& path, const SkinRead& read);
     // A chosen skin as read: made the bar's and kept by the settings.
     bool takeChosenSkin(const QString& path, const QImage& tile);
+    // The stored skin read on this thread, or on a worker when that would
+    // take long; late: the window is up already.
+    void readStoredSkin(int number, const QString& path, Patience patience, bool late);
+    void waitForSkin();
+    void storedSkinMissing();
     // The worker's read of loadSkin's skin number `number`.
     void skinArrived(int number, const QString& path, const SkinRead& read);
     // A chosen picture of a face that takes long to read is read on a

@@ -21,6 +21,7 @@
 #include "core/twips.h"
 #include "image/builtin_pictures.h"
 #include "core/offthread.h"
+#include "core/targetprobe.h"
 #include "image/picturefile.h"
 #include "image/skinread.h"
 #include "ui/bar/backdrop.h"
@@ -30,7 +31,9 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <memory>
 
 namespace tavik {
 
@@ -56,6 +59,10 @@ bool namedForRatio(const QString& path)
     return base.size() >= 3 && base.at(base.size() - 3) == QLatin1Char('@') && base.at(base.size() - 2) >= QLatin1Char('2') &&
            base.at(base.size() - 2) <= QLatin1Char('9') && base.at(base.size() - 1) == QLatin1Char('x');
 }
+
+// How long the start waits for the skin's file to say it is there before
+// the window goes on without it: a local disk answers within microseconds.
+constexpr std::chrono::milliseconds kSkinPatience{10};
 
 // Slack around the grid's size for the rounding of the snap.
 constexpr int kGridSlack = 8;
@@ -127,36 +134,78 @@ bool BarWindow::applySkinRead(const QString& path, const SkinRead& read)
 void BarWindow::loadSkin()
 {
     // "s" loads nothing; a picture that does not load keeps the built-in
-    // tile. Of a picture, the start reads only the parts the bar shows
-    // (only where it is shown at its own scale: on a scaled screen the tile
-    // is enlarged whole before it is cut, see atScreenRatio).
+    // tile.
     const SettingsState& st = state();
     m_skinPath.clear();
     const int number = ++m_skinReadNumber;
     m_skinPending = false;
-    if (st.skin != QLatin1String("s")) {
-        const QString path = st.skin;
-        const QSize reach = devicePixelRatioF() != 1 || namedForRatio(path) ? QSize() : startSkinReach();
-        const QSize extent = m_backdrop->size();
-        const Patience patience = m_host.facesAfterShow() ? Patience::Quick : Patience::Whole;
-        const SkinRead read = readSkin(path, reach, extent, patience);
-        if (read.deferred) {
-            // A first read of a large picture: the window maps bare (it is
-            // all but transparent until its first activation) and the skin
-            // follows from a worker, with the faces that show it.
-            m_skinPending = true;
-            m_screenSkin = QImage();
-            m_emptyPixmap = QPixmap();
-            m_skinPeriod = QSize();
-            runOffThread(
-                this, [path, reach, extent] { return readSkin(path, reach, extent, Patience::Whole); },
-                [this, number, path](SkinRead arrived) { skinArrived(number, path, arrived); });
-            return;
-        }
-        if (applySkinRead(path, read))
-            return;
+    if (st.skin == QLatin1String("s")) {
+        skinChanged(builtinPicture(1));
+        return;
     }
+    const QString path = st.skin;
+    if (!m_host.facesAfterShow()) {
+        readStoredSkin(number, path, Patience::Whole, false);
+        return;
+    }
+    // A skin on a share whose server has gone would hold the start for as
+    // long as the mount likes: whether it is there is asked off this
+    // thread, and the window maps without it when the answer is slow (a
+    // path that stays silent gets the built-in tile).
+    waitForSkin();
+    const auto asking = std::make_shared<bool>(true);
+    m_host.targetProbe().ask(path, kSkinPatience, this, [this, number, path, asking](TargetProbe::Answer answer) {
+        if (number != m_skinReadNumber || m_unloaded)
+            return;
+        if (answer == TargetProbe::Answer::Present)
+            readStoredSkin(number, path, Patience::Quick, !*asking);
+        else if (*asking)
+            storedSkinMissing();
+        else
+            skinArrived(number, path, SkinRead{});
+    });
+    *asking = false;
+}
+
+void BarWindow::waitForSkin()
+{
+    // The window maps bare (it is all but transparent until its first
+    // activation) and the skin follows, with the faces that show it.
+    m_skinPending = true;
+    m_screenSkin = QImage();
+    m_emptyPixmap = QPixmap();
+    m_skinPeriod = QSize();
+}
+
+void BarWindow::storedSkinMissing()
+{
+    m_skinPending = false;
     skinChanged(builtinPicture(1));
+}
+
+void BarWindow::readStoredSkin(int number, const QString& path, Patience patience, bool late)
+{
+    // Of a picture, only the parts the bar shows are read where it is shown
+    // at its own scale (on a scaled screen the tile is enlarged whole before
+    // it is cut, see atScreenRatio).
+    const QSize reach = devicePixelRatioF() != 1 || namedForRatio(path) ? QSize() : startSkinReach();
+    const QSize extent = m_backdrop->size();
+    const SkinRead read = readSkin(path, reach, extent, patience);
+    if (read.deferred) {
+        // A first read of a large picture: on a worker.
+        waitForSkin();
+        runOffThread(
+            this, [path, reach, extent] { return readSkin(path, reach, extent, Patience::Whole); },
+            [this, number, path](SkinRead arrived) { skinArrived(number, path, arrived); });
+        return;
+    }
+    if (late) {
+        skinArrived(number, path, read);
+        return;
+    }
+    m_skinPending = false;
+    if (!applySkinRead(path, read))
+        skinChanged(builtinPicture(1));
 }
 
 void BarWindow::skinArrived(int number, const QString& path, const SkinRead& read)
