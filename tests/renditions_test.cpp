@@ -310,6 +310,15 @@ void RenditionsTest::quickReadsLeaveLongDecodes()
         }
     };
     const PictureRead quick = read(Patience::Quick);
+    if (small && how == 2) {
+        // A part asked Quick is read only from what was kept: even a small
+        // picture's part is left to a worker, which keeps nothing of it.
+        QVERIFY(quick.deferred);
+        QVERIFY(quick.image.isNull());
+        QCOMPARE(read(Patience::Whole).image.pixelColor(2, 2), kLeft);
+        QVERIFY(read(Patience::Quick).deferred);
+        return;
+    }
     if (small) {
         QVERIFY(!quick.deferred);
         QCOMPARE(quick.image.pixelColor(2, 2), kLeft);

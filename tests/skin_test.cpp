@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QtEndian>
@@ -86,6 +87,7 @@ private slots:
     void startReadsKeptParts();
     void firstStartLeavesLargePicturesToWorkers();
     void chosenLargeSkinIsReadOnAWorker();
+    void failedChoiceLeavesTheStoredSkin();
     void cleanup() { renditions::setFolder({}); }
 };
 
@@ -403,6 +405,40 @@ void SkinTest::chosenLargeSkinIsReadOnAWorker()
     QCOMPARE(answers, QList<bool>{false});
     QCOMPARE(f.app->state().skin, small);
     QCOMPARE(bar->skinTile().size(), QSize(60, 40));
+}
+
+// A large choice that fails to decode, made while the stored skin is still
+// on its way: the bar ends up with the stored skin, not bare.
+void SkinTest::failedChoiceLeavesTheStoredSkin()
+{
+    QTemporaryDir pictures;
+    renditions::setFolder(pictures.filePath(QStringLiteral("renditions")));
+    const QRgb stored = qRgb(20, 140, 60);
+    QImage tile(QSize(90, 70), QImage::Format_RGB32);
+    tile.fill(stored);
+    const QString skin = pictures.filePath(QStringLiteral("обложка.bmp"));
+    QVERIFY(tile.save(skin, "BMP"));
+    // Its header says 9000 x 2000; its rows are cut short.
+    QImage wide(QSize(9000, 2000), QImage::Format_RGB32);
+    for (int y = 0; y < wide.height(); ++y)
+        for (int x = 0; x < wide.width(); x += 7)
+            wide.setPixel(x, y, patternAt(x, y));
+    const QString broken = pictures.filePath(QStringLiteral("битая.png"));
+    QVERIFY(wide.save(broken, "PNG"));
+    QVERIFY(QFile::resize(broken, 4096));
+
+    BarFixture f;
+    f.pf.settings["tester/SkinY"] = skin.toStdString();
+    f.app = std::make_unique<AppController>(f.pf, AppPaths{f.dir.path(), f.dir.filePath(QStringLiteral("tavik-ledge"))});
+    f.app->setFacesAfterShow(true);
+    QVERIFY(f.app->start());
+    BarWindow* bar = f.bar();
+    QList<bool> answers;
+    bar->applySkin(broken, [&answers](bool ok) { answers << ok; });
+    QTRY_COMPARE(answers, QList<bool>{false});
+    QTRY_VERIFY(!bar->skinTile().isNull());
+    QCOMPARE(bar->skinTile().pixel(3, 3), stored);
+    QCOMPARE(f.app->state().skin, skin);
 }
 
 QTEST_MAIN(SkinTest)

@@ -275,6 +275,12 @@ PictureRead readPart(const QString& path, const QRect& part, Patience patience)
             }
         }
     }
+    if (patience == Patience::Quick) {
+        // Even telling whether the rest would take long means loading the
+        // picture readers (milliseconds, before the window maps).
+        out.deferred = true;
+        return out;
+    }
     if (!open(path, o, request))
         return out;
     if (!o.size.isValid() || o.size.isEmpty()) {

@@ -56,7 +56,8 @@ PictureRead readPictureTopLeft(const QString& path, QSize extent, Patience patie
 // only the corner its window shows and the middle its empty buttons show.
 // Such a part is kept as a rendition, even a small one, when the decoder
 // has to go through far more of the file than the part holds (a JPEG
-// decodes every row above the part's bottom, whole rows at that).
+// decodes every row above the part's bottom, whole rows at that). Asked
+// Quick, only a kept part is read: anything else is deferred.
 PictureRead readPicturePart(const QString& path, const QRect& part, Patience patience = Patience::Whole);
 
 // The most a picture decoded whole may take, in megabytes (four bytes a

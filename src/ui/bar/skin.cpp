@@ -219,7 +219,7 @@ void BarWindow::skinArrived(int number, const QString& path, const SkinRead& rea
     if (m_facesWaitForSkin) {
         m_facesWaitForSkin = false;
         refreshButtonFaces();
-    } else if (m_facesPending) {
+    } else if (m_facesPending && m_loaded) {
         for (int b = 0; b < kButtonCount; ++b)
             setButtonFace(b, m_emptyPixmap, QString());
     }
@@ -231,15 +231,17 @@ void BarWindow::applySkin(const QString& picturePath, SkinDone done)
 {
     const QSize extent = m_backdrop->size();
     const Patience patience = m_host.facesAfterShow() ? Patience::Quick : Patience::Whole;
-    // Any choice wins over a read still on its way.
-    const int number = ++m_skinReadNumber;
     const PictureRead read = readPictureTopLeft(picturePath, extent, patience);
     if (!read.deferred) {
+        // A choice taken wins over a read still on its way.
+        if (!read.image.isNull())
+            ++m_skinReadNumber;
         done(takeChosenSkin(picturePath, read.image));
         return;
     }
-    // A PNG of many millions of pixels chosen for the first time: read on a
-    // worker while the bar keeps its skin and goes on answering.
+    // A picture of many millions of pixels chosen for the first time: read
+    // on a worker while the bar keeps its skin and goes on answering.
+    const int number = ++m_skinReadNumber;
     runOffThread(
         this, [picturePath, extent] { return readPictureTopLeft(picturePath, extent, Patience::Whole); },
         [this, number, picturePath, done = std::move(done)](const PictureRead& arrived) {
@@ -249,6 +251,8 @@ void BarWindow::applySkin(const QString& picturePath, SkinDone done)
             if (applied) {
                 refreshButtonFaces();
                 paintBackdrop();
+            } else if (m_skinPending) {
+                loadSkin();  // the stored skin this choice had overtaken
             }
             done(applied);
         });
