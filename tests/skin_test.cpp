@@ -14,8 +14,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
-#include <QThreadPool>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -319,25 +319,21 @@ void SkinTest::firstStartLeavesLargePicturesToWorkers()
     QVERIFY(QDir(folder).removeRecursively());
 
     {
-        // One worker, held once it has read the skin: the chosen picture
-        // waits behind it, and its button shows the empty face meanwhile.
-        QThreadPool* pool = QThreadPool::globalInstance();
-        const int threads = pool->maxThreadCount();
-        pool->setMaxThreadCount(1);
-        const auto held = std::make_shared<QSemaphore>();
-        const auto release = qScopeGuard([&] {
-            held->release();
-            pool->setMaxThreadCount(threads);
-        });
         BarFixture f;
         BarWindow* bar = start(f, true);
         QVERIFY(bar);
-        pool->start([held] { held->acquire(); });
         QVERIFY2(bar->skinTile().isNull(), "the skin was decoded before the window was shown");
-        QTRY_VERIFY(!bar->skinTile().isNull());
-        QTest::qWait(100);
+        // Event by event up to the skin's arrival, which makes the faces:
+        // the chosen picture, tens of milliseconds to decode, cannot have
+        // come back from a worker by then.
+        QElapsedTimer waited;
+        waited.start();
+        while (bar->skinTile().isNull() && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        QVERIFY(!bar->skinTile().isNull());
         QVERIFY2(showsEmptyFace(bar, 0), "the chosen picture was decoded on the interface thread");
-        held->release();
         QTRY_VERIFY(!showsEmptyFace(bar, 0));
         const Look fromWorkers = look(bar);
         QCOMPARE(fromWorkers.skin, atOnce.skin);

@@ -453,6 +453,23 @@ void BarWindow::setOpacity(std::uint8_t alpha)
     platform().setWindowAlpha(nativeWindow(), alpha);
 }
 
+void BarWindow::whenMapped(std::function<void()> work)
+{
+    if (m_mapped)
+        work();
+    else
+        m_workAfterMap.push_back(std::move(work));
+}
+
+void BarWindow::startWorkAfterMap()
+{
+    m_mapped = true;
+    std::vector<std::function<void()>> work;
+    work.swap(m_workAfterMap);
+    for (auto& w : work)
+        w();
+}
+
 // --- Events ---------------------------------------------------------------------
 
 void BarWindow::showEvent(QShowEvent* event)
@@ -476,6 +493,7 @@ bool BarWindow::eventFilter(QObject* watched, QEvent* event)
     // come, whichever arrives first is the activation.
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
         watched->removeEventFilter(this);  // only the first exposure counts
+        startWorkAfterMap();
         QMetaObject::invokeMethod(this, [this] {
             if (!m_activatedOnce && m_loaded && !m_unloaded)
                 onActivate();
@@ -648,6 +666,7 @@ void BarWindow::onHoverTimer()
 
 void BarWindow::onRestOpacityTimer()
 {
+    startWorkAfterMap();  // a window that was never exposed
     setOpacity(state().opacity);
     m_restOpacityTimer.stop();
     // A bar that was never activated.

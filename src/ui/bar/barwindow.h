@@ -22,7 +22,9 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 class QMenu;
 class QMimeData;
@@ -216,6 +218,11 @@ private:
     void storedSkinMissing();
     // The worker's read of loadSkin's skin number `number`.
     void skinArrived(int number, const QString& path, const SkinRead& read);
+    // Work for a worker that would compete for the CPU with the building
+    // of the window (a picture decoded for a second): started once the
+    // window is on the screen.
+    void whenMapped(std::function<void()> work);
+    void startWorkAfterMap();
     // A chosen picture of a face that takes long to read is read on a
     // worker; its button's face follows.
     void readFacePictureLater(const Face& face);
@@ -278,6 +285,8 @@ private:
     bool m_skinPending = false;
     bool m_facesWaitForSkin = false;
     int m_skinReadNumber = 0;
+    bool m_mapped = false;
+    std::vector<std::function<void()>> m_workAfterMap;
     // Chosen pictures being read on workers, by path and face size.
     QSet<QString> m_facePicturesReading;
 

@@ -192,11 +192,15 @@ void BarWindow::readStoredSkin(int number, const QString& path, Patience patienc
     const QSize extent = m_backdrop->size();
     const SkinRead read = readSkin(path, reach, extent, patience);
     if (read.deferred) {
-        // A first read of a large picture: on a worker.
+        // Read on a worker, once the window is up.
         waitForSkin();
-        runOffThread(
-            this, [path, reach, extent] { return readSkin(path, reach, extent, Patience::Whole); },
-            [this, number, path](SkinRead arrived) { skinArrived(number, path, arrived); });
+        whenMapped([this, number, path, reach, extent] {
+            if (number != m_skinReadNumber || m_unloaded)
+                return;
+            runOffThread(
+                this, [path, reach, extent] { return readSkin(path, reach, extent, Patience::Whole); },
+                [this, number, path](SkinRead arrived) { skinArrived(number, path, arrived); });
+        });
         return;
     }
     if (late) {
