@@ -346,7 +346,8 @@ void SkinTest::firstStartLeavesLargePicturesToWorkers()
         BarFixture f;
         BarWindow* bar = start(f, true);
         QVERIFY(bar);
-        QVERIFY(!bar->skinTile().isNull());  // from its renditions, at once
+        // From its renditions, once its file has said it is there.
+        QTRY_VERIFY(!bar->skinTile().isNull());
         QTRY_VERIFY(!showsEmptyFace(bar, 0));
         const Look later = look(bar);
         QCOMPARE(later.skin, atOnce.skin);

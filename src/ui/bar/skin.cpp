@@ -60,9 +60,10 @@ bool namedForRatio(const QString& path)
            base.at(base.size() - 2) <= QLatin1Char('9') && base.at(base.size() - 1) == QLatin1Char('x');
 }
 
-// How long the start waits for the skin's file to say it is there before
-// the window goes on without it: a local disk answers within microseconds.
-constexpr std::chrono::milliseconds kSkinPatience{10};
+// The start does not wait for the skin's file to say it is there: the
+// answer, within microseconds from a local disk, comes through the event
+// loop, after the window is made.
+constexpr std::chrono::milliseconds kSkinPatience{0};
 
 // Slack around the grid's size for the rounding of the snap.
 constexpr int kGridSlack = 8;
@@ -139,7 +140,9 @@ void BarWindow::loadSkin()
     m_skinPath.clear();
     const int number = ++m_skinReadNumber;
     m_skinPending = false;
-    if (st.skin == QLatin1String("s")) {
+    // The stored default, "S", names no picture either (no file is asked
+    // about it).
+    if (st.skin.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0) {
         skinChanged(builtinPicture(1));
         return;
     }
@@ -150,8 +153,8 @@ void BarWindow::loadSkin()
     }
     // A skin on a share whose server has gone would hold the start for as
     // long as the mount likes: whether it is there is asked off this
-    // thread, and the window maps without it when the answer is slow (a
-    // path that stays silent gets the built-in tile).
+    // thread, and the window maps without it (a path that stays silent gets
+    // the built-in tile).
     waitForSkin();
     const auto asking = std::make_shared<bool>(true);
     m_host.targetProbe().ask(path, kSkinPatience, this, [this, number, path, asking](TargetProbe::Answer answer) {
