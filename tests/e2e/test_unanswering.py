@@ -29,16 +29,26 @@ class Unanswering(harness.BarTestCase):
         # Before the session goes: what waits on the mount is let go.
         self.addCleanup(self.hang.stop)
 
-    def test_the_bar_maps_answers_and_says_the_path_does_not_answer(self):
-        s = self.session
-        beside = os.path.join(s.root, "Отчёт за май.txt")
+    def program_folder(self, slots):
+        """A program folder whose button 1 holds a file beside the mount, and
+        the slots given."""
+        beside = os.path.join(self.session.root, "Отчёт за май.txt")
         with open(beside, "w") as f:
             f.write("x")
-        folder = s.make_program_folder()
-        lines = [self.hang.target(), beside] + [" %d " % k for k in range(2, 301)]
-        for name in ("Log.DTQ", "Log2.DTQ"):
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
+        folder = self.session.make_program_folder()
+        harness.write_data_files(folder, {**slots, 1: beside}, ["Группа-1"])
+        return folder
+
+    def menu_opens(self, bar):
+        s = self.session
+        before = set(s.search(pid=bar.pid))
+        bar.click_twips(1000, 90, button=3)
+        self.wait_until(lambda: set(s.search(pid=bar.pid)) - before, timeout=3.0, message="the context menu")
+        s.key("Escape")
+
+    def test_the_bar_maps_answers_and_says_the_path_does_not_answer(self):
+        s = self.session
+        folder = self.program_folder({0: self.hang.target()})
         self.settings.write(PLACED)
         bar = self.start_bar(program_folder=folder)
         bar.wait_rest()
@@ -56,21 +66,10 @@ class Unanswering(harness.BarTestCase):
 
         # The bar answers meanwhile and after: its menu opens.
         bar.close_message_box(box)
-        before = set(s.search(pid=bar.pid))
-        bar.click_twips(1000, 90, button=3)
-        self.wait_until(lambda: set(s.search(pid=bar.pid)) - before, timeout=3.0, message="the context menu")
-        s.key("Escape")
+        self.menu_opens(bar)
 
     def test_a_skin_there_leaves_the_built_in_one(self):
-        s = self.session
-        beside = os.path.join(s.root, "Отчёт за май.txt")
-        with open(beside, "w") as f:
-            f.write("x")
-        folder = s.make_program_folder()
-        lines = [" 0 ", beside] + [" %d " % k for k in range(2, 301)]
-        for name in ("Log.DTQ", "Log2.DTQ"):
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
+        folder = self.program_folder({})
 
         def empty_button(skin, stop):
             self.settings.write(dict(PLACED, SkinY=skin))
@@ -78,11 +77,7 @@ class Unanswering(harness.BarTestCase):
             bar.wait_rest()
             rows = bar.wait_faces([1])
             pixels = bar.button_pixels(9, rows)
-            # It answers: its menu opens.
-            before = set(s.search(pid=bar.pid))
-            bar.click_twips(1000, 90, button=3)
-            self.wait_until(lambda: set(s.search(pid=bar.pid)) - before, timeout=3.0, message="the context menu")
-            s.key("Escape")
+            self.menu_opens(bar)  # it answers
             if stop:
                 self.assertEqual(bar.stop(), 0)
             # A process with a thread held by the mount cannot end before
