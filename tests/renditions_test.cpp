@@ -90,6 +90,18 @@ class RenditionsTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QByteArray m_first;   // the first picture's file
+    // A folder of its own for a row of a table; its cache folder cannot be
+    // made unless usable (a file stands where it would be). Empty on failure.
+    QString rowFolder(bool cacheUsable)
+    {
+        static int rows = 0;
+        const QString row = m_dir.filePath(QStringLiteral("row%1").arg(++rows));
+        if (!QDir().mkpath(row))
+            return {};
+        if (!cacheUsable && !writeFile(row + QStringLiteral("/cache"), "a file where the folder would be"))
+            return {};
+        return row;
+    }
     QByteArray m_second;  // another picture, as large in bytes
 
 private slots:
@@ -147,12 +159,9 @@ void RenditionsTest::keptAndReadAgain()
     QFETCH(Change, change);
     QFETCH(QColor, shown);
     QFETCH(int, renditionsLeft);
-    static int rows = 0;
-    const QString row = m_dir.filePath(QStringLiteral("row%1").arg(++rows));
-    QVERIFY(QDir().mkpath(row));
+    const QString row = rowFolder(change != Change::FolderUnusable);
+    QVERIFY(!row.isEmpty());
     const QString folder = row + QStringLiteral("/cache/pictures");
-    if (change == Change::FolderUnusable)
-        QVERIFY(writeFile(row + QStringLiteral("/cache"), "a file where the folder would be"));
     renditions::setFolder(folder);
     const QString path = row + QStringLiteral("/picture.png");
     const bool small = change == Change::SmallPicture;
@@ -292,12 +301,9 @@ void RenditionsTest::quickReadsLeaveLongDecodes()
     QFETCH(int, how);
     QFETCH(bool, small);
     QFETCH(bool, folderUsable);
-    static int rows = 0;
-    const QString row = m_dir.filePath(QStringLiteral("quick%1").arg(++rows));
-    QVERIFY(QDir().mkpath(row));
+    const QString row = rowFolder(folderUsable);
+    QVERIFY(!row.isEmpty());
     const QString folder = row + QStringLiteral("/cache/pictures");
-    if (!folderUsable)
-        QVERIFY(writeFile(row + QStringLiteral("/cache"), "a file where the folder would be"));
     renditions::setFolder(folder);
     const QString path = row + QStringLiteral("/picture.png");
     QVERIFY(writeFile(path, small ? pngBytes(halves(QSize(300, 200), kLeft, kRight), 4096) : m_first));
